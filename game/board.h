@@ -1,0 +1,12 @@
+// The puzzle board: shuffle, composition on page 4, the cell under the pointer, the hand rules,
+// the piece in the hand and the count of pieces in place.
+#pragma once
+
+#include <cstdint>
+
+void shuffle_board();
+void draw_board();
+int16_t cell_at(int16_t x, int16_t y);
+bool board_click(int16_t cell);
+void draw_held_piece(int16_t x, int16_t y);
+bool count_correct();

@@ -1,0 +1,16 @@
+// The frame that every interactive screen shares: the game's own pointer from the sprite
+// sheet, one action per press, the drop-shadow texts and the mark of a switched-on option.
+#pragma once
+
+#include <cstdint>
+
+// Rectangles of the SpriteSheet on page 1.
+inline constexpr int16_t SPRITE_PAGE = 1;
+inline constexpr int16_t POINTER_X = 0, POINTER_Y = 191, POINTER_SIZE = 9;
+
+void draw_pointer();
+// The click rule: true when the screen is to act on this button word now.
+bool accept_click(uint16_t button_word);
+void draw_toggle_mark(int16_t x, int16_t y);
+// A text with its drop shadow (colour 0, one pixel right and down), both transparent.
+void draw_shadow_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t colour);

@@ -1,0 +1,4 @@
+// One puzzle from the start field of the menu to its end.
+#pragma once
+
+void play_puzzle();

@@ -1,0 +1,65 @@
+#include "platform/headless.h"
+
+#include "platform/backend.h"
+#include "platform/dos_names.h"
+
+namespace pc {
+namespace {
+
+class HeadlessBackend final : public Backend {
+  public:
+    uint64_t now = 0;
+    uint32_t start_time = 0;
+    HeadlessEvents* events = nullptr;
+
+    uint64_t clock_ns() override { return now; }
+
+    void spend_ns(uint64_t ns) override {
+        // Inside a handler time moves, but nothing else may run in between.
+        if (in_interrupt()) now += ns;
+        else advance_to(now + ns);
+    }
+
+    void wait_until_ns(uint64_t t) override {
+        if (in_interrupt()) {
+            if (t > now) now = t;
+            return;
+        }
+        advance_to(t);
+    }
+
+    void input_call(InputCall) override {}
+    uint32_t calendar_time() override { return start_time + static_cast<uint32_t>(now / NS_PER_S); }
+    bool has_audio() override { return true; }
+    void shut_down() override {}
+
+    void advance_to(uint64_t t) {
+        while (now < t) {
+            const uint64_t tick = next_timer_tick_ns();
+            const uint64_t event = events ? events->next_event_ns() : ~uint64_t{0};
+            uint64_t next = t;
+            if (tick < next) next = tick;
+            if (event < next) next = event;
+            if (next > now) now = next;
+            if (now >= tick) timer_tick_due();
+            if (events && now >= events->next_event_ns()) events->fire_due(now);
+        }
+    }
+};
+
+HeadlessBackend headless;
+
+} // namespace
+
+void headless_start(uint32_t start_time, HeadlessEvents* events) {
+    files_close_all();
+    headless.now = 0;
+    headless.start_time = start_time;
+    headless.events = events;
+    set_backend(&headless);
+    machine_reset();
+}
+
+void headless_run_until(uint64_t t_ns) { headless.advance_to(t_ns); }
+
+} // namespace pc

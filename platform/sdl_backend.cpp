@@ -1,0 +1,353 @@
+// The window: screen memory through the DAC, presented at each refresh boundary when it
+// changed, in a 4:3 letterboxed area with crisp pixels. The game's clock is its own 70 Hz
+// clock, never the monitor's, so presenting never blocks it.
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/bios_font.h"
+#include "platform/dos_names.h"
+
+namespace pc {
+namespace {
+
+constexpr int TEXT_WIDTH = 640;
+constexpr int TEXT_HEIGHT = 400;
+constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
+
+class SdlBackend final : public Backend {
+  public:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;   // 320 x 200, the frame through the DAC
+    SDL_Texture* text = nullptr;      // 640 x 400, the text screen
+    SDL_Texture* prescaled = nullptr; // the picture at an integer scale, then filtered to fit
+    int prescale = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool audio = false;
+
+    // What was presented last, to skip frames in which nothing changed.
+    std::array<uint8_t, SCREEN_BYTES> shown_screen{};
+    uint32_t shown_generation = ~0u;
+    bool must_present = true;
+    uint64_t presented_refresh = ~uint64_t{0};
+    std::array<uint8_t, SCREEN_BYTES * 3> rgb{};
+    std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 3> text_rgb{};
+
+    // Spin detection: the same input call again within a millisecond and no wait in between.
+    InputCall last_call = InputCall::Mouse;
+    uint64_t last_call_ns = 0;
+    bool waited_since_call = true;
+    bool pointer_hidden = false;
+
+    uint64_t clock_ns() override {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count());
+    }
+
+    void spend_ns(uint64_t ns) override {
+        if (in_interrupt()) return; // the audio thread renders ahead of the clock anyway
+        const uint64_t until = clock_ns() + ns;
+        while (clock_ns() < until) {
+        }
+    }
+
+    void wait_until_ns(uint64_t t) override {
+        waited_since_call = true;
+        for (;;) {
+            pump();
+            const uint64_t now = clock_ns();
+            deliver_clock_ticks(now);
+            if (now >= t) return;
+            uint64_t until = t;
+            const uint64_t boundary = (now / REFRESH_PERIOD_NS + 1) * REFRESH_PERIOD_NS;
+            if (boundary < until) until = boundary;
+            const uint64_t tick = next_timer_tick_ns();
+            if (tick < until) until = tick;
+            sleep_until(until);
+        }
+    }
+
+    void input_call(InputCall call) override {
+        const uint64_t now = clock_ns();
+        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
+            sleep_until(last_call_ns + SPIN_WINDOW_NS);
+        }
+        last_call = call;
+        last_call_ns = clock_ns();
+        waited_since_call = false;
+        pump();
+        deliver_clock_ticks(last_call_ns);
+    }
+
+    uint32_t calendar_time() override { return static_cast<uint32_t>(std::time(nullptr)); }
+    bool has_audio() override { return audio; }
+
+    void shut_down() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        renderer = nullptr;
+        window = nullptr;
+        SDL_Quit();
+    }
+
+    void sleep_until(uint64_t t) {
+        const uint64_t now = clock_ns();
+        if (t <= now) return;
+        const uint64_t left = t - now;
+        // Sleep most of the way, then spin the last stretch for an exact boundary.
+        if (left > 300'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 200'000));
+        while (clock_ns() < t) std::this_thread::yield();
+    }
+
+    void deliver_clock_ticks(uint64_t now) {
+        // Without the audio thread the timer interrupt follows the clock (at most one
+        // is made up for, as a real controller keeps only one pending).
+        if (now >= next_timer_tick_ns()) {
+            timer_tick_due();
+            while (next_timer_tick_ns() <= now) timer_tick_due();
+        }
+    }
+
+    SDL_Rect picture_rect() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        // The 320 x 200 picture fills a 4:3 area, as on a CRT.
+        int dw = w, dh = w * 3 / 4;
+        if (dh > h) {
+            dh = h;
+            dw = h * 4 / 3;
+        }
+        return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+    }
+
+    void pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
+        if (refresh != presented_refresh) {
+            presented_refresh = refresh;
+            present_if_changed();
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            machine_exit();
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                must_present = true;
+            break;
+        case SDL_MOUSEMOTION:
+            move_pointer(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            move_pointer(e.button.x, e.button.y);
+            mouse_set_buttons(buttons_now());
+            break;
+        case SDL_KEYDOWN:
+            key_down(e.key.keysym);
+            break;
+        case SDL_TEXTINPUT:
+            text_input(e.text.text);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static uint16_t buttons_now() {
+        const uint32_t b = SDL_GetMouseState(nullptr, nullptr);
+        uint16_t word = 0;
+        if (b & SDL_BUTTON(SDL_BUTTON_LEFT)) word |= 1;
+        if (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) word |= 2;
+        if (b & SDL_BUTTON(SDL_BUTTON_MIDDLE)) word |= 4;
+        return word;
+    }
+
+    void move_pointer(int wx, int wy) {
+        // Window coordinates to renderer pixels (they differ on high-density displays).
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        const int x = wx * ow / (ww ? ww : 1);
+        const int y = wy * oh / (wh ? wh : 1);
+        const SDL_Rect r = picture_rect();
+        const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        if (inside != pointer_hidden) {
+            SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+            pointer_hidden = inside;
+        }
+        mouse_set_position(r.w ? (x - r.x) * 640 / r.w : 0, r.h ? (y - r.y) * 200 / r.h : 0);
+    }
+
+    void key_down(const SDL_Keysym& k) {
+        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            must_present = true;
+            return;
+        }
+        switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key_push(13, SCAN_ENTER); return;
+        case SDLK_ESCAPE: key_push(27, SCAN_ESCAPE); return;
+        case SDLK_BACKSPACE: key_push(8, SCAN_BACKSPACE); return;
+        case SDLK_TAB: key_push(9, 15); return;
+        case SDLK_DELETE: key_push(0, SCAN_DELETE); return;
+        case SDLK_UP: key_push(0, SCAN_UP); return;
+        case SDLK_DOWN: key_push(0, SCAN_DOWN); return;
+        case SDLK_LEFT: key_push(0, SCAN_LEFT); return;
+        case SDLK_RIGHT: key_push(0, SCAN_RIGHT); return;
+        case SDLK_HOME: key_push(0, 71); return;
+        case SDLK_END: key_push(0, 79); return;
+        case SDLK_PAGEUP: key_push(0, 73); return;
+        case SDLK_PAGEDOWN: key_push(0, 81); return;
+        case SDLK_INSERT: key_push(0, 82); return;
+        default: break;
+        }
+        if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
+            key_push(0, static_cast<uint8_t>(59 + (k.sym - SDLK_F1)));
+    }
+
+    void text_input(const char* utf8) {
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
+            if (*p < 0x80) {
+                if (*p >= 32 && *p < 127) key_push(*p, *p == ' ' ? SCAN_SPACE : 0);
+                continue;
+            }
+            // The German letters, in the code page the font uses.
+            if (p[0] == 0xC3 && p[1]) {
+                static constexpr struct { unsigned char utf8; uint8_t cp437; } german[] = {
+                    {0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
+                    {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
+                for (const auto& g : german)
+                    if (p[1] == g.utf8) key_push(g.cp437, 0);
+                ++p;
+            }
+        }
+    }
+
+    void render_text_screen() {
+        text_rgb.fill(0);
+        const ConsoleText& c = console_text();
+        for (int row = 0; row < 25; ++row) {
+            for (int col = 0; col < 80; ++col) {
+                const auto ch = static_cast<uint8_t>(c.cells[row][col]);
+                if (!ch || ch == ' ') continue;
+                // A 5 x 8 glyph in an 8 x 16 cell, doubled in height.
+                for (int y = 0; y < 16; ++y) {
+                    const uint8_t bits = BIOS_FONT[ch][y / 2];
+                    for (int x = 0; x < 5; ++x) {
+                        if (!((bits >> x) & 1)) continue;
+                        const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
+                                          static_cast<size_t>(col * 8 + 1 + x)) * 3;
+                        text_rgb[i] = text_rgb[i + 1] = text_rgb[i + 2] = 0xAA;
+                    }
+                }
+            }
+        }
+        SDL_UpdateTexture(text, nullptr, text_rgb.data(), TEXT_WIDTH * 3);
+    }
+
+    void present_if_changed() {
+        const bool text_mode = bios_video_mode() != MODE_13H;
+        const bool screen_changed =
+            !text_mode && std::memcmp(shown_screen.data(), vga_memory(), SCREEN_BYTES) != 0;
+        if (!must_present && !screen_changed && shown_generation == video_generation()) return;
+        must_present = false;
+        shown_generation = video_generation();
+        std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect dst = picture_rect();
+        if (text_mode) {
+            render_text_screen();
+            SDL_RenderCopy(renderer, text, nullptr, &dst);
+        } else {
+            screen_to_rgb(rgb.data());
+            SDL_UpdateTexture(picture, nullptr, rgb.data(), SCREEN_WIDTH * 3);
+            ensure_prescaled(dst.h);
+            if (prescaled) {
+                SDL_SetRenderTarget(renderer, prescaled);
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+                SDL_SetRenderTarget(renderer, nullptr);
+                SDL_RenderCopy(renderer, prescaled, nullptr, &dst);
+            } else {
+                SDL_RenderCopy(renderer, picture, nullptr, &dst);
+            }
+        }
+        SDL_RenderPresent(renderer);
+    }
+
+    // Integer prescale with nearest neighbour, then a linear fit: crisp pixels at any size.
+    void ensure_prescaled(int height) {
+        int k = (height + SCREEN_HEIGHT - 1) / SCREEN_HEIGHT;
+        if (k < 1) k = 1;
+        if (k > 8) k = 8;
+        if (k == prescale && prescaled) return;
+        if (prescaled) SDL_DestroyTexture(prescaled);
+        prescale = k;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
+    }
+
+    bool open() {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            SDL_Log("QUADRELLO: no window: %s", SDL_GetError());
+            return false;
+        }
+        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop.
+        int scale = 2;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            scale = 1;
+            while (320 * (scale + 1) <= usable.w - 16 && 240 * (scale + 1) <= usable.h - 48)
+                ++scale;
+        }
+        window = SDL_CreateWindow("QUADRELLO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  320 * scale, 240 * scale,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return false;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                    SCREEN_WIDTH, SCREEN_HEIGHT);
+        text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 TEXT_WIDTH, TEXT_HEIGHT);
+        SDL_StartTextInput();
+        return picture && text;
+    }
+};
+
+SdlBackend sdl;
+
+} // namespace
+
+bool sdl_backend_start() {
+    if (!sdl.open()) return false;
+    set_backend(&sdl);
+    machine_reset();
+    // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
+    if (const char* blaster = std::getenv("BLASTER")) environment_set("BLASTER", blaster);
+    return true;
+}
+
+} // namespace pc

@@ -1,0 +1,184 @@
+// quadrello-robot: the real game on the headless backend, driven by a script.
+//   quadrello-robot [--data DIR] [--workdir DIR] [--seed N] SCRIPT
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/entry.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/png.h"
+#include "tools/robot/script.h"
+#include "tools/robot/state_dump.h"
+#include "game/state.h"
+#include "graphics/pages.h"
+
+namespace fs = std::filesystem;
+
+namespace robot {
+namespace {
+
+struct Runner final : pc::HeadlessEvents {
+    std::vector<Action> actions;
+    size_t next = 0;
+    uint64_t script_ns = 0;
+    fs::path out_dir; // where the script's relative output paths point
+
+    uint64_t next_event_ns() override { return script_ns; }
+
+    void fire_due(uint64_t now) override {
+        while (script_ns <= now) {
+            if (next >= actions.size()) finish();
+            const Action a = actions[next++];
+            run(a);
+        }
+    }
+
+    std::string out(const std::string& p) const {
+        const fs::path path(p);
+        return (path.is_absolute() ? path : out_dir / path).string();
+    }
+
+    void run(const Action& a) {
+        switch (a.kind) {
+        case ActionKind::Wait:
+            script_ns += a.ns;
+            break;
+        case ActionKind::Move:
+            pc::mouse_set_position(a.x * 2, a.y);
+            break;
+        case ActionKind::Buttons:
+            pc::mouse_set_buttons(a.buttons);
+            break;
+        case ActionKind::Key:
+            pc::key_push(a.character, a.scan);
+            break;
+        case ActionKind::Shot: {
+            std::vector<uint8_t> rgb(pc::SCREEN_BYTES * 3);
+            pc::screen_to_rgb(rgb.data());
+            if (!pc::write_png_rgb(out(a.path).c_str(), 320, 200, rgb.data()))
+                std::fprintf(stderr, "robot: cannot write %s\n", a.path.c_str());
+            break;
+        }
+        case ActionKind::Page: {
+            std::vector<uint8_t> rgb(pc::SCREEN_BYTES * 3);
+            pc::page_to_rgb(page_memory(static_cast<int16_t>(a.x)),
+                            graphics.current_palette.data(), rgb.data());
+            if (!pc::write_png_rgb(out(a.path).c_str(), 320, 200, rgb.data()))
+                std::fprintf(stderr, "robot: cannot write %s\n", a.path.c_str());
+            break;
+        }
+        case ActionKind::State:
+            if (!write_state_json(out(a.path).c_str()))
+                std::fprintf(stderr, "robot: cannot write %s\n", a.path.c_str());
+            break;
+        case ActionKind::Solve: {
+            std::vector<Action> clicks;
+            for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece))
+                append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+            actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
+            break;
+        }
+        case ActionKind::Audio:
+            start_audio(out(a.path));
+            break;
+        }
+    }
+
+    [[noreturn]] void finish() {
+        stop_audio();
+        std::fflush(stdout);
+        std::exit(0);
+    }
+};
+
+Runner runner;
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    text = s.str();
+    return true;
+}
+
+fs::path default_data_dir() {
+    char exe[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "data";
+    return fs::path(exe).parent_path().parent_path() / "data";
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] SCRIPT\n");
+    return 2;
+}
+
+} // namespace
+} // namespace robot
+
+int main(int argc, char** argv) {
+    using namespace robot;
+    fs::path data = default_data_dir();
+    fs::path workdir;
+    uint32_t seed = 1;
+    std::string script_path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) data = argv[++i];
+        else if (arg == "--workdir" && i + 1 < argc) workdir = argv[++i];
+        else if (arg == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
+        else return usage();
+    }
+    if (script_path.empty()) return usage();
+
+    std::string text, error;
+    if (!read_file(script_path, text)) {
+        std::fprintf(stderr, "robot: cannot read %s\n", script_path.c_str());
+        return 2;
+    }
+    if (!parse_script(text, runner.actions, error)) {
+        std::fprintf(stderr, "robot: %s: %s\n", script_path.c_str(), error.c_str());
+        return 2;
+    }
+    runner.out_dir = fs::current_path();
+
+    std::error_code ec;
+    if (workdir.empty()) {
+        char templ[] = "/tmp/quadrello-robot-XXXXXX";
+        if (!mkdtemp(templ)) return 2;
+        workdir = templ;
+    }
+    fs::create_directories(workdir, ec);
+    workdir = fs::absolute(workdir);
+    // The game's data files beside its own files, as an installed game has them.
+    if (fs::is_directory(data, ec)) {
+        for (const auto& e : fs::directory_iterator(data, ec)) {
+            if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
+            fs::copy_file(e.path(), workdir / e.path().filename(),
+                          fs::copy_options::overwrite_existing, ec);
+        }
+    } else {
+        std::fprintf(stderr, "robot: no data directory %s (the game runs without its files)\n",
+                     data.c_str());
+    }
+    if (chdir(workdir.c_str()) != 0) return 2;
+
+    pc::headless_start(seed, &runner);
+    install_devices();
+    if (const char* blaster = std::getenv("BLASTER")) pc::environment_set("BLASTER", blaster);
+    run_game();
+    // The game quit before the script's end.
+    runner.finish();
+}

@@ -1,0 +1,198 @@
+#include "tools/robot/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/backend.h"
+
+namespace robot {
+namespace {
+
+bool parse_int(const std::string& s, int& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const long n = std::strtol(s.c_str(), &end, 10);
+    if (*end != 0 || n < -1000000 || n > 100000000) return false;
+    v = static_cast<int>(n);
+    return true;
+}
+
+bool parse_buttons(const std::string& s, uint16_t& word) {
+    if (s.empty() || s == "left") word = 1;
+    else if (s == "right") word = 2;
+    else if (s == "both") word = 3;
+    else return false;
+    return true;
+}
+
+bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
+    struct Named {
+        const char* name;
+        uint8_t c, scan;
+    };
+    static constexpr Named keys[] = {
+        {"enter", 13, pc::SCAN_ENTER},   {"esc", 27, pc::SCAN_ESCAPE},
+        {"backspace", 8, pc::SCAN_BACKSPACE}, {"delete", 0, pc::SCAN_DELETE},
+        {"space", 32, pc::SCAN_SPACE},   {"up", 0, pc::SCAN_UP},
+        {"down", 0, pc::SCAN_DOWN},      {"left", 0, pc::SCAN_LEFT},
+        {"right", 0, pc::SCAN_RIGHT}};
+    for (const auto& k : keys) {
+        if (name == k.name) {
+            c = k.c;
+            scan = k.scan;
+            return true;
+        }
+    }
+    if (name.size() == 1) {
+        c = static_cast<uint8_t>(name[0]);
+        scan = 0;
+        return true;
+    }
+    return false;
+}
+
+void append_key(std::vector<Action>& out, uint8_t c, uint8_t scan, int line) {
+    Action a;
+    a.kind = ActionKind::Key;
+    a.character = c;
+    a.scan = scan;
+    a.line = line;
+    out.push_back(a);
+    // Two frames per key, so that a loop reading one key per frame sees each on its own.
+    Action w;
+    w.kind = ActionKind::Wait;
+    w.ns = 2 * FRAME_NS;
+    w.line = line;
+    out.push_back(w);
+}
+
+} // namespace
+
+void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line) {
+    Action move;
+    move.kind = ActionKind::Move;
+    move.x = x;
+    move.y = y;
+    move.line = line;
+    Action press;
+    press.kind = ActionKind::Buttons;
+    press.buttons = buttons;
+    press.line = line;
+    Action release = press;
+    release.buttons = 0;
+    Action wait;
+    wait.kind = ActionKind::Wait;
+    wait.ns = 2 * FRAME_NS;
+    wait.line = line;
+    out.insert(out.end(), {move, press, wait, release, wait});
+}
+
+bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        const auto hash = raw.find('#');
+        // "type" keeps its text whole (a # inside it is typed), other lines lose comments.
+        std::istringstream words(raw);
+        std::string cmd;
+        words >> cmd;
+        if (cmd.empty() || cmd[0] == '#') continue;
+        if (cmd == "type") {
+            const auto at = raw.find("type") + 4;
+            std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
+            for (char ch : t) {
+                if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
+                else append_key(out, static_cast<uint8_t>(ch), 0, line);
+            }
+            continue;
+        }
+        std::istringstream args(hash == std::string::npos ? raw : raw.substr(0, hash));
+        std::vector<std::string> w;
+        for (std::string s; args >> s;) w.push_back(s);
+        auto fail = [&](const char* what) {
+            error = "line " + std::to_string(line) + ": " + what + ": " + raw;
+            return false;
+        };
+        Action a;
+        a.line = line;
+        if (cmd == "wait") {
+            int ms = 0;
+            if (w.size() != 2 || !parse_int(w[1], ms) || ms < 0) return fail("wait MS");
+            a.kind = ActionKind::Wait;
+            a.ns = static_cast<uint64_t>(ms) * pc::NS_PER_MS;
+            out.push_back(a);
+        } else if (cmd == "move") {
+            if (w.size() != 3 || !parse_int(w[1], a.x) || !parse_int(w[2], a.y))
+                return fail("move X Y");
+            a.kind = ActionKind::Move;
+            out.push_back(a);
+        } else if (cmd == "down") {
+            if (w.size() != 2 || !parse_buttons(w[1], a.buttons)) return fail("down left|right|both");
+            a.kind = ActionKind::Buttons;
+            out.push_back(a);
+        } else if (cmd == "up") {
+            a.kind = ActionKind::Buttons;
+            a.buttons = 0;
+            out.push_back(a);
+        } else if (cmd == "click") {
+            int x = 0, y = 0;
+            uint16_t b = 1;
+            if (w.size() < 3 || w.size() > 4 || !parse_int(w[1], x) || !parse_int(w[2], y) ||
+                (w.size() == 4 && !parse_buttons(w[3], b)))
+                return fail("click X Y [left|right|both]");
+            append_click(out, x, y, b, line);
+        } else if (cmd == "key") {
+            uint8_t c = 0, scan = 0;
+            if (w.size() != 2 || !parse_key(w[1], c, scan)) return fail("key NAME");
+            append_key(out, c, scan, line);
+        } else if (cmd == "shot" || cmd == "state" || cmd == "audio") {
+            if (w.size() != 2) return fail("needs one file name");
+            a.kind = cmd == "shot" ? ActionKind::Shot
+                                   : (cmd == "state" ? ActionKind::State : ActionKind::Audio);
+            a.path = w[1];
+            out.push_back(a);
+        } else if (cmd == "page") {
+            if (w.size() != 3 || !parse_int(w[1], a.x) || a.x < 0 || a.x > 5)
+                return fail("page N FILE.png");
+            a.kind = ActionKind::Page;
+            a.path = w[2];
+            out.push_back(a);
+        } else if (cmd == "solve") {
+            a.kind = ActionKind::Solve;
+            out.push_back(a);
+        } else {
+            return fail("unknown command");
+        }
+    }
+    return true;
+}
+
+std::vector<int> solve_clicks(const int16_t* board_in, int cells, int16_t held) {
+    std::vector<int16_t> board(board_in, board_in + cells);
+    std::vector<int> clicks;
+    auto valid = [&](int p) { return p >= 0 && p < cells; };
+    // With a piece in the hand, take it home: each click there swaps the home cell's piece
+    // into the hand, until the hand's piece belongs in the empty cell.
+    auto carry_home = [&] {
+        while (valid(held)) {
+            const int home = held;
+            clicks.push_back(home);
+            const int16_t there = board[static_cast<size_t>(home)];
+            board[static_cast<size_t>(home)] = held;
+            held = there; // -1 when the home cell was the empty one
+        }
+    };
+    carry_home();
+    for (int c = 0; c < cells; ++c) {
+        if (board[static_cast<size_t>(c)] == c || !valid(board[static_cast<size_t>(c)])) continue;
+        clicks.push_back(c);
+        held = board[static_cast<size_t>(c)];
+        board[static_cast<size_t>(c)] = -1;
+        carry_home();
+    }
+    return clicks;
+}
+
+} // namespace robot

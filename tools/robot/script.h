@@ -1,0 +1,36 @@
+// The robot's scripts: parsed into primitive actions on the virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace robot {
+
+enum class ActionKind : uint8_t { Wait, Move, Buttons, Key, Shot, Page, State, Solve, Audio };
+
+struct Action {
+    ActionKind kind = ActionKind::Wait;
+    uint64_t ns = 0;     // Wait
+    int x = 0, y = 0;    // Move (screen pixels); Page: x is the page number
+    uint16_t buttons = 0;
+    uint8_t character = 0, scan = 0;
+    std::string path;    // Shot, Page, State, Audio
+    int line = 0;
+};
+
+// The length of a frame of the display, the unit of clicks and keys.
+inline constexpr uint64_t FRAME_NS = 14'268'185;
+
+// Parses a script; on an error returns false with a message naming the line.
+bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error);
+
+// A click at screen pixel (x, y) with a button word: move, press for two frames, release, two
+// frames.
+void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line);
+
+// The cells to click, in order, that restore a board (piece numbers per cell, -1 for the
+// empty cell) with the hand holding held (-1 for none), ending with an empty hand.
+std::vector<int> solve_clicks(const int16_t* board, int cells, int16_t held);
+
+} // namespace robot
