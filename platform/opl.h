@@ -25,9 +25,9 @@ class OplSynth {
     virtual void reset() = 0;
 };
 
-// Registers the chip on 388h and 389h, with the Nuked core for the sound or, without it, only
-// the timers and the status register. Safe to call again (a second call keeps the chip and
-// only adds or drops the synth).
+// Registers the chip on 388h and 389h at power-on state, with the Nuked core for the sound or,
+// without it, only the timers and the status register. Call it after every machine_reset,
+// which empties the port bus.
 void opl_install(bool with_synth);
 // The same with any synth (tests, benchmarks); nullptr for none.
 void opl_install_synth(OplSynth* synth);

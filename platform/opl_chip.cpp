@@ -192,15 +192,14 @@ void OplChip::port_write(uint16_t port, uint8_t value) {
 
 void opl_install_synth(OplSynth* synth) {
     {
+        // Power-on: timers stopped, flags clear, the synth's registers all 0.
         const std::lock_guard lock(chip_mutex);
-        if (!chip.installed) {
-            chip = OplChipState{};
-            chip.installed = true;
-        }
-        if (synth != chip.synth && synth != nullptr) {
+        chip = OplChipState{};
+        chip.installed = true;
+        chip.synth = synth;
+        if (synth != nullptr) {
             synth->reset();
         }
-        chip.synth = synth;
     }
     register_port_device(OPL_INDEX_PORT, &chip_device);
     register_port_device(OPL_DATA_PORT, &chip_device);
