@@ -161,3 +161,26 @@ TEST_F(Mcp, APictureFromAStandardPcxEncoderDecodesToItsPixels) {
 }
 
 } // namespace
+
+namespace {
+
+// Random files of every size around the interesting ones: under the sanitizer build any read or
+// write outside a buffer fails the run.
+TEST_F(Mcp, RandomFilesStayInsideTheBuffers) {
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const size_t size = round < 20 ? next() % 1200 : next() % 70000;
+        std::vector<uint8_t> bytes(size);
+        for (auto& b : bytes) b = static_cast<uint8_t>(next() & 1 ? 0xC0 | (next() & 0x3F) : next());
+        std::ofstream("RANDOM.MCP", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        load_mcp(5, static_cast<int16_t>(1 + round % 4), "RANDOM.MCP", static_cast<uint8_t>(round & 1));
+        for (uint8_t v : graphics.current_palette) ASSERT_LE(v, 63);
+    }
+}
+
+} // namespace
