@@ -55,9 +55,22 @@ void BM_BareChip(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["music_seconds"] = benchmark::Counter(static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BareChip)->Unit(benchmark::kMillisecond);
+
+// The same core with every voice silent: the floor of what rendering costs.
+void BM_BareChipSilent(benchmark::State& state) {
+    pc::OplSynth* chip = pc::nuked_synth();
+    chip->reset();
+    std::vector<int16_t> buffer(2 * 1024);
+    for (auto _ : state) {
+        for (uint32_t done = 0; done < pc::OPL_RATE_HZ; done += 1024) {
+            chip->render(buffer.data(), std::min<uint32_t>(1024, pc::OPL_RATE_HZ - done));
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_BareChipSilent)->Unit(benchmark::kMillisecond);
 
 void BM_MusicPlaying(benchmark::State& state) {
     ScratchDirectory dir("bench");
