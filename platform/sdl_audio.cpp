@@ -11,9 +11,9 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t BUFFER_FRAMES = 512; // 10.7 ms at 48 kHz
+constexpr uint16_t BUFFER_FRAMES = 512; // 10.3 ms at 49716 Hz
 // While the main flow holds interrupts off, the pending tick is tried again this often.
-constexpr uint32_t RETRY_FRAMES = 48; // 1 ms
+constexpr uint32_t RETRY_FRAMES = OPL_RATE_HZ / 1000; // 1 ms
 
 struct SdlAudioState {
     SDL_AudioDeviceID device = 0;
