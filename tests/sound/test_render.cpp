@@ -101,7 +101,7 @@ TEST_F(RenderTest, SingleNotesSoundAtTheFrequencyOfTheirFNumber) {
         const std::vector<size_t> on = onsets(s);
         ASSERT_EQ(on.size(), 1u);
         const double f = frequency(s, on[0] + pc::OPL_RATE_HZ / 10, on[0] + pc::OPL_RATE_HZ);
-        EXPECT_NEAR(f, c.hz, c.hz * 0.002) << "note " << int(c.note);
+        EXPECT_NEAR(f, c.hz, c.hz * 0.001) << "note " << int(c.note);
         EXPECT_NEAR(f, c.concert_hz, c.concert_hz * 0.01) << "note " << int(c.note);
     }
 }
