@@ -2,6 +2,7 @@
 // register, and every register write passed on to the synth. Also the WAV recorder of the
 // headless backend, which needs nothing but the synth's output and the machine clock.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -221,6 +222,9 @@ uint8_t opl_status() {
 }
 
 bool audio_record_start(const char* wav_path) {
+    // The game may end through machine_exit, which calls exit(): the file still gets its length.
+    static const bool stop_at_exit = std::atexit([] { audio_record_stop(); }) == 0;
+    (void)stop_at_exit;
     audio_record_stop();
     std::FILE* file = std::fopen(wav_path, "wb");
     if (file == nullptr) {
