@@ -315,7 +315,7 @@ void enable_interrupts() {
     }
     // A tick that came while interrupts were off is delivered now (the audio thread delivers
     // its own when it next looks).
-    if (machine.timer.pending && !machine.timer_by_audio) deliver_timer_interrupt();
+    if (!machine.timer_by_audio && machine.timer.pending) deliver_timer_interrupt();
 }
 
 bool interrupts_enabled() { return inside_interrupt ? false : !main_interrupts_off; }
