@@ -17,7 +17,9 @@ class NukedSynth final : public OplSynth {
   public:
     NukedSynth() { reset(); }
     void write(uint8_t reg, uint8_t value) override { OPL3_WriteReg(&core_, reg, value); }
-    void render(int16_t* stereo, uint32_t frames) override { OPL3_GenerateStream(&core_, stereo, frames); }
+    void render(int16_t* stereo, uint32_t frames) override {
+        OPL3_GenerateStream(&core_, stereo, frames);
+    }
     // OPL2 mode: the OPL3 extensions stay off until register 105h is written, which we never do.
     void reset() override { OPL3_Reset(&core_, OPL_RATE_HZ); }
 
@@ -32,6 +34,8 @@ OplSynth* nuked_synth() {
     return &synth;
 }
 
-void opl_install(bool with_synth) { opl_install_synth(with_synth ? nuked_synth() : nullptr); }
+void opl_install(bool with_synth) {
+    opl_install_synth(with_synth ? nuked_synth() : nullptr);
+}
 
 } // namespace pc

@@ -116,7 +116,8 @@ void record_until_now_locked() {
         return;
     }
     const uint64_t elapsed = clock_ns() - recorder.start_ns;
-    const uint64_t target = elapsed / NS_PER_S * OPL_RATE_HZ + elapsed % NS_PER_S * OPL_RATE_HZ / NS_PER_S;
+    const uint64_t target =
+        elapsed / NS_PER_S * OPL_RATE_HZ + elapsed % NS_PER_S * OPL_RATE_HZ / NS_PER_S;
     while (recorder.frames < target) {
         const uint64_t left = target - recorder.frames;
         const auto n = static_cast<uint32_t>(left < 1024 ? left : 1024);

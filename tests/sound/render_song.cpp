@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return 1;
     if (bytes.size() > MUSIC_BUFFER_SIZE) {
-        std::fprintf(stderr, "render_song: %s is larger than %u bytes\n", argv[1], MUSIC_BUFFER_SIZE);
+        std::fprintf(stderr, "render_song: %s is larger than %u bytes\n", argv[1],
+                     MUSIC_BUFFER_SIZE);
         return 1;
     }
     const double max_seconds = argc > 3 ? std::atof(argv[3]) : 600.0;
@@ -34,12 +36,15 @@ int main(int argc, char** argv) {
     const uint64_t start = pc::clock_ns();
     if (player_start(MusicBuffer.data(), static_cast<uint32_t>(bytes.size())) != FM_OK) return 1;
     std::printf("start_ms %.3f first_tick_ms %.3f reload %u\n", static_cast<double>(start) / 1e6,
-                static_cast<double>(pc::next_timer_tick_ns()) / 1e6, pc::timer_interrupt_state().reload);
+                static_cast<double>(pc::next_timer_tick_ns()) / 1e6,
+                pc::timer_interrupt_state().reload);
     const auto limit = static_cast<uint64_t>(max_seconds * 1e9);
-    while (player_status() != FLAG_SONG_END && pc::clock_ns() - start < limit) pc::delay_ms(10);
+    while (player_status() != FLAG_SONG_END && pc::clock_ns() - start < limit)
+        pc::delay_ms(10);
     // Let the last release ring out.
     pc::delay_ms(500);
     pc::audio_record_stop();
-    std::printf("length_ms %.3f status %02X\n", static_cast<double>(pc::clock_ns() - start) / 1e6, player_status());
+    std::printf("length_ms %.3f status %02X\n", static_cast<double>(pc::clock_ns() - start) / 1e6,
+                player_status());
     return 0;
 }

@@ -60,7 +60,8 @@ class FakeChip final : public pc::PortDevice {
             } else if (value & 0x02) {
                 timer_running_ = true;
                 reads_since_start_ = 0;
-                const size_t i = starts_ < polls_per_pass.size() ? starts_ : polls_per_pass.size() - 1;
+                const size_t i =
+                    starts_ < polls_per_pass.size() ? starts_ : polls_per_pass.size() - 1;
                 current_polls_ = polls_per_pass[i];
                 ++starts_;
             }
@@ -107,7 +108,8 @@ inline void install_fake(FakeChip& chip) {
 inline FmInstrument instrument(std::initializer_list<uint8_t> bytes) {
     FmInstrument ins;
     size_t i = 0;
-    for (uint8_t b : bytes) ins.bytes[i++] = b;
+    for (uint8_t b : bytes)
+        ins.bytes[i++] = b;
     return ins;
 }
 
@@ -117,8 +119,9 @@ inline FmInstrument sine_instrument() {
 }
 
 // A CMF file: 40-byte header, the instruments, then the music data.
-inline std::vector<uint8_t> make_song(const std::vector<uint8_t>& data, uint16_t ticks_per_second = 96,
-                                      const std::vector<FmInstrument>& instruments = {sine_instrument()}) {
+inline std::vector<uint8_t>
+make_song(const std::vector<uint8_t>& data, uint16_t ticks_per_second = 96,
+          const std::vector<FmInstrument>& instruments = {sine_instrument()}) {
     std::vector<uint8_t> song(40, 0);
     song[0] = 'C';
     song[1] = 'T';
@@ -136,7 +139,8 @@ inline std::vector<uint8_t> make_song(const std::vector<uint8_t>& data, uint16_t
     song[12] = static_cast<uint8_t>(ticks_per_second);
     song[13] = static_cast<uint8_t>(ticks_per_second >> 8);
     song[36] = static_cast<uint8_t>(instruments.size());
-    for (const FmInstrument& ins : instruments) song.insert(song.end(), ins.bytes, ins.bytes + 16);
+    for (const FmInstrument& ins : instruments)
+        song.insert(song.end(), ins.bytes, ins.bytes + 16);
     song.insert(song.end(), data.begin(), data.end());
     return song;
 }
@@ -146,7 +150,8 @@ class ScratchDirectory {
   public:
     explicit ScratchDirectory(const std::string& name)
         : old_(std::filesystem::current_path()),
-          path_(std::filesystem::temp_directory_path() / ("quadrello-" + name + "-" + std::to_string(::getpid()))) {
+          path_(std::filesystem::temp_directory_path() /
+                ("quadrello-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
@@ -164,7 +169,8 @@ class ScratchDirectory {
 
 inline void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace sound_test

@@ -28,9 +28,9 @@ TEST(NoteTables, FollowTheRuleFromTwelveBaseNumbers) {
     struct Case {
         int note, block, fnum;
     };
-    for (const Case c : {Case{0, 0, 171}, Case{11, 0, 323}, Case{12, 0, 343}, Case{23, 0, 647},
-                         Case{24, 1, 343}, Case{107, 7, 647}, Case{108, 7, 686}, Case{114, 7, 970},
-                         Case{115, 7, 1023}}) {
+    for (const Case c :
+         {Case{0, 0, 171}, Case{11, 0, 323}, Case{12, 0, 343}, Case{23, 0, 647}, Case{24, 1, 343},
+          Case{107, 7, 647}, Case{108, 7, 686}, Case{114, 7, 970}, Case{115, 7, 1023}}) {
         const int value = NOTE_FREQ_HIGH[c.note] << 8 | NOTE_FREQ_LOW[c.note];
         EXPECT_EQ((value >> 10) & 7, c.block) << "note " << c.note;
         EXPECT_EQ(value & 0x3FF, c.fnum) << "note " << c.note;
@@ -67,7 +67,8 @@ TEST_F(FmTest, DetectRunsEightPassesAndCalibratesFromThePollCount) {
         expected.push_back({0x03, 0xC0});
         expected.push_back({0x04, 0x02});
     }
-    for (int reg = 0x02; reg <= 0xFF; ++reg) expected.push_back({static_cast<uint8_t>(reg), 0});
+    for (int reg = 0x02; reg <= 0xFF; ++reg)
+        expected.push_back({static_cast<uint8_t>(reg), 0});
     expected.push_back({0x01, 0x20});
     EXPECT_EQ(chip.writes, expected);
     // All polling ran with the interrupt lines masked and interrupts off; both are back after.
@@ -117,15 +118,17 @@ TEST_P(BlasterTest, ParsesTheFields) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, BlasterTest,
-    ::testing::Values(BlasterCase{"A220 I5 D1 T3", FM_OK, 5, 0x220}, BlasterCase{"a220 i7", FM_OK, 7, 0x220},
-                      // The first upper-case letter wins, wherever it stands.
-                      BlasterCase{"i3 a300 T6 I9 A240", FM_OK, 9, 0x240},
-                      BlasterCase{"A22G I5", FM_OK, 5, 0x22}, BlasterCase{"I A220", FM_OK, 0, 0x220},
-                      BlasterCase{"I300 A1", FM_OK, 300 % 256, 0x1},
-                      BlasterCase{"A220 D1", FM_NOT_CONFIGURED, 0, 0},
-                      BlasterCase{"I5 D1", FM_NOT_CONFIGURED, 5, 0}, BlasterCase{"", FM_NOT_CONFIGURED, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Fields, BlasterTest,
+                         ::testing::Values(BlasterCase{"A220 I5 D1 T3", FM_OK, 5, 0x220},
+                                           BlasterCase{"a220 i7", FM_OK, 7, 0x220},
+                                           // The first upper-case letter wins, wherever it stands.
+                                           BlasterCase{"i3 a300 T6 I9 A240", FM_OK, 9, 0x240},
+                                           BlasterCase{"A22G I5", FM_OK, 5, 0x22},
+                                           BlasterCase{"I A220", FM_OK, 0, 0x220},
+                                           BlasterCase{"I300 A1", FM_OK, 300 % 256, 0x1},
+                                           BlasterCase{"A220 D1", FM_NOT_CONFIGURED, 0, 0},
+                                           BlasterCase{"I5 D1", FM_NOT_CONFIGURED, 5, 0},
+                                           BlasterCase{"", FM_NOT_CONFIGURED, 0, 0}));
 
 TEST_F(FmTest, BlasterIsReadUntilItsIrqFieldGaveANumber) {
     pc::environment_set("BLASTER", nullptr);
@@ -164,13 +167,15 @@ TEST_F(FmTest, SilenceAllKeysOffEveryVoiceAndAttenuatesEveryOperator) {
         const uint8_t before = v == 3 ? 0x31 : (v == 8 ? 0x1F : 0x00);
         expected.push_back({static_cast<uint8_t>(0xB0 + v), static_cast<uint8_t>(before & ~0x20)});
     }
-    for (uint8_t op : OPERATOR_OFFSET) expected.push_back({static_cast<uint8_t>(0x40 + op), 0xFF});
+    for (uint8_t op : OPERATOR_OFFSET)
+        expected.push_back({static_cast<uint8_t>(0x40 + op), 0xFF});
     EXPECT_EQ(chip.writes, expected);
 }
 
 TEST_F(FmTest, LoadInstrumentWritesElevenRegistersOfTheVoice) {
     FmInstrument ins;
-    for (int i = 0; i < 16; ++i) ins.bytes[i] = static_cast<uint8_t>(0x10 + i);
+    for (int i = 0; i < 16; ++i)
+        ins.bytes[i] = static_cast<uint8_t>(0x10 + i);
     fm_load_instrument(4, &ins); // modulator 09h, carrier 0Ch
     const std::vector<Write> expected = {{0x29, 0x10}, {0x2C, 0x11}, {0x49, 0x12}, {0x4C, 0x13},
                                          {0x69, 0x14}, {0x6C, 0x15}, {0x89, 0x16}, {0x8C, 0x17},
@@ -204,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Across a block change the value keeps the lower block: F-number 1007.
                       NoteCase{23, 64, 0x23EF},
                       // Notes 115 to 127 share one value; the table's ends bend nowhere.
-                      NoteCase{120, 100, 0x3FFF}, NoteCase{127, 127, 0x3FFF}, NoteCase{0, 128, 0x20AB},
-                      NoteCase{0, 255, 0x20AB}));
+                      NoteCase{120, 100, 0x3FFF}, NoteCase{127, 127, 0x3FFF},
+                      NoteCase{0, 128, 0x20AB}, NoteCase{0, 255, 0x20AB}));
 
 TEST_F(FmTest, NotesOutsideTheTablesWriteNothing) {
     fm_note_on(0, 128, 0);

@@ -10,7 +10,8 @@ using namespace sound_test;
 namespace {
 
 // Note 60 for 96 ticks, then the end: 99 interrupts, about 0.95 s.
-const std::vector<uint8_t> SHORT_SONG = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+const std::vector<uint8_t> SHORT_SONG = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80,
+                                         0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 
 class MusicTest : public ::testing::Test {
   protected:
@@ -220,8 +221,9 @@ void counting_tick() {
 TEST_F(MusicTest, AnHourOfRestartsKeepsEveryPlayToItsTicksAndLeavesNoNoteSounding) {
     // Two notes, 3000 ticks, a third note, 3000 ticks, end with it sounding: the end must
     // silence it. 6003 interrupts of events and countdown, the 6004th removes the handler.
-    write_file("PUZ005.CMF", make_song({0x00, 0x90, 0x3C, 0x40, 0x00, 0x40, 0x40, 0x97, 0x38, 0x80, 0x3C, 0x00,
-                                        0x00, 0x90, 0x3E, 0x40, 0x97, 0x38, 0xFF, 0x2F, 0x00}));
+    write_file("PUZ005.CMF",
+               make_song({0x00, 0x90, 0x3C, 0x40, 0x00, 0x40, 0x40, 0x97, 0x38, 0x80, 0x3C,
+                          0x00, 0x00, 0x90, 0x3E, 0x40, 0x97, 0x38, 0xFF, 0x2F, 0x00}));
     const uint64_t period_ns = 11387ull * pc::NS_PER_S / pc::PIT_CLOCK_HZ;
     music_play(5);
     ASSERT_EQ(player_active(), 1);

@@ -18,7 +18,8 @@ std::vector<int16_t> read_wav_left(const std::string& path) {
     std::vector<int16_t> left;
     if (bytes.size() < 44) return left;
     for (size_t i = 44; i + 3 < bytes.size(); i += 4)
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                            static_cast<uint8_t>(bytes[i + 1]) << 8));
     return left;
 }
 
@@ -28,9 +29,12 @@ double frequency(const std::vector<int16_t>& s, size_t from, size_t to) {
     int crossings = 0;
     for (size_t i = from + 1; i < to && i < s.size(); ++i) {
         if (s[i - 1] < 0 && s[i] >= 0) {
-            const double t = static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
-            if (first < 0) first = t;
-            else ++crossings;
+            const double t =
+                static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
+            if (first < 0)
+                first = t;
+            else
+                ++crossings;
             last = t;
         }
     }
@@ -93,11 +97,13 @@ TEST_F(RenderTest, SingleNotesSoundAtTheFrequencyOfTheirFNumber) {
         double hz;
         double concert_hz;
     };
-    for (const Case c : {Case{60, 343 * 49716.0 / 65536, 261.63}, Case{69, 577 * 49716.0 / 65536, 440.0}}) {
+    for (const Case c :
+         {Case{60, 343 * 49716.0 / 65536, 261.63}, Case{69, 577 * 49716.0 / 65536, 440.0}}) {
         fresh_machine();
         pc::opl_install(true);
         music.music_enabled = 1;
-        const std::vector<int16_t> s = record({0x00, 0x90, c.note, 0x7F, 0x83, 0x00, 0xFF, 0x2F, 0x00}, 1500);
+        const std::vector<int16_t> s =
+            record({0x00, 0x90, c.note, 0x7F, 0x83, 0x00, 0xFF, 0x2F, 0x00}, 1500);
         const std::vector<size_t> on = onsets(s);
         ASSERT_EQ(on.size(), 1u);
         const double f = frequency(s, on[0] + pc::OPL_RATE_HZ / 10, on[0] + pc::OPL_RATE_HZ);
@@ -108,9 +114,10 @@ TEST_F(RenderTest, SingleNotesSoundAtTheFrequencyOfTheirFNumber) {
 
 TEST_F(RenderTest, OnsetsLieWithinAMillisecondOfTheirTick) {
     // On at 0, off after 20, on after 10, off after 30, on after 5, off after 47, end.
-    const std::vector<int16_t> s = record({0x00, 0x90, 60, 0x7F, 0x14, 0x80, 60, 0x00, 0x0A, 0x90, 64, 0x7F, 0x1E, 0x80,
-                                           64, 0x00, 0x05, 0x90, 67, 0x7F, 0x2F, 0x80, 67, 0x00, 0x00, 0xFF, 0x2F, 0x00},
-                                          1500);
+    const std::vector<int16_t> s =
+        record({0x00, 0x90, 60,   0x7F, 0x14, 0x80, 60,   0x00, 0x0A, 0x90, 64,   0x7F, 0x1E, 0x80,
+                64,   0x00, 0x05, 0x90, 67,   0x7F, 0x2F, 0x80, 67,   0x00, 0x00, 0xFF, 0x2F, 0x00},
+               1500);
     // A delta of N > 0 takes N + 1 interrupts: the ons come at interrupts 1, 33 and 70.
     const uint64_t period_ns = 11387ull * pc::NS_PER_S / pc::PIT_CLOCK_HZ;
     const std::vector<size_t> on = onsets(s);
@@ -118,20 +125,23 @@ TEST_F(RenderTest, OnsetsLieWithinAMillisecondOfTheirTick) {
     const int interrupt[] = {1, 33, 70};
     for (size_t i = 0; i < 3; ++i) {
         const double predicted_ms =
-            static_cast<double>(first_tick_ns - record_start_ns + (interrupt[i] - 1) * period_ns) / 1e6;
+            static_cast<double>(first_tick_ns - record_start_ns + (interrupt[i] - 1) * period_ns) /
+            1e6;
         const double measured_ms = static_cast<double>(on[i]) * 1000.0 / pc::OPL_RATE_HZ;
         EXPECT_NEAR(measured_ms, predicted_ms, 1.0) << "note " << i;
     }
 }
 
 TEST_F(RenderTest, SilenceAfterTheSongEnds) {
-    const std::vector<int16_t> s = record({0x00, 0x90, 60, 0x7F, 0x00, 0x91, 64, 0x7F, 0x20, 0xFF, 0x2F, 0x00}, 1000);
+    const std::vector<int16_t> s =
+        record({0x00, 0x90, 60, 0x7F, 0x00, 0x91, 64, 0x7F, 0x20, 0xFF, 0x2F, 0x00}, 1000);
     const std::vector<size_t> on = onsets(s);
     ASSERT_EQ(on.size(), 1u);
     // The end comes at interrupt 34; 50 ms later the release is over.
     const size_t quiet_from = on[0] + static_cast<size_t>(pc::OPL_RATE_HZ * 0.4);
     int loudest = 0;
-    for (size_t i = quiet_from; i < s.size(); ++i) loudest = std::max(loudest, std::abs(int{s[i]}));
+    for (size_t i = quiet_from; i < s.size(); ++i)
+        loudest = std::max(loudest, std::abs(int{s[i]}));
     EXPECT_LT(loudest, 50);
 }
 

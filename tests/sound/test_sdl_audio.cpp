@@ -20,7 +20,8 @@ std::vector<int16_t> read_left(const std::string& path) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> left;
     for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                            static_cast<uint8_t>(bytes[i + 1]) << 8));
     return left;
 }
 
@@ -49,9 +50,9 @@ TEST(SdlAudio, TheAudioThreadPlaysTheSongAtItsTicks) {
     if (!pc::sdl_audio_open()) GTEST_SKIP() << "SDL has no disk audio driver here";
 
     // Three notes 25 ticks apart with rests: onsets 26 interrupts apart.
-    const std::vector<uint8_t> song = make_song({0x00, 0x90, 60, 0x7F, 0x0C, 0x80, 60, 0x00, 0x0C, 0x90, 64, 0x7F,
-                                                 0x0C, 0x80, 64, 0x00, 0x0C, 0x90, 67, 0x7F, 0x0C, 0x80, 67, 0x00,
-                                                 0x00, 0xFF, 0x2F, 0x00});
+    const std::vector<uint8_t> song = make_song(
+        {0x00, 0x90, 60,   0x7F, 0x0C, 0x80, 60,   0x00, 0x0C, 0x90, 64,   0x7F, 0x0C, 0x80,
+         64,   0x00, 0x0C, 0x90, 67,   0x7F, 0x0C, 0x80, 67,   0x00, 0x00, 0xFF, 0x2F, 0x00});
     ASSERT_EQ(player_start(song.data(), static_cast<uint32_t>(song.size())), FM_OK);
     for (int i = 0; i < 300 && player_status() != FLAG_SONG_END; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
