@@ -35,6 +35,7 @@ class FakeChip final : public pc::PortDevice {
     uint32_t status_reads = 0;
     bool masked_while_polling = true;
     bool interrupts_off_while_polling = true;
+    int writes_with_interrupts_on = 0;
 
     uint8_t port_read(uint16_t port) override {
         if (port != FM_INDEX_PORT) return 0xFF;
@@ -54,6 +55,7 @@ class FakeChip final : public pc::PortDevice {
             return;
         }
         writes.push_back({index_, value});
+        if (pc::interrupts_enabled()) ++writes_with_interrupts_on;
         if (index_ == 0x04) {
             if (value & 0x80) {
                 flag_ = false;

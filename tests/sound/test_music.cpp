@@ -170,6 +170,21 @@ TEST_F(MusicTest, StopAfterTheEndKeepsTheSongFromRestarting) {
     EXPECT_EQ(player_active(), 0);
 }
 
+TEST_F(MusicTest, StopSilencesWithTheTimerInterruptHeldOff) {
+    write_file("PUZ000.CMF", make_song(SHORT_SONG));
+    FakeChip chip;
+    install_fake(chip);
+    music_play(0);
+    run_ms(100);
+    chip.clear();
+    chip.writes_with_interrupts_on = 0;
+    music_stop(0);
+    EXPECT_EQ(chip.writes.size(), 27u);
+    EXPECT_EQ(chip.writes_with_interrupts_on, 0);
+    player_stop();
+    pc::opl_install(false); // the fake goes out of scope
+}
+
 TEST_F(MusicTest, FadingStopSoftensNewNotesOverItsSteps) {
     write_file("PUZ000.CMF", make_song(SHORT_SONG));
     music_play(0);
