@@ -98,6 +98,8 @@ struct TimerInterruptState {
     bool pending = false;         // a tick came while interrupts were off
 };
 const TimerInterruptState& timer_interrupt_state();
+// PIT channel 0's reload as the audio thread reads it (the main flow writes it).
+uint32_t timer_reload();
 // The time of the next timer interrupt on the machine clock.
 uint64_t next_timer_tick_ns();
 // The headless backend calls this when its clock reaches next_timer_tick_ns(): schedules the

@@ -283,7 +283,7 @@ void outp(uint16_t port, uint8_t value) {
             machine.pit_write_high = true;
         } else {
             const uint32_t reload = static_cast<uint32_t>(machine.pit_reload_low) | (value << 8);
-            machine.timer.reload = reload == 0 ? 65536 : reload;
+            std::atomic_ref<uint32_t>(machine.timer.reload).store(reload == 0 ? 65536 : reload);
             machine.pit_write_high = false;
         }
         return;
@@ -330,6 +330,7 @@ void set_interrupt_vector(uint8_t number, InterruptHandler handler) {
 void system_timer_handler() { outp(0x20, 0x20); }
 
 const TimerInterruptState& timer_interrupt_state() { return machine.timer; }
+uint32_t timer_reload() { return std::atomic_ref<uint32_t>(machine.timer.reload).load(); }
 uint64_t next_timer_tick_ns() { return machine.timer_by_audio ? ~uint64_t{0} : machine.next_tick_ns; }
 void set_timer_driven_by_audio(bool by_audio) { machine.timer_by_audio = by_audio; }
 
