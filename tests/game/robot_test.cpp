@@ -44,6 +44,18 @@ bool mark_at(const Image& shot, int x, int y, std::array<uint8_t, 3>& colour) {
 
 std::string to_text(int64_t v) { return std::to_string(v); }
 
+// A run's directories stay for a look after a failure and go when everything passed.
+void remove_run(const RobotRun& run, bool passed) {
+    if (!passed) return;
+    std::error_code ec;
+    std::filesystem::remove_all(run.out_dir, ec);
+    std::filesystem::remove_all(run.workdir, ec);
+}
+
+bool suite_passed() {
+    return ::testing::UnitTest::GetInstance()->current_test_suite()->Passed();
+}
+
 class ScoredGame : public ::testing::Test {
   protected:
     static inline RobotRun run;
@@ -63,6 +75,7 @@ class ScoredGame : public ::testing::Test {
             park() + "state menu4.json\nshot menu4.png\n";
         run = testsupport::run_robot(script);
     }
+    static void TearDownTestSuite() { remove_run(run, suite_passed()); }
     std::string out(const char* name) const { return run.out_dir + "/" + name; }
     std::string file(const char* name) const { return run.workdir + "/" + name; }
 };
@@ -241,6 +254,7 @@ class InGameMenu : public ::testing::Test {
                   "state menu_end.json\n";
         run = testsupport::run_robot(script);
     }
+    static void TearDownTestSuite() { remove_run(run, suite_passed()); }
     std::string out(const char* name) const { return run.out_dir + "/" + name; }
 };
 
@@ -351,6 +365,7 @@ TEST(HighscoreScreens, BothPagesShowTheirTablesAndResetWritesTheDefaults) {
     EXPECT_EQ(read_bytes(workdir + "/PUZH.1"), table_bytes(0, nullptr));
     EXPECT_EQ(read_bytes(workdir + "/PUZHIGH.DAT"), table_bytes(1, nullptr));
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").num("current_puzzle"), 1);
+    remove_run(run, !HasFailure());
 }
 
 } // namespace
