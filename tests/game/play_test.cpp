@@ -13,6 +13,8 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "tests/game/game_fixture.h"
+#include "text/font.h"
+#include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
 
 namespace {
@@ -111,6 +113,40 @@ TEST_F(Play, ReplayHintIsFreeAndTheKeyThatEndsItIsDropped) {
     EXPECT_EQ(game.score, 123);
     EXPECT_EQ(game.hints_used, 1);
     EXPECT_FALSE(pc::key_waiting());
+}
+
+// How many pixels of the score line (x 8 to 100, y 187 to 194) on the screen have a colour.
+int score_line_pixels(uint8_t colour) {
+    int n = 0;
+    for (int y = 187; y < 195; ++y)
+        for (int x = 8; x < 100; ++x) n += graphics.screen_memory[y * 320 + x] == colour;
+    return n;
+}
+
+TEST_F(Play, ScoreSwitchedOffShowsOnlyBelowTwoThousand) {
+    const auto bytes = testsupport::read_bytes(testsupport::data_dir() + "/C_Z88.FNT");
+    ASSERT_EQ(bytes.size(), font.font_bitmap.size());
+    std::copy(bytes.begin(), bytes.end(), font.font_bitmap.begin());
+    start_input();
+    new_game();
+    game.show_score = 0;
+    int high_225 = -1, high_236 = -1, low_236 = -1;
+    // The start is over after 4 s; the score is then lowered as a long game would.
+    input.at(4 * SECOND, [&] {
+        high_225 = score_line_pixels(225);
+        high_236 = score_line_pixels(236);
+        game.score = 1999;
+    });
+    input.at(4 * SECOND + 5 * FRAME, [&] { low_236 = score_line_pixels(236); });
+    // Give up through the in-game menu.
+    input.click(5 * SECOND, 150, 100, 2);
+    input.click(6 * SECOND, 56, 57);
+    input.give_up_after(30 * SECOND);
+    play_puzzle();
+    EXPECT_EQ(high_225, 0);
+    EXPECT_EQ(high_236, 0);
+    EXPECT_GT(low_236, 20); // "SCORE 1999" in the colour of a warning
+    EXPECT_EQ(game.last_score, 0);
 }
 
 // Saved games may bring any puzzle numbers; a puzzle played to its end stays within 1..40

@@ -26,6 +26,7 @@ using namespace e2e;
 constexpr int START_X = 102, START_Y = 110;
 constexpr int COUNTERS_X = 102, COUNTERS_Y = 123;
 constexpr int LEFT_ARROW_X = 70, LEFT_ARROW_Y = 120;
+constexpr int RIGHT_ARROW_X = 248, RIGHT_ARROW_Y = 120;
 constexpr int HIGHSCORES_X = 168, HIGHSCORES_Y = 150;
 // Result and highscore screens.
 constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
@@ -67,8 +68,12 @@ class ScoredGame : public ::testing::Test {
             "solve\n" + wait() + park() + "state done.json\nshot done.png\n" +
             click(150, 100) + wait() + park() + "state result.json\nshot result.png\n" +
             click(CONTINUE_X, CONTINUE_Y) + wait() + park() + "state menu2.json\nshot menu2.png\n" +
-            // The replay of puzzle 1, with the picture looked at for free.
-            click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(START_X, START_Y) + wait() +
+            // The right arrow at the highest puzzle only flashes; the right button on the left
+            // arrow acts as a left click. Then the replay of puzzle 1, its picture looked at
+            // for free.
+            click(RIGHT_ARROW_X, RIGHT_ARROW_Y) + wait(100) + park() +
+            "state flash.json\nshot flash.png\n" + wait(400) + "state flash_over.json\n" +
+            click(LEFT_ARROW_X, LEFT_ARROW_Y, "right") + wait(500) + click(START_X, START_Y) + wait() +
             park() + "state replay.json\nshot replay.png\n" + "key space\n" + wait() +
             "state hint.json\n" + "key x\n" + wait() + "state back.json\n" + "solve\n" + wait() +
             park() + "state menu3.json\nshot menu3.png\n" + click(COUNTERS_X, COUNTERS_Y) + wait(200) +
@@ -181,6 +186,18 @@ TEST_F(ScoredGame, SolvedPuzzleScoresMovesAndTimeAndEntersBothTables) {
     EXPECT_TRUE(shows_text(menu_shot, "PUZZLE 1 - 2", 8, 2));
     EXPECT_TRUE(shows_text(menu_shot, "SCORE " + score_text, 8, 187));
     EXPECT_TRUE(shows_text(menu_shot, "HIGHSCORE " + score_text, 208, 187));
+}
+
+TEST_F(ScoredGame, ArrowsStopAtTheOpenRangeAndFlashTheNumber) {
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const Json flash = read_state(out("flash.json"));
+    EXPECT_EQ(flash.num("current_puzzle"), 2);
+    EXPECT_EQ(flash.num("arrow_flash"), 2);
+    EXPECT_TRUE(shows_text(read_png(out("flash.png")), "2", 240, 90));
+    const Json over = read_state(out("flash_over.json"));
+    EXPECT_EQ(over.num("arrow_flash"), 0); // over after 21 menu frames
+    EXPECT_EQ(over.num("arrow_flash_timer"), 0);
+    EXPECT_EQ(read_state(out("replay.json")).num("current_puzzle"), 1);
 }
 
 TEST_F(ScoredGame, ReplayShowsNoScoreEntersNothingAndKeepsProgress) {
