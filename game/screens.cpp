@@ -1,9 +1,74 @@
-// Placeholder screens until the intro and the other screens land.
 #include "game/screens.h"
 
-#include "game/state.h"
+#include <cstddef>
 
-void run_intro() { copy_string(game.player_name.data(), PLAYER_NAME_SIZE, "SPIELER"); }
-void show_solved_gallery() {}
-uint8_t confirm_new_game() { return 0; }
-void block_reveal(int16_t) {}
+#include "game/frame.h"
+#include "game/state.h"
+#include "graphics/mcp.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "sound/music.h"
+#include "storage/archive.h"
+
+ScreensState screens;
+
+namespace {
+
+constexpr uint16_t RIGHT_BUTTON_ALONE = 2;
+
+uint16_t wait_for_press() {
+    uint16_t buttons = 0;
+    while ((buttons = mouse_buttons()) == 0) music_tick();
+    mouse.mouse_button_state = buttons;
+    return buttons;
+}
+
+} // namespace
+
+void show_solved_gallery() {
+    screens.gallery_shown_any = 0;
+    // Every byte but the last: the flags of a loaded game may be set anywhere.
+    for (int16_t n = 1; n < SOLVED_FLAG_COUNT; ++n) {
+        music_tick();
+        if (game.solved_flags[static_cast<size_t>(n)] != 1) continue;
+        screens.gallery_shown_any = 1;
+        fade_out();
+        clear_page(0, 0);
+        game.archive_number = select_puzzle_archive(n);
+        load_archive_picture(game.archive_record, 5, game.archive_name.data(), 1);
+        apply_palette();
+        dissolve_to_screen(5);
+        // No wait for the release: a button still held moves on to the next picture.
+        if (wait_for_press() == RIGHT_BUTTON_ALONE) break;
+    }
+    if (screens.gallery_shown_any == 0) {
+        fade_out();
+        clear_page(0, 0);
+        load_mcp(5, 4, "PUZK003.MCP", 1);
+        apply_palette();
+        dissolve_to_screen(4);
+        wait_for_press();
+    }
+    mouse.click_latch = 1;
+}
+
+uint8_t confirm_new_game() {
+    fade_out();
+    clear_page(0, 0);
+    load_mcp(5, 4, "PUZK002.MCP", 1);
+    apply_palette();
+    for (;;) {
+        copy_page(4, 5);
+        music_tick();
+        mouse_poll();
+        draw_pointer();
+        copy_page(5, 0);
+        mouse.mouse_button_state = mouse_buttons();
+        if (!accept_click(mouse.mouse_button_state)) continue;
+        if (mouse.mouse_button_state == RIGHT_BUTTON_ALONE) return 0;
+        const int16_t x = mouse.mouse_x;
+        const int16_t y = mouse.mouse_y;
+        // Only the yes field says yes; a click anywhere else is a no.
+        return (y >= 175 && y <= 189 && x >= 54 && x <= 146) ? 1 : 0;
+    }
+}

@@ -1,5 +1,60 @@
-// Placeholder until the saved games land.
 #include "storage/saved_game.h"
 
-void save_game(const char*) {}
-void load_game(const char*) {}
+#include <cstddef>
+#include <type_traits>
+
+#include "game/state.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Little-endian fields, one write or read each. A read that comes up short leaves the bytes
+// it did not reach as they were, so each field starts from its current value.
+template <typename T>
+void write_field(pc::FileHandle file, T value) {
+    uint8_t bytes[sizeof(T)];
+    const auto u = static_cast<std::make_unsigned_t<T>>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+    pc::file_write(file, bytes, sizeof(T));
+}
+
+template <typename T>
+void read_field(pc::FileHandle file, T& value) {
+    using U = std::make_unsigned_t<T>;
+    uint8_t bytes[sizeof(T)];
+    auto u = static_cast<U>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+    pc::file_read(file, bytes, sizeof(T));
+    u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U{bytes[i]} << (8 * i)));
+    value = static_cast<T>(u);
+}
+
+} // namespace
+
+void save_game(const char* file_name) {
+    const pc::FileHandle file = pc::file_create(file_name);
+    if (file == pc::NO_FILE) return;
+    // The machine layer keeps the old file when any write fails, so the results need no check.
+    write_field(file, game.current_puzzle);
+    write_field(file, game.highest_puzzle);
+    pc::file_write(file, game.solved_flags.data(), SOLVED_FLAG_COUNT);
+    write_field(file, game.score);
+    write_field(file, game.last_score);
+    write_field(file, game.total_score);
+    pc::file_close(file);
+}
+
+void load_game(const char* file_name) {
+    const pc::FileHandle file = pc::file_open_read(file_name);
+    if (file == pc::NO_FILE) return;
+    // Taken as stored: a short file fills the fields up to its end and leaves the rest. The
+    // screens that use these values keep them inside their own tables.
+    read_field(file, game.current_puzzle);
+    read_field(file, game.highest_puzzle);
+    pc::file_read(file, game.solved_flags.data(), SOLVED_FLAG_COUNT);
+    read_field(file, game.score);
+    read_field(file, game.last_score);
+    read_field(file, game.total_score);
+    pc::file_close(file);
+}

@@ -1,7 +1,241 @@
-// Placeholder until the file dialog lands.
 #include "text/file_selector.h"
+
+#include <cstring>
+
+#include "game/state.h"
+#include "graphics/blit.h"
+#include "graphics/mcp.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "platform/machine.h"
+#include "sound/music.h"
+#include "text/font.h"
+#include "text/line_input.h"
 
 FileSelectorState file_selector;
 
-void list_files(const char*) {}
-int16_t run_file_selector(uint8_t, const char*) { return -1; }
+namespace {
+
+constexpr char EMPTY_SLOT[] = ">";
+constexpr uint8_t MODE_LOAD = 0;
+constexpr int16_t CANCELLED = -1;
+constexpr int16_t CHOSEN = 1;
+constexpr int16_t OVERWRITE = 2;
+constexpr int16_t STILL_OPEN = 0;
+
+// The dialog's pointer image inside FILE.MCP.
+constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
+
+struct Area {
+    int16_t x0, x1, y0, y1; // exclusive bounds
+    bool contains(int16_t x, int16_t y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+};
+constexpr Area LIST{17, 195, 30, 95};
+constexpr Area ONE_UP{204, 218, 19, 29};
+constexpr Area PAGE_UP{204, 218, 29, 39};
+constexpr Area TO_START{204, 218, 40, 50};
+constexpr Area TO_END{204, 218, 74, 84};
+constexpr Area PAGE_DOWN{204, 218, 85, 95};
+constexpr Area ONE_DOWN{204, 218, 96, 105};
+constexpr Area CANCEL{187, 242, 123, 137};
+constexpr Area LOAD_SAVE{6, 60, 123, 137};
+constexpr Area NEW_NAME{62, 116, 123, 137};
+
+char* buffer() { return game.text_buffer.data(); }
+
+const char* slot_name(int16_t slot) {
+    return file_selector.file_list[static_cast<size_t>(slot)].data();
+}
+
+// "." and the mask's characters 2 to 4: ".PGS" for "*.PGS". A mask shorter than that gives
+// what it has.
+void mask_extension(const char* mask, char out[5]) {
+    out[0] = '.';
+    int n = 1;
+    if (mask[0] != 0 && mask[1] != 0)
+        for (int i = 2; i <= 4 && mask[i] != 0; ++i) out[n++] = mask[i];
+    out[n] = 0;
+}
+
+void draw_count_line(const char* mask) {
+    char digits[12];
+    format_decimal(file_selector.file_count, digits);
+    copy_string(buffer(), TEXT_BUFFER_SIZE, digits);
+    auto append = [](const char* text) {
+        const auto used = static_cast<int>(std::strlen(buffer()));
+        copy_string(buffer() + used, TEXT_BUFFER_SIZE - used, text);
+    };
+    append("   ");
+    append(mask);
+    append(" Files gefunden");
+    draw_text(4, buffer(), -1, 185, 0, -1);
+}
+
+// The file saved or loaded last opens selected when it is among the first six slots.
+void select_last_file() {
+    if (file_selector.last_file_name[0] == 0) return;
+    for (int16_t slot = 0; slot < FILE_LIST_ROWS; ++slot) {
+        if (std::strncmp(slot_name(slot), file_selector.last_file_name.data(),
+                         file_selector.last_file_name.size()) != 0)
+            continue;
+        file_selector.selected = slot;
+        file_selector.top = slot > 0 ? static_cast<int16_t>(slot - 1) : 0;
+        return;
+    }
+}
+
+// The picture opens from the middle outwards, two columns a step.
+void reveal() {
+    for (int16_t k = 0; k < 160; ++k) {
+        blit_rect(4, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, 0,
+                  static_cast<int16_t>(159 - k), 0);
+        blit_rect(4, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, 0,
+                  static_cast<int16_t>(160 + k), 0);
+        timed_delay(1);
+    }
+}
+
+void draw_frame() {
+    copy_page(4, 5);
+    for (int16_t i = file_selector.top; i < file_selector.top + FILE_LIST_ROWS; ++i) {
+        const auto y = static_cast<int16_t>(32 + 11 * (i - file_selector.top));
+        const bool selected = i == file_selector.selected;
+        draw_number(5, i + 1, 50, y, 235, -1);
+        if (selected) draw_number(5, i + 1, 50, y, 225, -1);
+        draw_text(5, slot_name(i), 70, y, selected ? 255 : 0, -1);
+    }
+    copy_string(buffer(), TEXT_BUFFER_SIZE, slot_name(file_selector.selected));
+    draw_text(5, buffer(), 32, 115, 255, -1);
+
+    mouse_poll();
+    if (mouse.mouse_x > 310) mouse.mouse_x = 310;
+    if (mouse.mouse_y > 191) mouse.mouse_y = 191;
+    blit_rect_transparent(4, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
+                          DIALOG_POINTER_SIZE, 5, mouse.mouse_x, mouse.mouse_y);
+    copy_page(5, 0);
+}
+
+// The new name, typed over the dialog; text_buffer holds the starting text. Returns true when
+// a name was typed, false after Escape or an empty line.
+bool enter_name() {
+    blit_rect(4, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, 0,
+              mouse.mouse_x, mouse.mouse_y);
+    draw_text(0, "Filename max. 8 Zeichen Abbruch mit ESC", 50, 148, 225, -1);
+    input_line(220, 164, 8);
+    return buffer()[0] != 0;
+}
+
+// The selected file's name up to its full stop, as the starting text of the name entry.
+void name_without_extension() {
+    copy_string(buffer(), TEXT_BUFFER_SIZE, slot_name(file_selector.selected));
+    if (char* dot = std::strchr(buffer(), '.')) *dot = 0;
+}
+
+int16_t handle_click(uint8_t mode, int16_t x, int16_t y) {
+    const bool loading = mode == MODE_LOAD;
+    int16_t& top = file_selector.top;
+    if (LIST.contains(x, y)) {
+        int16_t row = static_cast<int16_t>((y - 30) / 11);
+        if (row < 0) row = 0;
+        if (row > FILE_LIST_ROWS - 1) row = FILE_LIST_ROWS - 1;
+        const auto slot = static_cast<int16_t>(top + row);
+        if (slot != file_selector.selected || std::strcmp(slot_name(slot), EMPTY_SLOT) == 0) {
+            file_selector.selected = slot;
+            return STILL_OPEN;
+        }
+        if (loading) return CHOSEN;
+        name_without_extension();
+        return enter_name() ? CHOSEN : STILL_OPEN;
+    }
+    if (ONE_UP.contains(x, y)) {
+        if (top > 0) --top;
+    } else if (PAGE_UP.contains(x, y)) {
+        top = top <= 4 ? 0 : static_cast<int16_t>(top - 5);
+    } else if (TO_START.contains(x, y)) {
+        top = 0;
+    } else if (TO_END.contains(x, y)) {
+        top = FILE_LIST_LAST_TOP;
+    } else if (PAGE_DOWN.contains(x, y)) {
+        top = static_cast<int16_t>(top + 6);
+        if (top > FILE_LIST_LAST_TOP) top = FILE_LIST_LAST_TOP;
+    } else if (ONE_DOWN.contains(x, y)) {
+        if (top < FILE_LIST_LAST_TOP) ++top;
+    } else if (CANCEL.contains(x, y)) {
+        return CANCELLED;
+    } else if (LOAD_SAVE.contains(x, y)) {
+        const size_t n = std::strlen(buffer());
+        if (loading) return n >= 2 ? CHOSEN : STILL_OPEN;
+        if (n > 1) return OVERWRITE;
+        if (std::strcmp(buffer(), EMPTY_SLOT) == 0) {
+            buffer()[0] = 0;
+            return enter_name() ? CHOSEN : STILL_OPEN;
+        }
+    } else if (NEW_NAME.contains(x, y)) {
+        if (!loading) {
+            buffer()[0] = 0;
+            return enter_name() ? CHOSEN : STILL_OPEN;
+        }
+    }
+    // The fourth button does nothing in either mode.
+    return STILL_OPEN;
+}
+
+} // namespace
+
+void list_files(const char* mask) {
+    for (auto& slot : file_selector.file_list) copy_string(slot.data(), FILE_NAME_SIZE, EMPTY_SLOT);
+    file_selector.file_count = 0;
+    char name[13] = {};
+    for (bool found = pc::find_first(mask, name); found && file_selector.file_count < FILE_LIST_NAMES;
+         found = pc::find_next(name)) {
+        name[12] = 0;
+        copy_string(file_selector.file_list[static_cast<size_t>(file_selector.file_count)].data(),
+                    FILE_NAME_SIZE, name);
+        ++file_selector.file_count;
+    }
+}
+
+int16_t run_file_selector(uint8_t mode, const char* mask) {
+    // The press that opened the dialog is not a click in it.
+    file_selector.press_latch = 1;
+    char extension[5];
+    mask_extension(mask, extension);
+    file_selector.selected = 0;
+    file_selector.top = 0;
+
+    mouse_hide();
+    load_mcp(5, 4, "FILE.MCP", 0);
+    draw_text(4, mode == MODE_LOAD ? "LADEN" : "SPEICHERN", 236, 44, 255, -1);
+    list_files(mask);
+    draw_count_line(mask);
+    copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);
+    select_last_file();
+    reveal();
+
+    int16_t result = STILL_OPEN;
+    while (result == STILL_OPEN) {
+        draw_frame();
+        mouse.mouse_button_state = mouse_buttons();
+        if (mouse.mouse_button_state == 0) {
+            file_selector.press_latch = 0;
+            continue;
+        }
+        if (file_selector.press_latch == 1) continue;
+        file_selector.press_latch = 1;
+        result = handle_click(mode, mouse.mouse_x, mouse.mouse_y);
+    }
+
+    // Remember the file so that the next opening selects it; a cancel forgets nothing.
+    auto& last = file_selector.last_file_name;
+    if (result == CHOSEN && mode == MODE_LOAD) {
+        copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
+    } else if (result == OVERWRITE) {
+        copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
+    } else if (result == CHOSEN) {
+        copy_string(last.data(), static_cast<int>(last.size()), buffer());
+        const auto used = static_cast<int>(std::strlen(last.data()));
+        copy_string(last.data() + used, static_cast<int>(last.size()) - used, extension);
+    }
+    wipe_to_colour(0, 3);
+    return result;
+}

@@ -1,6 +1,102 @@
-// Placeholder until the line editor lands.
 #include "text/line_input.h"
 
-#include "game/state.h"
+#include <cstring>
 
-void input_line(int16_t, uint8_t, uint8_t) { game.text_buffer[0] = 0; }
+#include "game/state.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "platform/machine.h"
+#include "text/font.h"
+
+LineInputState line_input;
+
+namespace {
+
+constexpr uint8_t KEY_EXTENDED = 0;
+constexpr uint8_t KEY_BACKSPACE = 8;
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t KEY_ESCAPE = 27;
+constexpr uint8_t SCAN_DELETE = 83;
+constexpr uint8_t CURSOR_LAST_COLOUR = 200;
+constexpr uint16_t IDLE_DELAY_MS = 5;
+
+void redraw(int16_t right_x, uint8_t y) {
+    copy_page(5, 0);
+    const auto x = static_cast<int16_t>(right_x - GLYPH_ADVANCE * line_input.length);
+    // An empty line draws nothing; skip it so that x never reaches the centring rule.
+    if (line_input.length > 0) draw_text(0, line_input.line.data(), x, y, 255, -1);
+    draw_text(0, "<", static_cast<int16_t>(right_x + 2), y, 0, -1);
+}
+
+// The filter of typed characters: digits, letters in upper case, "_" for a space, and the
+// grave accent; 0 for a key the line does not take.
+uint8_t filter_key(uint8_t k) {
+    if ((k >= 58 && k <= 64) || (k >= 91 && k <= 95)) k = 0;
+    if (k == 32) k = 95;
+    if (k <= 47 || k >= 123) return 0;
+    if (k > 96) k = static_cast<uint8_t>(k - 32);
+    return k;
+}
+
+void set_text_buffer(const char* text) {
+    copy_string(game.text_buffer.data(), TEXT_BUFFER_SIZE, text);
+}
+
+} // namespace
+
+void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
+    // The line holds 23 characters; a longer limit from a caller would run past it.
+    if (max_length > LINE_INPUT_MAX) max_length = LINE_INPUT_MAX;
+
+    mouse_hide();
+    copy_page(0, 5);
+
+    line_input = LineInputState{};
+    const size_t k = strnlen(game.text_buffer.data(), TEXT_BUFFER_SIZE);
+    if (k >= 1 && k <= max_length) {
+        std::memcpy(line_input.line.data(), game.text_buffer.data(), k);
+        line_input.length = static_cast<uint8_t>(k);
+    }
+
+    redraw(right_x, y);
+    const auto cursor_x = static_cast<int16_t>(right_x + 2);
+    for (;;) {
+        if (++line_input.cursor_colour > CURSOR_LAST_COLOUR) line_input.cursor_colour = 0;
+        // Only the glyph's set pixels are written, so the cursor recolours itself in place.
+        draw_text(0, "<", cursor_x, y, line_input.cursor_colour, -1);
+        if (!pc::key_waiting()) {
+            pc::delay_ms(IDLE_DELAY_MS);
+            continue;
+        }
+        const uint8_t key = pc::key_read();
+        if (key == KEY_EXTENDED) {
+            // Only Delete means something among the keys without a character code.
+            if (pc::key_read() == SCAN_DELETE) {
+                line_input.length = 0;
+                line_input.line[0] = 0;
+                redraw(right_x, y);
+            }
+            continue;
+        }
+        if (key == KEY_BACKSPACE) {
+            if (line_input.length > 0) {
+                line_input.line[--line_input.length] = 0;
+                redraw(right_x, y);
+            }
+            continue;
+        }
+        if (key == KEY_ENTER) {
+            set_text_buffer(line_input.line.data());
+            return;
+        }
+        if (key == KEY_ESCAPE) {
+            set_text_buffer("");
+            return;
+        }
+        const uint8_t c = filter_key(key);
+        if (c == 0 || line_input.length >= max_length) continue;
+        line_input.line[line_input.length++] = static_cast<char>(c);
+        line_input.line[line_input.length] = 0;
+        redraw(right_x, y);
+    }
+}
