@@ -145,8 +145,8 @@ TEST_F(ScoredGame, SolvedPuzzleScoresMovesAndTimeAndEntersBothTables) {
     EXPECT_EQ(entry_count, moves);
     const auto time_units = static_cast<int64_t>(entry_time);
     EXPECT_EQ(static_cast<double>(time_units), entry_time);
-    // Each click takes six frames, so the time units follow from the clicks (one either way).
-    const int64_t frames = moves * 6;
+    // Each click takes five frames, so the time units follow from the clicks (one either way).
+    const int64_t frames = moves * 5;
     EXPECT_NEAR(static_cast<double>(time_units - start.num("time_units")), static_cast<double>(frames) / 41.0, 1.5);
     const int64_t completion = 26000 - 10 * moves - 25 * time_units;
     EXPECT_EQ(entry_score, completion);
