@@ -341,6 +341,47 @@ TEST_F(InGameMenu, ClicksAloneExhaustAReplay) {
     EXPECT_EQ(menu.num("last_score"), 0);
 }
 
+TEST(OddSavedGame, PuzzleNumbersOutOfRangeAreShownAndPlayedAsPuzzleOne) {
+    // current_puzzle 250, highest_puzzle -3, no flags, no scores.
+    std::vector<uint8_t> saved(216, 0);
+    saved[0] = 250;
+    saved[2] = 0xFD;
+    saved[3] = 0xFF;
+    const std::string workdir = testsupport::make_temp_dir();
+    ASSERT_TRUE(testsupport::write_bytes(workdir + "/ODD.PGS", saved));
+    // The load field, then the first file of the list (already selected: one click loads it).
+    const std::string script = startup() + music_off() + click(168, 123) + wait() +
+                               click(100, 35) + wait() + park() +
+                               "state loaded.json\nshot loaded.png\n" + click(START_X, START_Y) +
+                               wait() + "state playing.json\n" + "solve\n" + wait() +
+                               click(300, 20) + wait() + click(CONTINUE_X, CONTINUE_Y) + wait() +
+                               "state menu.json\n";
+    const RobotRun run = testsupport::run_robot(script, workdir);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
+
+    const Json loaded = state("loaded.json");
+    EXPECT_EQ(loaded.num("current_puzzle"), 250);
+    EXPECT_EQ(loaded.num("highest_puzzle"), -3);
+    const Image shot = read_png(run.out_dir + "/loaded.png");
+    EXPECT_TRUE(shows_text(shot, "PUZZLE 1 - -3", 8, 2));
+    EXPECT_TRUE(shows_text(shot, "AKTUELL > 250", 242, 2));
+
+    const Json playing = state("playing.json");
+    EXPECT_EQ(playing.num("current_puzzle"), 1);
+    EXPECT_EQ(playing.num("highest_puzzle"), 1);
+    EXPECT_EQ(playing.num("score"), 26000 - 25 * playing.num("time_units"));
+
+    const Json menu = state("menu.json");
+    EXPECT_EQ(menu.num("current_puzzle"), 2);
+    EXPECT_EQ(menu.num("highest_puzzle"), 2);
+    const std::vector<int64_t>& flags = menu.arr("solved_flags");
+    for (size_t n = 0; n < flags.size(); ++n) EXPECT_EQ(flags[n], n == 1 ? 1 : 0) << n;
+    EXPECT_GT(menu.num("last_score"), 0);
+    EXPECT_TRUE(std::filesystem::exists(workdir + "/PUZH.1"));
+    remove_run(run, !::testing::Test::HasFailure());
+}
+
 TEST(HighscoreScreens, BothPagesShowTheirTablesAndResetWritesTheDefaults) {
     const std::string workdir = testsupport::make_temp_dir();
     const TopEntry puzzle_top{"BEA", 12345, 77.0, 55};
