@@ -171,6 +171,7 @@ TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
         new_game();
         game.current_puzzle = c.current;
         game.highest_puzzle = c.highest;
+        game.total_score = 2147483000; // near the limit, as a saved game may bring it
         int16_t playing = 0;
         int32_t start_score = 0;
         // Once the board is up: restore it click by click, then leave the result screens.
@@ -193,7 +194,9 @@ TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
         EXPECT_EQ(game.highest_puzzle, c.highest_after);
         for (int n = 0; n < SOLVED_FLAG_COUNT; ++n)
             EXPECT_EQ(game.solved_flags[static_cast<size_t>(n)], c.scored && n == c.played ? 1 : 0) << n;
-        EXPECT_EQ(game.total_score, c.scored ? game.last_score : 0);
+        // The completion score is added as a 32-bit sum, wrapping past the limit.
+        const auto wrapped = static_cast<int32_t>(2147483000u + static_cast<uint32_t>(game.last_score));
+        EXPECT_EQ(game.total_score, c.scored ? wrapped : 2147483000);
         EXPECT_EQ(game.score, 0);
     }
 }
