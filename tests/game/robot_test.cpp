@@ -258,6 +258,10 @@ class InGameMenu : public ::testing::Test {
                              "state bought.json\n" + click(150, 100) + wait() +
                              // The in-game menu: grid lines on, resume, then give up.
                              click(150, 100, "right") + wait(300) + "shot menu_open.png\n" +
+                             // The music on: the song box appears; song 3; the music off again.
+                             click(56, 83) + wait(300) + "state songs.json\nshot songs.png\n" +
+                             click(190, 97) + wait(300) + "state song3.json\n" + click(56, 83) +
+                             wait(300) + "state songs_off.json\nshot songs_off.png\n" +
                              click(56, 122) + wait(100) + click(56, 135) + wait(100) +
                              park() + "state grid.json\nshot grid.png\n" + click(150, 100, "right") +
                              wait(300) + click(56, 57) + wait() + park() + "state gave_up.json\nshot gave_up.png\n" +
@@ -293,6 +297,26 @@ TEST_F(InGameMenu, HintCostsAQuarterOnlyWhenBought) {
     EXPECT_EQ(bought.num("hints_used"), 1);
     EXPECT_EQ(bought.num("score"), asked.num("score") - asked.num("score") / 4);
     EXPECT_EQ(bought.num("moves"), 0);
+}
+
+TEST_F(InGameMenu, SongBoxFollowsTheMusicSwitch) {
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(read_state(out("songs.json")).num("music_enabled"), 1);
+    EXPECT_EQ(read_state(out("song3.json")).num("music_track"), 3);
+    EXPECT_EQ(read_state(out("songs_off.json")).num("music_enabled"), 0);
+    // The song box covers (178, 30) to (303, 145) only while the music is on.
+    const Image closed = read_png(out("menu_open.png"));
+    const Image open = read_png(out("songs.png"));
+    const Image closed_again = read_png(out("songs_off.png"));
+    int changed = 0, back = 0, total = 0;
+    for (int y = 30; y < 146; ++y)
+        for (int x = 178; x < 304; ++x, ++total) {
+            const std::array<uint8_t, 3> before{closed.at(x, y)[0], closed.at(x, y)[1], closed.at(x, y)[2]};
+            changed += !same_colour(open, x, y, before);
+            back += same_colour(closed_again, x, y, before);
+        }
+    EXPECT_GT(changed, total / 2);
+    EXPECT_GT(back, total * 9 / 10); // all but the pointer
 }
 
 TEST_F(InGameMenu, GridLinesShowAtOnceAndGivingUpZeroesTheScore) {
