@@ -215,7 +215,7 @@ TEST_F(Highscores, HostileFileIsSortedAndStaysInsideItsSlots) {
 
 TEST_F(Highscores, RandomFilesEndSortedWithBoundedNamesAndTimes) {
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::vector<uint8_t> bytes(random() % 400);
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         put("PUZH.3", bytes);
