@@ -31,6 +31,7 @@ class Backend {
     // Blocks until clock_ns() reaches t (delays, refresh waits). Pumps the window meanwhile.
     virtual void wait_until_ns(uint64_t t) = 0;
     // The game asks for input: pump events, and keep a spinning loop from burning a core.
+    // The call's own cost (INPUT_CALL_NS on the virtual clock) is the backend's business.
     virtual void input_call(InputCall call) = 0;
     virtual uint32_t calendar_time() = 0;
     // Whether an audio device (and so an FM chip) is present.

@@ -46,6 +46,7 @@ struct MachineState {
     uint16_t mouse_x640 = 320;
     uint16_t mouse_y200 = 100;
     uint16_t mouse_buttons = 0;
+    std::array<uint64_t, 3> press_ns{}; // when each button last went down
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -357,11 +358,23 @@ bool deliver_timer_interrupt() {
 
 // ---- Mouse driver -------------------------------------------------------------------------------
 
-void mouse_interrupt(MouseRegisters& regs) {
-    if (machine.backend) {
-        machine.backend->input_call(InputCall::Mouse);
-        machine.backend->spend_ns(INPUT_CALL_NS);
+// A press stays visible for two frames even when its release came at once (a quick tap on a
+// touchpad, or both events in one batch of the window system), so no loop that polls once a
+// frame misses it.
+constexpr uint64_t MIN_PRESS_NS = 2 * REFRESH_PERIOD_NS;
+
+static uint16_t mouse_buttons_reported() {
+    uint16_t word = machine.mouse_buttons;
+    const uint64_t now = clock_ns();
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b) {
+        const uint64_t pressed = machine.press_ns[b];
+        if (pressed && now < pressed - 1 + MIN_PRESS_NS) word = static_cast<uint16_t>(word | (1u << b));
     }
+    return word;
+}
+
+void mouse_interrupt(MouseRegisters& regs) {
+    if (machine.backend) machine.backend->input_call(InputCall::Mouse);
     switch (regs.ax) {
     case 0x0000: // reset: centred, cursor hidden
         machine.mouse_x640 = 320;
@@ -377,7 +390,7 @@ void mouse_interrupt(MouseRegisters& regs) {
         machine.mouse_cursor_shown = false;
         break;
     case 0x0003:
-        regs.bx = machine.mouse_buttons;
+        regs.bx = mouse_buttons_reported();
         regs.cx = machine.mouse_x640;
         regs.dx = machine.mouse_y200;
         break;
@@ -391,7 +404,12 @@ void mouse_set_position(int x640, int y200) {
     machine.mouse_y200 = static_cast<uint16_t>(y200 < 0 ? 0 : (y200 > 199 ? 199 : y200));
 }
 
-void mouse_set_buttons(uint16_t buttons) { machine.mouse_buttons = buttons; }
+void mouse_set_buttons(uint16_t buttons) {
+    const uint64_t now = clock_ns();
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b)
+        if ((buttons & ~machine.mouse_buttons) & (1u << b)) machine.press_ns[b] = now + 1;
+    machine.mouse_buttons = buttons;
+}
 
 // ---- Keyboard -----------------------------------------------------------------------------------
 
@@ -403,10 +421,7 @@ void key_push(uint8_t character, uint8_t scan) {
 }
 
 bool key_waiting() {
-    if (machine.backend) {
-        machine.backend->input_call(InputCall::KeyTest);
-        machine.backend->spend_ns(INPUT_CALL_NS);
-    }
+    if (machine.backend) machine.backend->input_call(InputCall::KeyTest);
     return machine.pending_scan >= 0 || machine.key_count > 0;
 }
 
@@ -422,7 +437,6 @@ uint8_t key_read() {
         if (machine.key_count > 0) break;
         machine.backend->wait_until_ns(machine.backend->clock_ns() + NS_PER_MS);
     }
-    if (machine.backend) machine.backend->spend_ns(INPUT_CALL_NS);
     const KeyEntry key = machine.keys[static_cast<size_t>(machine.key_head)];
     machine.key_head = (machine.key_head + 1) % KEY_BUFFER_SIZE;
     --machine.key_count;
