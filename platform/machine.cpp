@@ -46,7 +46,8 @@ struct MachineState {
     uint16_t mouse_x640 = 320;
     uint16_t mouse_y200 = 100;
     uint16_t mouse_buttons = 0;
-    std::array<uint64_t, 3> press_ns{}; // when each button last went down
+    std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
+    std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -359,17 +360,19 @@ bool deliver_timer_interrupt() {
 
 // ---- Mouse driver -------------------------------------------------------------------------------
 
-// A press stays visible for two frames even when its release came at once (a quick tap on a
-// touchpad, or both events in one batch of the window system), so no loop that polls once a
-// frame misses it.
+// A press stays visible until the game has seen it, and then for two more frames, even when its
+// release came at once (a quick tap, both events in one batch of the window system, or a click
+// while the game stood still for a song's chip test): no click is lost.
 constexpr uint64_t MIN_PRESS_NS = 2 * REFRESH_PERIOD_NS;
 
 static uint16_t mouse_buttons_reported() {
     uint16_t word = machine.mouse_buttons;
     const uint64_t now = clock_ns();
     for (unsigned b = 0; b < machine.press_ns.size(); ++b) {
-        const uint64_t pressed = machine.press_ns[b];
-        if (pressed && now < pressed - 1 + MIN_PRESS_NS) word = static_cast<uint16_t>(word | (1u << b));
+        if (!machine.press_ns[b]) continue;
+        if (!machine.press_seen_ns[b]) machine.press_seen_ns[b] = now + 1;
+        if (now < machine.press_seen_ns[b] - 1 + MIN_PRESS_NS) word = static_cast<uint16_t>(word | (1u << b));
+        else machine.press_ns[b] = machine.press_seen_ns[b] = 0;
     }
     return word;
 }
@@ -408,7 +411,10 @@ void mouse_set_position(int x640, int y200) {
 void mouse_set_buttons(uint16_t buttons) {
     const uint64_t now = clock_ns();
     for (unsigned b = 0; b < machine.press_ns.size(); ++b)
-        if ((buttons & ~machine.mouse_buttons) & (1u << b)) machine.press_ns[b] = now + 1;
+        if ((buttons & ~machine.mouse_buttons) & (1u << b)) {
+            machine.press_ns[b] = now + 1;
+            machine.press_seen_ns[b] = 0;
+        }
     machine.mouse_buttons = buttons;
 }
 

@@ -143,7 +143,7 @@ TEST(Machine, UnusedPortsReadAsAnEmptyBus) {
 
 namespace {
 
-TEST(Machine, AQuickTapStaysVisibleForTwoFrames) {
+TEST(Machine, AQuickClickIsNeverLost) {
     pc::headless_start(0);
     pc::headless_run_until(pc::NS_PER_S);
     pc::mouse_set_buttons(1);
@@ -157,6 +157,16 @@ TEST(Machine, AQuickTapStaysVisibleForTwoFrames) {
     r.ax = 3;
     pc::mouse_interrupt(r);
     EXPECT_EQ(r.bx, 0);
+
+    // A click while nobody polls (the game standing still for a song's chip test) waits for
+    // the next poll.
+    pc::mouse_set_buttons(2);
+    pc::mouse_set_buttons(0);
+    pc::headless_run_until(pc::clock_ns() + 200 * pc::NS_PER_MS);
+    r = {};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.bx, 2);
 }
 
 } // namespace
