@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/bios_font.h"
 #include "platform/dos_names.h"
+#include "platform/opl.h"
 
 namespace pc {
 namespace {
@@ -93,6 +94,7 @@ class SdlBackend final : public Backend {
     bool has_audio() override { return audio; }
 
     void shut_down() override {
+        sdl_audio_close();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         renderer = nullptr;
@@ -347,6 +349,8 @@ bool sdl_backend_start() {
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
     if (const char* blaster = std::getenv("BLASTER")) environment_set("BLASTER", blaster);
+    // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
+    sdl.audio = sdl_audio_open();
     return true;
 }
 

@@ -35,3 +35,13 @@ void insert_puzzle_highscore();
 void insert_total_highscore();
 void refresh_puzzle_highscores();
 void refresh_total_highscores();
+
+// The exchange sort that places a new result from slot 0; sets highscores_changed.
+void sort_highscores(HighscoreTable& table);
+// A name copied as a string, up to and with its zero, never more than the 21 bytes of a slot.
+void copy_name(char* out, const char* in);
+// A slot's name as a terminated text, also when the file gave it no zero.
+void name_to_text(const HighscoreEntry& entry, char out[HIGHSCORE_NAME_SIZE + 1]);
+// A stored time as the whole number the screens show; a time that is no number or does not
+// fit is clamped first, as converting it would be undefined.
+int32_t time_to_int(double time);

@@ -84,7 +84,11 @@ void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int 
     wait.kind = ActionKind::Wait;
     wait.ns = 2 * FRAME_NS;
     wait.line = line;
-    out.insert(out.end(), {move, press, wait, release, wait});
+    // The game reads the position and the buttons in two calls, some time apart: the pointer
+    // arrives a frame before the press, as a hand moves before it clicks.
+    Action settle = wait;
+    settle.ns = FRAME_NS;
+    out.insert(out.end(), {move, settle, press, wait, release, wait});
 }
 
 bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error) {
@@ -175,8 +179,9 @@ std::vector<int> solve_clicks(const int16_t* board_in, int cells, int16_t held) 
     auto valid = [&](int p) { return p >= 0 && p < cells; };
     // With a piece in the hand, take it home: each click there swaps the home cell's piece
     // into the hand, until the hand's piece belongs in the empty cell.
+    // A board that is no permutation (never made by the game) must not loop forever.
     auto carry_home = [&] {
-        while (valid(held)) {
+        for (int steps = 0; valid(held) && steps <= cells; ++steps) {
             const int home = held;
             clicks.push_back(home);
             const int16_t there = board[static_cast<size_t>(home)];

@@ -25,8 +25,8 @@ inline constexpr uint64_t FRAME_NS = 14'268'185;
 // Parses a script; on an error returns false with a message naming the line.
 bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error);
 
-// A click at screen pixel (x, y) with a button word: move, press for two frames, release, two
-// frames.
+// A click at screen pixel (x, y) with a button word: move, one frame, press for two frames,
+// release, two frames.
 void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line);
 
 // The cells to click, in order, that restore a board (piece numbers per cell, -1 for the

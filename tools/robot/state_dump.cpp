@@ -6,6 +6,7 @@
 #include "game/state.h"
 #include "graphics/mouse.h"
 #include "platform/backend.h"
+#include "platform/opl.h"
 #include "sound/music.h"
 
 namespace robot {
@@ -107,8 +108,10 @@ bool write_state_json(const char* path) {
 }
 
 // The chip and the audio recording join with the music.
-void install_devices() {}
-void start_audio(const std::string&) {}
-void stop_audio() {}
+void install_devices() { pc::opl_install(true); }
+void start_audio(const std::string& path) {
+    if (!pc::audio_record_start(path.c_str())) std::fprintf(stderr, "robot: cannot write %s\n", path.c_str());
+}
+void stop_audio() { pc::audio_record_stop(); }
 
 } // namespace robot

@@ -1,0 +1,120 @@
+#include "game/board.h"
+
+#include <cstddef>
+
+#include "game/frame.h"
+#include "game/state.h"
+#include "graphics/blit.h"
+#include "graphics/pages.h"
+#include "platform/machine.h"
+#include "sound/music.h"
+
+namespace {
+
+constexpr int16_t PICTURE_PAGE = 3;
+constexpr int16_t BOARD_PAGE = 4;
+constexpr int16_t FRAME_PAGE = 5;
+constexpr int16_t EMPTY_CELL_X = 278, EMPTY_CELL_Y = 0;
+constexpr uint8_t GRID_COLOUR = 255;
+
+bool on_board(int16_t piece) {
+    for (int c = 0; c < PIECE_COUNT; ++c)
+        if (game.board[static_cast<std::size_t>(c)] == piece) return true;
+    return false;
+}
+
+} // namespace
+
+void shuffle_board() {
+    game.board.fill(-1);
+    for (int i = 0; i < PIECE_COUNT; ++i) {
+        int16_t b = 0;
+        do {
+            const int32_t r = pc::random_next();
+            b = static_cast<int16_t>(r * PIECE_COUNT / 32768);
+        } while (on_board(b));
+        game.board[static_cast<std::size_t>(i)] = b;
+    }
+}
+
+void draw_board() {
+    music_tick();
+    for (int c = 0; c < PIECE_COUNT; ++c) {
+        const CellOrigin to = cell_origin(c);
+        const int16_t piece = game.board[static_cast<std::size_t>(c)];
+        if (piece < 0) {
+            blit_rect(SPRITE_PAGE, EMPTY_CELL_X, EMPTY_CELL_Y, PIECE_SIZE, PIECE_SIZE,
+                      BOARD_PAGE, to.x, to.y);
+        } else {
+            // Pieces beyond 39 cannot arise; the modulo keeps a stray value on the picture.
+            const CellOrigin from = cell_origin(piece % PIECE_COUNT);
+            blit_rect(PICTURE_PAGE, from.x, from.y, PIECE_SIZE, PIECE_SIZE, BOARD_PAGE, to.x,
+                      to.y);
+        }
+    }
+    if (game.show_grid_lines != 1) return;
+    uint8_t* page = page_memory(BOARD_PAGE);
+    for (int16_t x = 0; x <= 280; x = static_cast<int16_t>(x + PIECE_SIZE))
+        draw_line(x, 0, x, 199, GRID_COLOUR, page);
+    draw_line(319, 0, 319, 199, GRID_COLOUR, page);
+    for (int16_t y = 0; y <= 160; y = static_cast<int16_t>(y + PIECE_SIZE))
+        draw_line(0, y, 319, y, GRID_COLOUR, page);
+    draw_line(0, 199, 319, 199, GRID_COLOUR, page);
+}
+
+int16_t cell_at(int16_t x, int16_t y) {
+    return static_cast<int16_t>((y + 4) / PIECE_SIZE * GRID_COLUMNS + (x + 4) / PIECE_SIZE);
+}
+
+bool board_click(int16_t cell) {
+    if (cell < 0 || cell >= PIECE_COUNT) return false;
+    int16_t& here = game.board[static_cast<std::size_t>(cell)];
+    if (here >= 0 && game.held_piece == -1) {
+        game.held_piece = here;
+        here = -1;
+        return true;
+    }
+    if (here >= 0 && game.held_piece != -1) {
+        const int16_t taken = here;
+        here = game.held_piece;
+        game.held_piece = taken;
+        return true;
+    }
+    if (here < 0 && game.held_piece != -1) {
+        here = game.held_piece;
+        game.held_piece = -1;
+        return true;
+    }
+    return false;
+}
+
+void draw_held_piece(int16_t x, int16_t y) {
+    int16_t w = PIECE_SIZE;
+    int16_t h = PIECE_SIZE;
+    if (x + PIECE_SIZE > 319) {
+        w = static_cast<int16_t>(320 - x);
+        if (w < 1) w = 1;
+    }
+    if (y + PIECE_SIZE > 199) {
+        h = static_cast<int16_t>(200 - y);
+        if (h < 1) h = 1;
+    }
+    const CellOrigin from = cell_origin(game.held_piece % PIECE_COUNT);
+    blit_rect(PICTURE_PAGE, from.x, from.y, w, h, FRAME_PAGE, x, y);
+}
+
+bool count_correct() {
+    int16_t count = 0;
+    for (int c = 0; c < PIECE_COUNT; ++c)
+        if (game.board[static_cast<std::size_t>(c)] == c) ++count;
+    game.correct_count = count;
+    if (count < game.best_correct) {
+        game.correct_colour = 236;
+    } else if (count == game.best_correct) {
+        game.correct_colour = 255;
+    } else {
+        game.best_correct = count;
+        game.correct_colour = 226;
+    }
+    return count == PIECE_COUNT;
+}

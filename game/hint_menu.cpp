@@ -1,0 +1,120 @@
+#include "game/hint_menu.h"
+
+#include "game/board.h"
+#include "game/frame.h"
+#include "game/state.h"
+#include "graphics/blit.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "platform/machine.h"
+#include "sound/music.h"
+#include "text/font.h"
+
+namespace {
+
+constexpr int16_t FRAME_PAGE = 5;
+constexpr int16_t BOARD_PAGE = 4;
+
+void wait_buttons_released() {
+    while (mouse_buttons() != 0) music_tick();
+}
+
+void empty_keyboard() {
+    while (pc::key_waiting()) pc::key_read();
+}
+
+bool inside(int16_t x, int16_t y, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
+// The question over the board; true when the player buys the picture.
+bool ask_for_hint() {
+    compose_label_number("SCORE ", game.score);
+    uint8_t k = 192;
+    for (;;) {
+        copy_page(BOARD_PAGE, FRAME_PAGE);
+        music_tick();
+        blit_rect(SPRITE_PAGE, 10, 116, 219, 84, FRAME_PAGE, 30, 32);
+        if (++k >= 254) k = 192;
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 9, 188, 0, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, k, -1);
+        mouse_poll();
+        draw_pointer();
+        copy_page(FRAME_PAGE, 0);
+        mouse.mouse_button_state = mouse_buttons();
+        if (!accept_click(mouse.mouse_button_state)) continue;
+        if (mouse.mouse_button_state == 2) return false;
+        const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
+        if (inside(x, y, 79, 141, 99, 110)) {
+            wait_buttons_released();
+            game.score -= game.score / 4;
+            return true;
+        }
+        if (inside(x, y, 145, 207, 99, 110)) return false;
+    }
+}
+
+} // namespace
+
+void show_hint() {
+    bool show = true;
+    if (game.current_puzzle < game.highest_puzzle) wait_buttons_released(); // free in a replay
+    else show = ask_for_hint();
+    if (show) {
+        ++game.hints_used;
+        empty_keyboard();
+        dissolve_to_screen(3);
+        while (!pc::key_waiting() && mouse_buttons() == 0) music_tick();
+        empty_keyboard();
+    }
+    mouse.click_latch = 1;
+    dissolve_to_screen(BOARD_PAGE);
+}
+
+int16_t game_menu() {
+    static constexpr int16_t ROW_TOP[7] = {54, 67, 80, 93, 106, 119, 132};
+    static constexpr int16_t ROW_BOTTOM[7] = {61, 74, 87, 100, 113, 125, 139};
+    int16_t result = -1;
+    while (result < 0) {
+        copy_page(BOARD_PAGE, FRAME_PAGE);
+        music_tick();
+        blit_rect(SPRITE_PAGE, 0, 0, 148, 116, FRAME_PAGE, 30, 30);
+        if (music.music_enabled == 1) {
+            blit_rect(SPRITE_PAGE, 149, 0, 126, 116, FRAME_PAGE, 178, 30);
+            draw_toggle_mark(188, static_cast<int16_t>(56 + 13 * music.music_track));
+        }
+        if (game.show_counters == 1) draw_toggle_mark(53, 69);
+        if (music.music_enabled == 1) draw_toggle_mark(53, 82);
+        if (game.show_score == 1) draw_toggle_mark(53, 95);
+        if (game.show_grid_lines == 1) draw_toggle_mark(53, 121);
+        mouse_poll();
+        draw_pointer();
+        copy_page(FRAME_PAGE, 0);
+        mouse.mouse_button_state = mouse_buttons();
+        if (!accept_click(mouse.mouse_button_state)) continue;
+        if (mouse.mouse_button_state == 2) {
+            result = GAME_MENU_RESUME;
+            continue;
+        }
+        const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
+        auto row = [&](int r, int16_t x1, int16_t x2) {
+            return inside(x, y, x1, x2, ROW_TOP[r], ROW_BOTTOM[r]);
+        };
+        if (row(0, 51, 61)) result = GAME_MENU_GIVE_UP;
+        else if (row(1, 51, 61)) game.show_counters = game.show_counters == 1 ? 0 : 1;
+        else if (row(2, 51, 61)) music_toggle(music.music_track);
+        else if (row(3, 51, 61)) game.show_score = game.show_score == 1 ? 0 : 1;
+        else if (row(4, 51, 61)) result = GAME_MENU_HINT;
+        else if (row(5, 51, 61)) game.show_grid_lines = game.show_grid_lines == 1 ? 0 : 1;
+        else if (row(6, 51, 61)) result = GAME_MENU_RESUME;
+        else if (music.music_enabled == 1) {
+            for (uint8_t s = 0; s < 7; ++s) {
+                if (!row(s, 187, 197)) continue;
+                if (music.music_track != s) music_play(s);
+                break;
+            }
+        }
+    }
+    draw_board();
+    return result;
+}

@@ -1,0 +1,232 @@
+#include "game/play.h"
+
+#include <cstddef>
+
+#include "game/board.h"
+#include "game/frame.h"
+#include "game/hint_menu.h"
+#include "game/state.h"
+#include "graphics/mcp.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "platform/machine.h"
+#include "sound/music.h"
+#include "storage/archive.h"
+#include "storage/highscore_screens.h"
+#include "storage/highscores.h"
+#include "text/font.h"
+
+namespace {
+
+constexpr int16_t FRAME_PAGE = 5;
+constexpr int16_t RESULT_PAGE = 4;
+
+bool scored_play() { return game.current_puzzle == game.highest_puzzle; }
+
+void empty_keyboard() {
+    while (pc::key_waiting()) pc::key_read();
+}
+
+// A saved game may bring any puzzle numbers. Before a puzzle starts they are brought back
+// to what the game itself keeps (highest in 1..40, current in 1..highest), so the puzzle
+// played, its score, picture, table and flag all belong to a real puzzle.
+void clamp_progress() {
+    if (game.highest_puzzle < 1) game.highest_puzzle = 1;
+    if (game.highest_puzzle > LAST_PUZZLE) game.highest_puzzle = LAST_PUZZLE;
+    if (game.current_puzzle < 1) game.current_puzzle = 1;
+    if (game.current_puzzle > game.highest_puzzle) game.current_puzzle = game.highest_puzzle;
+}
+
+void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t colour) {
+    compose_label_number(label, value);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), x, y, colour);
+}
+
+void draw_status_texts() {
+    if (game.show_counters == 1) {
+        draw_status("ZUG ", game.moves, 8, 8, 255);
+        draw_status("HILFEN ", game.hints_used, 58, 8, 255);
+        draw_status("PUZZLE ", game.current_puzzle, 123, 8, 255);
+        draw_status("RICHTIG ", game.correct_count, 183, 8, game.correct_colour);
+        draw_status("ZEIT ", game.time_units, 263, 8, 255);
+    } else {
+        draw_status("RICHTIG ", game.correct_count, 8, 8, game.correct_colour);
+    }
+    if (!scored_play()) return;
+    if (game.show_score == 1) draw_status("SCORE ", game.score, 8, 187, 225);
+    else if (game.score < 2000) draw_status("SCORE ", game.score, 8, 187, 236);
+}
+
+void end_counters() {
+    game.score = 0;
+    game.moves = 0;
+    game.time_units = 0;
+}
+
+// Waits on a result screen until the first accepted press; the texts are drawn by draw.
+template <typename Draw>
+void result_screen_loop(Draw draw) {
+    for (;;) {
+        draw();
+        mouse_poll();
+        draw_pointer();
+        copy_page(FRAME_PAGE, 0);
+        mouse.mouse_button_state = mouse_buttons();
+        if (accept_click(mouse.mouse_button_state)) return;
+    }
+}
+
+void complete_puzzle() {
+    fade_out();
+    clear_page(0, 0);
+    if (!scored_play()) {
+        end_counters();
+        return;
+    }
+    game.last_score = game.score;
+    game.total_score += game.score;
+    insert_total_highscore();
+    insert_puzzle_highscore();
+    end_counters();
+    const int16_t finished = game.current_puzzle;
+    // The puzzle numbers were clamped at the start; the guard keeps the flags safe regardless.
+    if (finished >= 1 && finished <= LAST_PUZZLE)
+        game.solved_flags[static_cast<std::size_t>(finished)] = 1;
+    if (game.current_puzzle < LAST_PUZZLE) ++game.current_puzzle;
+    game.highest_puzzle = game.current_puzzle;
+
+    fade_out();
+    clear_page(0, 0);
+    load_mcp(5, RESULT_PAGE, "PUZK004.MCP", 1);
+    apply_palette();
+    char total_text[TEXT_BUFFER_SIZE];
+    char score_text[TEXT_BUFFER_SIZE];
+    compose_label_number("NEUER H-I-G-H-SCORE --->  ", game.total_score);
+    copy_string(total_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
+    compose_label_number("ERREICHTER SCORE --->  ", game.last_score);
+    copy_string(score_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
+    result_screen_loop([&] {
+        copy_page(RESULT_PAGE, FRAME_PAGE);
+        music_tick();
+        wait_retrace();
+        rotate_palette(80, 128, graphics.current_palette);
+        apply_palette();
+        draw_shadow_text(FRAME_PAGE, score_text, 19, 29, 225);
+        draw_shadow_text(FRAME_PAGE, total_text, 39, 39, 255);
+    });
+    show_result_highscores(static_cast<uint8_t>(finished));
+}
+
+void score_exhausted() {
+    fade_out();
+    clear_page(0, 0);
+    load_mcp(5, RESULT_PAGE, "PUZK005.MCP", 1);
+    apply_palette();
+    compose_label_number("H-I-G-H-SCORE ", game.total_score);
+    result_screen_loop([] {
+        copy_page(RESULT_PAGE, FRAME_PAGE);
+        music_tick();
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 20, 190, 0, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 19, 189, 255, 0);
+    });
+    game.last_score = 0;
+    end_counters();
+    show_result_highscores(static_cast<uint8_t>(game.current_puzzle));
+}
+
+// Rebuilds the board picture and recounts; true when the picture is whole.
+bool board_update() {
+    draw_board();
+    return count_correct();
+}
+
+enum class FrameResult : uint8_t { Continue, Whole, GiveUp };
+
+FrameResult handle_input(int16_t cell) {
+    if (pc::key_waiting()) {
+        const uint8_t key = pc::key_read();
+        // A key without a character code brings its scan code next; it is no space bar.
+        if (key == 0) {
+            if (pc::key_waiting()) pc::key_read();
+        } else if (key == ' ') {
+            show_hint();
+        }
+        return FrameResult::Continue;
+    }
+    mouse.mouse_button_state = mouse_buttons();
+    if (!accept_click(mouse.mouse_button_state)) return FrameResult::Continue;
+    if (mouse.mouse_button_state == 2) {
+        const int16_t choice = game_menu();
+        if (choice == GAME_MENU_HINT) {
+            show_hint();
+        } else if (choice == GAME_MENU_GIVE_UP) {
+            game.last_score = 0;
+            game.score = 0;
+            return FrameResult::GiveUp;
+        }
+        return FrameResult::Continue;
+    }
+    if (!board_click(cell)) return FrameResult::Continue;
+    ++game.moves;
+    game.score -= MOVE_COST;
+    return board_update() ? FrameResult::Whole : FrameResult::Continue;
+}
+
+} // namespace
+
+void play_puzzle() {
+    clamp_progress();
+    fade_out();
+    clear_page(0, 0);
+    empty_keyboard();
+    shuffle_board();
+    game.score = START_SCORE + PUZZLE_BONUS * game.current_puzzle;
+    game.held_piece = -1;
+    game.moves = 0;
+    game.hints_used = 0;
+    game.archive_number = select_puzzle_archive(game.current_puzzle);
+    fade_out();
+    clear_page(0, 0);
+    load_archive_picture(game.archive_record, 3, game.archive_name.data(), 1);
+    apply_palette();
+    game.best_correct = 0;
+    game.correct_colour = 255;
+    game.frame_counter = 0;
+    game.time_units = 0;
+    if (board_update()) {
+        complete_puzzle();
+        return;
+    }
+
+    for (;;) {
+        wait_retrace();
+        if (++game.frame_counter > TIME_UNIT_FRAMES - 1) {
+            game.frame_counter = 0;
+            ++game.time_units;
+            if (scored_play()) game.score -= TIME_COST;
+        }
+        music_tick();
+        if (game.score <= 0) {
+            score_exhausted();
+            return;
+        }
+        copy_page(4, FRAME_PAGE);
+        mouse_poll();
+        if (mouse.mouse_x > 308) mouse.mouse_x = 308;
+        if (mouse.mouse_y > 189) mouse.mouse_y = 189;
+        const int16_t cell = cell_at(mouse.mouse_x, mouse.mouse_y);
+        if (game.held_piece != -1) draw_held_piece(mouse.mouse_x, mouse.mouse_y);
+        draw_status_texts();
+        if (game.held_piece == -1) draw_pointer();
+        copy_page(FRAME_PAGE, 0);
+        switch (handle_input(cell)) {
+        case FrameResult::Continue:
+            break;
+        case FrameResult::Whole:
+            complete_puzzle();
+            return;
+        case FrameResult::GiveUp:
+            return;
+        }
+    }
+}

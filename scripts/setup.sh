@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The set-up that ./play.sh and ./test.sh share: install what is missing from Debian's
+# packages, then configure and build the given presets.
+#   scripts/setup.sh PRESET...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
+          libbenchmark-dev adplay)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+for preset in "$@"; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+namespace {
+
+int ticks = 0;
+void counting_handler() {
+    ++ticks;
+    pc::outp(0x20, 0x20);
+}
+
+TEST(Machine, RetracePortReportsEachRefreshOnce) {
+    pc::headless_start(0);
+    int reports = 0;
+    for (int i = 0; i < 2000; ++i)
+        if (pc::inp(0x3DA) & 0x08) ++reports;
+    // Every report costs a refresh period of virtual time; none is reported twice.
+    EXPECT_EQ(static_cast<uint64_t>(reports), pc::refresh_count());
+    EXPECT_GT(reports, 900);
+}
+
+TEST(Machine, WholePageWritesArePacedToOnePerRefresh) {
+    pc::headless_start(0);
+    for (int i = 0; i < 70; ++i) pc::vga_pace_page_write();
+    // The first write goes at once; each further one waits for the next refresh.
+    EXPECT_EQ(pc::refresh_count(), 69u);
+}
+
+TEST(Machine, KeyboardGivesScanCodesAfterZeroAndHoldsSixteenKeys) {
+    pc::headless_start(0);
+    pc::key_push('a', 30);
+    pc::key_push(0, pc::SCAN_DELETE);
+    ASSERT_TRUE(pc::key_waiting());
+    EXPECT_EQ(pc::key_read(), 'a');
+    EXPECT_EQ(pc::key_read(), 0);
+    EXPECT_TRUE(pc::key_waiting()); // the scan code still waits
+    EXPECT_EQ(pc::key_read(), pc::SCAN_DELETE);
+    EXPECT_FALSE(pc::key_waiting());
+    for (int i = 0; i < 20; ++i) pc::key_push(static_cast<uint8_t>('A' + i), 0);
+    int read = 0;
+    while (pc::key_waiting()) {
+        EXPECT_EQ(pc::key_read(), 'A' + read);
+        ++read;
+    }
+    EXPECT_EQ(read, 16);
+}
+
+TEST(Machine, MouseDriverResetsToTheCentreAndClampsItsRange) {
+    pc::headless_start(0);
+    pc::mouse_set_position(10, 10);
+    pc::MouseRegisters r{};
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.ax, 0xFFFF);
+    r = {};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 100);
+    pc::mouse_set_position(900, -5);
+    pc::mouse_set_buttons(3);
+    r = {};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.cx, 639);
+    EXPECT_EQ(r.dx, 0);
+    EXPECT_EQ(r.bx, 3);
+    // Each driver call costs time, so a loop that only polls still moves the clock.
+    EXPECT_GT(pc::clock_ns(), 0u);
+}
+
+TEST(Machine, TimerInterruptFollowsTheReloadAndTheInterruptFlag) {
+    pc::headless_start(0);
+    ticks = 0;
+    pc::set_interrupt_vector(8, counting_handler);
+    pc::headless_run_until(pc::NS_PER_S);
+    EXPECT_EQ(ticks, 18); // 1193180 / 65536 = 18.2 a second
+
+    // Reload 11932 (100 Hz) counts from the next period on: the period running when it is
+    // written still ends at the old rate.
+    pc::outp(0x40, 11932 & 0xFF);
+    pc::outp(0x40, 11932 >> 8);
+    ticks = 0;
+    pc::headless_run_until(pc::clock_ns() + 60 * pc::NS_PER_MS);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 2);
+    ticks = 0;
+    pc::headless_run_until(pc::clock_ns() + pc::NS_PER_S);
+    EXPECT_NEAR(ticks, 100, 1);
+
+    // Interrupts off: ticks wait, at most one, until they are on again.
+    ticks = 0;
+    pc::disable_interrupts();
+    pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
+    EXPECT_EQ(ticks, 0);
+    pc::enable_interrupts();
+    EXPECT_EQ(ticks, 1);
+
+    // A masked line loses its ticks.
+    ticks = 0;
+    pc::outp(0x21, 0x01);
+    pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
+    EXPECT_EQ(ticks, 0);
+    pc::outp(0x21, 0x00);
+    pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
+    EXPECT_GE(ticks, 9);
+}
+
+TEST(Machine, EnvironmentHasTheDefaultBlasterUntilReplaced) {
+    pc::headless_start(0);
+    ASSERT_NE(pc::environment("BLASTER"), nullptr);
+    EXPECT_STREQ(pc::environment("BLASTER"), "A220 I5 D1 T3");
+    pc::environment_set("BLASTER", "");
+    EXPECT_STREQ(pc::environment("BLASTER"), "");
+    pc::environment_set("BLASTER", nullptr);
+    EXPECT_EQ(pc::environment("BLASTER"), nullptr);
+}
+
+TEST(Machine, RandomNumbersAreFifteenBitsAndFollowTheSeed) {
+    pc::headless_start(0);
+    pc::random_seed(1234);
+    int first[8];
+    for (int& v : first) {
+        v = pc::random_next();
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 32767);
+    }
+    pc::random_seed(1234);
+    for (int v : first) EXPECT_EQ(pc::random_next(), v);
+}
+
+TEST(Machine, UnusedPortsReadAsAnEmptyBus) {
+    pc::headless_start(0);
+    EXPECT_EQ(pc::inp(0x388), 0xFF); // no chip installed
+    const uint64_t before = pc::clock_ns();
+    pc::outp(0x389, 0);
+    EXPECT_EQ(pc::clock_ns() - before, pc::PORT_ACCESS_NS);
+}
+
+} // namespace

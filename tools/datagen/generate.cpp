@@ -1,0 +1,75 @@
+#include "tools/datagen/generate.h"
+
+#include "platform/bios_font.h"
+#include "tools/datagen/bytes.h"
+#include "tools/datagen/motifs.h"
+#include "tools/datagen/palette.h"
+#include "tools/datagen/pcx.h"
+#include "tools/datagen/quantize.h"
+
+#include <cstdio>
+
+namespace datagen {
+
+// The intro reveals record 6 of the first archive, puzzle 7, in the intro's colours.
+inline constexpr int INTRO_PUZZLE = 7;
+
+GameData build_game_data() {
+    GameData data;
+    data.puzzles.resize(PUZZLE_COUNT);
+    Intro intro;
+    for (int n = 1; n <= PUZZLE_COUNT; ++n) {
+        const RgbImage img = render_motif(n);
+        if (n == INTRO_PUZZLE) {
+            intro = make_intro(img);
+            data.puzzles[n - 1] = intro.reveal_record;
+            continue;
+        }
+        Picture& pic = data.puzzles[n - 1];
+        ui::apply(pic.pal);
+        quantize({&img}, index_range(1, 223), pic.pal, {&pic});
+    }
+    data.screens = {make_sprite_sheet(), make_menu(),         make_new_game_question(), make_empty_gallery(),
+                    make_completion(),   make_score_exhausted(), make_result_table(),   make_highscores(),
+                    make_file_dialog()};
+    for (Screen& s : intro.screens) data.screens.push_back(std::move(s));
+    data.songs = all_songs();
+    for (const Song& s : data.songs) data.cmf.push_back(build_cmf(s));
+    return data;
+}
+
+std::vector<uint8_t> build_archive(const std::vector<Picture>& puzzles, int first, int count) {
+    ByteWriter out;
+    out.u8(unsigned(count - 1));
+    for (int i = 0; i < count; ++i) {
+        const Picture& p = puzzles[first + i];
+        out.append(p.pal.data(), p.pal.size());
+        out.append(p.px);
+    }
+    return out.bytes();
+}
+
+std::vector<uint8_t> build_font() {
+    ByteWriter out;
+    for (int c = 0; c < 256; ++c) out.append(pc::BIOS_FONT[c], 8);
+    return out.bytes();
+}
+
+bool write_game_data(const GameData& data, const std::string& dir) {
+    bool ok = true;
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (!write_file(dir + "/" + name, bytes)) {
+            std::fprintf(stderr, "quadrello-datagen: cannot write %s/%s\n", dir.c_str(), name.c_str());
+            ok = false;
+        }
+    };
+    put("C_Z88.FNT", build_font());
+    for (const Screen& s : data.screens) put(s.file, encode_pcx(s.pic));
+    put("PUZ.001", build_archive(data.puzzles, 0, 19));
+    put("PUZ.002", build_archive(data.puzzles, 19, 20));
+    put("PUZ.003", build_archive(data.puzzles, 39, 1));
+    for (size_t i = 0; i < data.songs.size(); ++i) put(data.songs[i].file, data.cmf[i].bytes);
+    return ok;
+}
+
+} // namespace datagen

@@ -1,0 +1,648 @@
+// Puzzles 1 to 20: scenes with a clear layout, easy to hard.
+#include "tools/datagen/motifs_parts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen::motifs {
+
+void sky(RgbImage& img, int horizon, const std::vector<Rgb>& stops) { vertical_gradient(img, 0, horizon, stops); }
+
+void clouds(RgbImage& img, int y0, int y1, uint32_t seed, Rgb c, float amount) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 60.f, float(y) / 18.f, seed, 5);
+            img.blend(x, y, c, smoothstep(1.f - amount, 1.f - amount + 0.25f, n));
+        }
+    }
+}
+
+void sea(RgbImage& img, int horizon, Rgb near, Rgb far, uint32_t seed, float sparkle_x, Rgb sparkle) {
+    for (int y = horizon; y < H; ++y) {
+        const float t = float(y - horizon) / float(H - horizon);
+        for (int x = 0; x < W; ++x) {
+            const float wave = noise(float(x) / (8.f + 30.f * t), float(y) * 0.9f, seed);
+            Rgb c = mix(far, near, t);
+            c = add(c, scale({0.06f, 0.07f, 0.08f}, wave - 0.5f));
+            const float dx = std::fabs(float(x) - sparkle_x) / (20.f + 90.f * t);
+            if (dx < 1 && wave > 0.55f) c = mix(c, sparkle, (1 - dx) * (wave - 0.55f) * 2.2f);
+            img.at(x, y) = c;
+        }
+    }
+}
+
+void hills(RgbImage& img, float base, float height, float width, uint32_t seed, Rgb top, Rgb bottom) {
+    for (int x = 0; x < W; ++x) {
+        const float h = base - height * fbm(float(x) / width, 0.5f, seed, 4);
+        for (int y = std::max(0, int(h)); y < H; ++y) {
+            const float t = clamp01((float(y) - h) / 60.f);
+            const float n = fbm(float(x) / 7.f, float(y) / 7.f, seed + 9, 2) * 0.08f;
+            img.at(x, y) = add(mix(top, bottom, t), {n, n, n * 0.5f});
+        }
+    }
+}
+
+void tree(RgbImage& img, float x, float ground, float size, Rgb leaf, uint32_t seed) {
+    line(img, x, ground, x, ground - size * 0.6f, size * 0.14f, hex(0x4A2C14));
+    Rng rng(seed);
+    for (int i = 0; i < 7; ++i) {
+        const float ox = rng.range(-0.35f, 0.35f) * size, oy = rng.range(-0.35f, 0.2f) * size;
+        fill_circle(img, x + ox, ground - size * 0.75f + oy, size * rng.range(0.22f, 0.32f),
+                    scale(leaf, rng.range(0.75f, 1.15f)));
+    }
+}
+
+void pine(RgbImage& img, float x, float ground, float height, Rgb c) {
+    const float w = height * 0.32f;
+    for (int tier = 0; tier < 3; ++tier) {
+        const float top = ground - height + float(tier) * height * 0.22f;
+        const float bottom = top + height * 0.45f;
+        const float ww = w * (0.6f + 0.25f * float(tier));
+        fill_poly(img, {x, top, x + ww, bottom, x - ww, bottom}, scale(c, 0.85f + 0.1f * float(tier)));
+    }
+    line(img, x, ground - height * 0.1f, x, ground, height * 0.06f, hex(0x2A1808));
+}
+
+void house(RgbImage& img, float x, float ground, float w, float h, Rgb wall, Rgb roof, Rgb window) {
+    fill_rect(img, x, ground - h, x + w, ground, wall);
+    fill_poly(img, {x - 3, ground - h, x + w / 2, ground - h - w * 0.55f, x + w + 3, ground - h}, roof);
+    fill_rect(img, x + w * 0.2f, ground - h * 0.7f, x + w * 0.4f, ground - h * 0.4f, window);
+    fill_rect(img, x + w * 0.6f, ground - h * 0.7f, x + w * 0.8f, ground - h * 0.4f, window);
+    fill_rect(img, x + w * 0.42f, ground - h * 0.45f, x + w * 0.58f, ground, scale(wall, 0.5f));
+}
+
+namespace {
+
+RgbImage sunset_sea() {
+    RgbImage img;
+    sky(img, 110, {hex(0x2A1850), hex(0xB03860), hex(0xF89040), hex(0xFFD070)});
+    glow(img, 200, 110, 110, hex(0xFFA040), 0.6f);
+    fill_circle(img, 200, 106, 22, hex(0xFFE8A0));
+    clouds(img, 10, 80, 11, hex(0x803050), 0.45f);
+    sea(img, 110, hex(0x201838), hex(0x804060), 12, 200, hex(0xFFD080));
+    // The sailing boat.
+    fill_poly(img, {70, 150, 130, 150, 120, 160, 80, 160}, hex(0x301810));
+    fill_poly(img, {100, 70, 100, 146, 136, 146}, hex(0xF0E0D0));
+    fill_poly(img, {96, 84, 96, 146, 70, 146}, hex(0xE0C8B0));
+    line(img, 98, 66, 98, 150, 2, hex(0x302018));
+    return img;
+}
+
+RgbImage balloons() {
+    RgbImage img;
+    sky(img, 199, {hex(0x4080E0), hex(0x90C8F8), hex(0xE0F0FF)});
+    clouds(img, 0, 120, 21, hex(0xFFFFFF), 0.4f);
+    hills(img, 170, 50, 120, 22, hex(0x70B040), hex(0x306020));
+    hills(img, 190, 30, 70, 23, hex(0x58A030), hex(0x204810));
+    const float bx[5] = {60, 130, 200, 255, 170}, by[5] = {60, 40, 80, 50, 120}, br[5] = {22, 16, 26, 14, 12};
+    const Rgb stripes[5][2] = {{hex(0xE03030), hex(0xF8D040)}, {hex(0x3060D0), hex(0xF0F0F0)},
+                               {hex(0x30A050), hex(0xF08030)}, {hex(0xA040C0), hex(0xF8E060)},
+                               {hex(0xF06090), hex(0x60C0F0)}};
+    for (int b = 0; b < 5; ++b) {
+        const float r = br[b];
+        for (int y = int(by[b] - r * 1.2f); y <= int(by[b] + r); ++y) {
+            for (int x = int(bx[b] - r); x <= int(bx[b] + r); ++x) {
+                const float dx = (float(x) - bx[b]) / r, dy = (float(y) - by[b]) / (r * (float(y) < by[b] ? 1.2f : 1.f));
+                const float d = dx * dx + dy * dy;
+                if (d > 1) continue;
+                const int band = int((std::asin(std::clamp(dx / std::sqrt(std::max(0.05f, 1 - dy * dy)), -1.f, 1.f)) + 1.6f) * 2.5f);
+                const Rgb c = stripes[b][band % 2];
+                img.set(x, y, scale(c, 1.1f - 0.4f * (dx + 1) / 2));
+            }
+        }
+        line(img, bx[b] - r * 0.5f, by[b] + r * 0.9f, bx[b] - r * 0.25f, by[b] + r * 1.5f, 1, hex(0x402010));
+        line(img, bx[b] + r * 0.5f, by[b] + r * 0.9f, bx[b] + r * 0.25f, by[b] + r * 1.5f, 1, hex(0x402010));
+        fill_rect(img, bx[b] - r * 0.28f, by[b] + r * 1.5f, bx[b] + r * 0.28f, by[b] + r * 1.85f, hex(0x8A5A28));
+    }
+    return img;
+}
+
+RgbImage lighthouse() {
+    RgbImage img;
+    sky(img, 130, {hex(0x0C1030), hex(0x3A2A60), hex(0xC06050)});
+    for (int i = 0; i < 60; ++i) {
+        Rng rng(uint32_t(31 + i));
+        img.set(rng.below(W), rng.below(70), {0.9f, 0.9f, 1.f});
+    }
+    // Beams.
+    fill_poly(img, {208, 52, 0, 20, 0, 60}, hex(0xFFF0B0), 0.25f);
+    fill_poly(img, {208, 52, 320, 30, 320, 62}, hex(0xFFF0B0), 0.18f);
+    sea(img, 130, hex(0x101828), hex(0x403050), 32, 200, hex(0xF0A070));
+    fill_poly(img, {150, 140, 170, 118, 250, 110, 300, 130, 320, 150, 320, 200, 140, 200}, hex(0x2A2420));
+    fill_poly(img, {196, 118, 220, 118, 216, 60, 200, 60}, hex(0xF0F0E8));
+    for (int k = 0; k < 3; ++k) {
+        const float y = 72 + float(k) * 16;
+        fill_poly(img, {199.f - float(k), y, 217.f + float(k), y, 217.5f + float(k), y + 7, 198.5f - float(k), y + 7}, hex(0xC02828));
+    }
+    fill_rect(img, 198, 46, 218, 60, hex(0x202020));
+    glow(img, 208, 52, 24, hex(0xFFE080), 1.2f);
+    fill_poly(img, {196, 46, 208, 36, 220, 46}, hex(0x802020));
+    return img;
+}
+
+RgbImage tulips() {
+    RgbImage img;
+    sky(img, 90, {hex(0x5890E0), hex(0xB8D8F8)});
+    clouds(img, 0, 70, 41, hex(0xFFFFFF), 0.35f);
+    hills(img, 92, 8, 80, 42, hex(0x60A040), hex(0x487830));
+    const Rgb rows[6] = {hex(0xE02020), hex(0xF8D020), hex(0xF060A0), hex(0xF08020), hex(0xC02050), hex(0xF8F0F0)};
+    for (int y = 92; y < H; ++y) {
+        const float t = float(y - 92) / 108.f;
+        for (int x = 0; x < W; ++x) {
+            // Rows converge to a point on the horizon.
+            const float u = (float(x) - 160.f) / (0.2f + t * 1.8f) + 160.f;
+            const int row = int(std::floor(u / 32.f)) & 0xFFFF;
+            const float in_row = std::fmod(u / 32.f + 1000.f, 1.f);
+            const float n = noise(float(x) / 2.f, float(y) / 2.f, 43);
+            Rgb c = in_row < 0.7f ? rows[row % 6] : hex(0x3A6020);
+            if (in_row < 0.7f && n < 0.3f + 0.2f * t) c = hex(0x408028);
+            img.at(x, y) = scale(c, 0.7f + 0.4f * t + 0.15f * (n - 0.5f));
+        }
+    }
+    // Windmill.
+    fill_poly(img, {236, 92, 254, 92, 250, 44, 240, 44}, hex(0x704830));
+    fill_poly(img, {236, 46, 245, 32, 254, 46}, hex(0x402818));
+    for (int k = 0; k < 4; ++k) {
+        const float a = 0.5f + float(k) * 1.5707963f;
+        line(img, 245, 42, 245 + 34 * std::cos(a), 42 + 34 * std::sin(a), 5, hex(0xE8E0D0));
+    }
+    fill_circle(img, 245, 42, 3, hex(0x302010));
+    return img;
+}
+
+RgbImage island() {
+    RgbImage img;
+    sky(img, 120, {hex(0x3080E0), hex(0x80C0F0), hex(0xD0F0FF)});
+    clouds(img, 0, 90, 51, hex(0xFFFFFF), 0.35f);
+    sea(img, 120, hex(0x108090), hex(0x2060A0), 52, 160, hex(0xFFFFFF));
+    fill_ellipse(img, 160, 150, 110, 24, hex(0x40C0C0), 0.5f);
+    fill_ellipse(img, 160, 146, 80, 14, hex(0xF0D890));
+    const float px[3] = {130, 175, 200}, ph[3] = {80, 95, 70};
+    for (int p = 0; p < 3; ++p) {
+        const float top = 146 - ph[p];
+        for (int i = 0; i <= 10; ++i) {
+            const float t = float(i) / 10.f;
+            fill_circle(img, px[p] + 12 * t * t, 146 - ph[p] * t, 3.f - t, hex(0x7A5030));
+        }
+        for (int k = 0; k < 7; ++k) {
+            const float a = -2.9f + float(k) * 0.48f;
+            const float ex = px[p] + 12 + 30 * std::cos(a), ey = top + 6 + 18 * std::sin(a) + 10;
+            line(img, px[p] + 12, top, ex, ey, 3, hex(0x208030));
+        }
+        fill_circle(img, px[p] + 12, top + 2, 3, hex(0x5A3A18));
+    }
+    return img;
+}
+
+RgbImage barn() {
+    RgbImage img;
+    sky(img, 110, {hex(0x70A8E8), hex(0xD0E8F8)});
+    clouds(img, 0, 80, 61, hex(0xFFFFFF), 0.4f);
+    hills(img, 112, 16, 90, 62, hex(0x80A050), hex(0x608038));
+    for (int y = 110; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = noise(float(x) / 1.5f, float(y) / 4.f, 63);
+            const float t = float(y - 110) / 90.f;
+            img.at(x, y) = scale(mix(hex(0xE8C060), hex(0xC89030), n), 0.85f + 0.3f * t);
+        }
+    }
+    fill_rect(img, 100, 70, 190, 120, hex(0xB02820));
+    fill_poly(img, {94, 72, 145, 40, 196, 72}, hex(0x503030));
+    fill_rect(img, 130, 88, 160, 120, hex(0x701810));
+    line(img, 130, 88, 160, 120, 2, hex(0xF0E0D0));
+    line(img, 160, 88, 130, 120, 2, hex(0xF0E0D0));
+    fill_rect(img, 138, 54, 152, 66, hex(0xF0E0D0));
+    fill_rect(img, 200, 62, 214, 120, hex(0xC0C0C8));
+    fill_ellipse(img, 207, 62, 7, 5, hex(0x909098));
+    tree(img, 50, 118, 50, hex(0x3A7028), 64);
+    return img;
+}
+
+RgbImage mountain_lake() {
+    RgbImage img;
+    sky(img, 110, {hex(0x4070C0), hex(0xA0C8F0)});
+    clouds(img, 0, 60, 71, hex(0xFFFFFF), 0.3f);
+    for (int x = 0; x < W; ++x) {
+        const float peak = 110 - 80 * std::pow(fbm(float(x) / 70.f, 0.3f, 72, 5), 1.5f) * 1.6f;
+        for (int y = std::max(0, int(peak)); y < 110; ++y) {
+            const float t = (float(y) - peak) / (110 - peak + 1);
+            Rgb c = mix(hex(0x8090A8), hex(0x405060), t);
+            if (float(y) < peak + 14 - 10 * fbm(float(x) / 10.f, float(y) / 10.f, 73, 2)) c = hex(0xF0F4FF);
+            img.at(x, y) = c;
+        }
+    }
+    for (int x = 0; x < W; ++x) {
+        const float h = 112 - 16 * fbm(float(x) / 30.f, 5.f, 74, 3);
+        for (int y = int(h); y < 112; ++y) img.at(x, y) = hex(0x1E4020);
+        for (int k = 0; k < 2; ++k) {
+            if ((x * 7 + k * 13) % 11 == 0) pine(img, float(x), 112, 16 + float((x * 3) % 9), hex(0x1A4A20));
+        }
+    }
+    // The reflection: the picture above, mirrored, darker, rippled.
+    for (int y = 112; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const int sy = 2 * 112 - y - 1;
+            const int sx = std::clamp(x + int(2.f * std::sin(float(y) * 0.8f) * float(y - 112) / 40.f), 0, W - 1);
+            const Rgb src = img.at(sx, std::max(0, sy));
+            img.at(x, y) = mix(scale(src, 0.75f), hex(0x204060), 0.25f + 0.002f * float(y - 112));
+        }
+    }
+    return img;
+}
+
+RgbImage night_skyline() {
+    RgbImage img;
+    sky(img, 199, {hex(0x040818), hex(0x101838), hex(0x302040)});
+    Rng rng(81);
+    for (int i = 0; i < 120; ++i) img.set(rng.below(W), rng.below(90), {0.8f, 0.8f, 0.9f});
+    fill_circle(img, 260, 34, 14, hex(0xF0F0D8));
+    fill_circle(img, 266, 30, 12, hex(0x081024));
+    float x = 0;
+    while (x < W) {
+        const float w = rng.range(18, 40), h = rng.range(50, 140);
+        const Rgb body = scale(hex(0x181C30), rng.range(0.7f, 1.3f));
+        fill_rect(img, x, 200 - h, x + w, 200, body);
+        for (float wy = 200 - h + 5; wy < 195; wy += 7) {
+            for (float wx = x + 3; wx < x + w - 4; wx += 6) {
+                if (rng.uniform() < 0.45f) {
+                    fill_rect(img, wx, wy, wx + 3, wy + 4, rng.uniform() < 0.7f ? hex(0xF8D070) : hex(0xA0D0F8));
+                }
+            }
+        }
+        x += w + rng.range(0, 4);
+    }
+    return img;
+}
+
+RgbImage rocket() {
+    RgbImage img;
+    sky(img, 199, {hex(0x1030A0), hex(0x60A0E8), hex(0xF0E8D0)});
+    // Smoke clouds at the base.
+    Rng rng(91);
+    for (int i = 0; i < 70; ++i) {
+        const float cx = 160 + rng.range(-150, 150), cy = 190 - rng.range(0, 40) * (1 - std::fabs(cx - 160) / 200);
+        fill_circle(img, cx, cy, rng.range(10, 24), scale(hex(0xF0F0F0), rng.range(0.75f, 1.f)));
+    }
+    // Flame.
+    fill_poly(img, {150, 150, 170, 150, 166, 185, 160, 196, 154, 185}, hex(0xF8A020));
+    fill_poly(img, {154, 150, 166, 150, 163, 172, 160, 178, 157, 172}, hex(0xFFF0A0));
+    // Body.
+    fill_rect(img, 148, 60, 172, 150, hex(0xF0F0F0));
+    fill_rect(img, 164, 60, 172, 150, hex(0xC0C0C8));
+    fill_poly(img, {148, 60, 160, 24, 172, 60}, hex(0xD02020));
+    fill_poly(img, {148, 120, 132, 152, 148, 146}, hex(0xD02020));
+    fill_poly(img, {172, 120, 188, 152, 172, 146}, hex(0xA01818));
+    fill_circle(img, 160, 84, 6, hex(0x203050));
+    fill_circle(img, 159, 83, 3, hex(0x6090D0));
+    // Launch tower.
+    fill_rect(img, 196, 40, 204, 200, hex(0x903020));
+    for (int y = 44; y < 200; y += 10) line(img, 196, float(y), 204, float(y + 10), 1, hex(0x501810));
+    line(img, 196, 70, 172, 70, 2, hex(0x903020));
+    return img;
+}
+
+RgbImage fairground() {
+    RgbImage img;
+    sky(img, 199, {hex(0x101040), hex(0x602060), hex(0xF08040)});
+    const float cx = 110, cy = 90, r = 70;
+    for (int k = 0; k < 16; ++k) {
+        const float a = float(k) * 0.3926991f;
+        line(img, cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), 1.5f, hex(0xE0E0F0));
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        const float rr = r - float(ring) * 8;
+        for (int i = 0; i < 360; ++i) {
+            const float a = float(i) * 0.0174533f;
+            img.set(int(cx + rr * std::cos(a)), int(cy + rr * std::sin(a)), hex(0xF0F0FF));
+        }
+    }
+    const Rgb cabins[4] = {hex(0xE03030), hex(0xF0D030), hex(0x30B0E0), hex(0x40D060)};
+    for (int k = 0; k < 16; ++k) {
+        const float a = float(k) * 0.3926991f;
+        const float x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        fill_rect(img, x - 5, y, x + 5, y + 9, cabins[k % 4]);
+        glow(img, x, y, 8, hex(0xFFE080), 0.5f);
+    }
+    line(img, cx, cy, cx - 30, 190, 4, hex(0x606080));
+    line(img, cx, cy, cx + 30, 190, 4, hex(0x606080));
+    // Carousel tent.
+    fill_poly(img, {200, 120, 260, 80, 320, 120}, hex(0xE03040));
+    for (int k = 0; k < 6; ++k) fill_poly(img, {260, 80, 200.f + float(k) * 20, 120, 210.f + float(k) * 20, 120}, hex(0xF8F0E0));
+    fill_rect(img, 205, 120, 315, 170, hex(0x402040));
+    for (int k = 0; k < 5; ++k) fill_rect(img, 212.f + float(k) * 21, 136, 222.f + float(k) * 21, 156, cabins[k % 4]);
+    fill_rect(img, 0, 185, 320, 200, hex(0x201020));
+    for (int x = 0; x < W; x += 14) glow(img, float(x), 186, 6, hex(0xFFD060), 0.8f);
+    return img;
+}
+
+RgbImage autumn_path() {
+    RgbImage img;
+    sky(img, 80, {hex(0xC8D8E8), hex(0xF0E0C0)});
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 14.f, float(y) / 14.f, 101, 5);
+            const float canopy = smoothstep(0.35f, 0.55f, n) * clamp01(1.2f - float(y) / 120.f);
+            img.blend(x, y, ramp({hex(0x803010), hex(0xD06018), hex(0xF0B030), hex(0xA04010)}, n), canopy);
+        }
+    }
+    for (int k = 0; k < 9; ++k) {
+        const float x = 10 + float(k) * 38 + float((k * 17) % 11);
+        line(img, x, 0, x + float(k % 3) - 1, 150, 6 + float(k % 3) * 2, hex(0x3A2414));
+    }
+    for (int y = 120; y < H; ++y) {
+        const float t = float(y - 120) / 80.f;
+        const float half = 10 + 90 * t;
+        for (int x = 0; x < W; ++x) {
+            const float n = noise(float(x) / 2.f, float(y) / 2.f, 102);
+            Rgb c = ramp({hex(0x903810), hex(0xE07020), hex(0xF0C040)}, n);
+            if (std::fabs(float(x) - 160 - 20 * std::sin(t * 3)) < half) c = mix(hex(0x8A7058), hex(0xB09070), n);
+            img.at(x, y) = scale(c, 0.7f + 0.4f * t);
+        }
+    }
+    return img;
+}
+
+RgbImage harbour() {
+    RgbImage img;
+    sky(img, 100, {hex(0x6098D8), hex(0xD8E8F8)});
+    clouds(img, 0, 70, 111, hex(0xFFFFFF), 0.4f);
+    const Rgb walls[5] = {hex(0xE0A060), hex(0xF0E0B0), hex(0xC05040), hex(0x70A0C0), hex(0xF0C050)};
+    for (int k = 0; k < 11; ++k) {
+        const float x = float(k) * 30 - 5, h = 30 + float((k * 13) % 20);
+        fill_rect(img, x, 100 - h, x + 28, 104, walls[k % 5]);
+        fill_poly(img, {x - 1, 100 - h, x + 14, 88 - h, x + 29, 100 - h}, hex(0xA03828));
+        for (int w = 0; w < 3; ++w) fill_rect(img, x + 4 + float(w) * 8, 100 - h + 8, x + 8 + float(w) * 8, 100 - h + 14, hex(0x304050));
+    }
+    fill_rect(img, 0, 100, 320, 108, hex(0x807060));
+    sea(img, 108, hex(0x184860), hex(0x306880), 112, 100, hex(0xE0F0FF));
+    const Rgb hulls[4] = {hex(0xE04030), hex(0x3060C0), hex(0xF0F0F0), hex(0x30A060)};
+    for (int b = 0; b < 4; ++b) {
+        const float x = 20 + float(b) * 76, y = 140 + float(b % 2) * 26;
+        fill_poly(img, {x, y, x + 56, y, x + 48, y + 12, x + 8, y + 12}, hulls[b]);
+        fill_rect(img, x + 18, y - 10, x + 36, y, hex(0xF0F0E0));
+        line(img, x + 28, y - 40, x + 28, y, 1.5f, hex(0x403020));
+        for (int r = 0; r < 12; ++r) img.blend(int(x + 4 + float(r) * 4), int(y + 14 + float(r % 3)), scale(hulls[b], 0.7f), 0.5f);
+    }
+    return img;
+}
+
+RgbImage dunes() {
+    RgbImage img;
+    sky(img, 120, {hex(0x3070D0), hex(0xA0D0F0), hex(0xF8E8C0)});
+    fill_circle(img, 60, 40, 14, hex(0xFFF8E0));
+    glow(img, 60, 40, 60, hex(0xFFE0A0), 0.4f);
+    for (int l = 0; l < 4; ++l) {
+        for (int x = 0; x < W; ++x) {
+            const float h = 110.f + float(l) * 24.f - 30.f * std::sin(float(x) / (50.f + float(l) * 12.f) + float(l) * 1.7f);
+            for (int y = std::max(0, int(h)); y < H; ++y) {
+                const float slope = std::cos(float(x) / (50.f + float(l) * 12.f) + float(l) * 1.7f);
+                const Rgb c = mix(hex(0xF0B060), hex(0xA05828), clamp01(0.5f + 0.5f * slope));
+                const float rip = 0.05f * std::sin(float(y) * 1.2f + float(x) * 0.1f);
+                img.at(x, y) = add(scale(c, 0.85f + 0.05f * float(l)), {rip, rip, rip});
+            }
+        }
+    }
+    // The caravan: camels in silhouette along a crest.
+    for (int k = 0; k < 5; ++k) {
+        const float x = 170 + float(k) * 22, y = 118 - 30.f * std::sin(x / 50.f) + 2;
+        fill_ellipse(img, x, y - 12, 9, 5, hex(0x3A2010));
+        fill_circle(img, x - 2, y - 18, 3.5f, hex(0x3A2010));
+        line(img, x + 8, y - 14, x + 12, y - 22, 2, hex(0x3A2010));
+        fill_circle(img, x + 13, y - 23, 2, hex(0x3A2010));
+        for (int l = 0; l < 4; ++l) line(img, x - 6 + float(l) * 4, y - 9, x - 6 + float(l) * 4, y, 1, hex(0x3A2010));
+    }
+    return img;
+}
+
+RgbImage snowy_village() {
+    RgbImage img;
+    sky(img, 120, {hex(0x04081C), hex(0x182850), hex(0x304070)});
+    Rng rng(131);
+    for (int i = 0; i < 90; ++i) img.set(rng.below(W), rng.below(80), {0.9f, 0.9f, 1.f});
+    hills(img, 118, 20, 90, 132, hex(0xC8D4F0), hex(0x8090C0));
+    for (int k = 0; k < 6; ++k) {
+        const float x = 16 + float(k) * 50, g = 160 + float(k % 2) * 14;
+        house(img, x, g, 34, 24, hex(0x604838), hex(0xE8F0FF), hex(0xF8C860));
+        glow(img, x + 17, g - 14, 22, hex(0x806020), 0.5f);
+    }
+    fill_rect(img, 0, 172, 320, 200, hex(0xB8C4E8));
+    for (int y = 172; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = noise(float(x) / 6.f, float(y) / 3.f, 133);
+            img.at(x, y) = mix(hex(0xA0B0D8), hex(0xE0E8FF), n);
+        }
+    }
+    for (int i = 0; i < 300; ++i) fill_circle(img, rng.range(0, W), rng.range(0, H), rng.range(0.6f, 1.4f), hex(0xFFFFFF), 0.8f);
+    return img;
+}
+
+RgbImage koi_pond() {
+    RgbImage img;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 30.f, float(y) / 30.f, 141, 4);
+            img.at(x, y) = ramp({hex(0x0A2838), hex(0x145060), hex(0x2A7070)}, n);
+        }
+    }
+    Rng rng(142);
+    const Rgb koi[3] = {hex(0xF06020), hex(0xF8F0E8), hex(0xF0B020)};
+    for (int f = 0; f < 7; ++f) {
+        const float cx = rng.range(30, 290), cy = rng.range(30, 170), a = rng.range(0, 6.28f);
+        const Rgb c = koi[f % 3];
+        for (int s = 0; s < 12; ++s) {
+            const float t = float(s) / 11.f;
+            const float x = cx + std::cos(a) * 36 * t + std::sin(t * 4 + float(f)) * 4 * std::sin(a);
+            const float y = cy + std::sin(a) * 36 * t - std::sin(t * 4 + float(f)) * 4 * std::cos(a);
+            fill_circle(img, x, y, 7 * (1 - t * 0.75f), (s % 4 == 2) ? hex(0xF8F8F0) : c);
+        }
+        fill_poly(img, {cx + std::cos(a) * 40, cy + std::sin(a) * 40, cx + std::cos(a + 0.3f) * 50, cy + std::sin(a + 0.3f) * 50,
+                        cx + std::cos(a - 0.3f) * 50, cy + std::sin(a - 0.3f) * 50}, c, 0.8f);
+    }
+    for (int p = 0; p < 6; ++p) {
+        const float x = rng.range(20, 300), y = rng.range(20, 180), r = rng.range(14, 24);
+        fill_circle(img, x, y, r, hex(0x2A8030));
+        fill_circle(img, x, y, r * 0.8f, hex(0x40A040));
+        fill_poly(img, {x, y, x + r, y - r * 0.3f, x + r, y + r * 0.3f}, hex(0x1A5020));
+        if (p % 2 == 0) fill_circle(img, x - r * 0.3f, y - r * 0.2f, 5, hex(0xF8B0D0));
+    }
+    return img;
+}
+
+RgbImage viaduct() {
+    RgbImage img;
+    sky(img, 199, {hex(0x70A0E0), hex(0xE0ECF8)});
+    clouds(img, 0, 70, 151, hex(0xFFFFFF), 0.4f);
+    hills(img, 120, 50, 100, 152, hex(0x6A9060), hex(0x3A5A30));
+    fill_rect(img, 0, 150, 320, 200, hex(0x2A4A28));
+    for (int y = 160; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = noise(float(x) / 5.f, float(y) / 3.f, 153);
+            img.at(x, y) = mix(hex(0x3070A0), hex(0x80B0D8), n * (float(y) - 160) / 40.f);
+        }
+    }
+    fill_rect(img, 0, 84, 320, 94, hex(0xA07058));
+    for (int k = 0; k < 6; ++k) {
+        const float x = float(k) * 60 - 10;
+        fill_rect(img, x, 94, x + 16, 165, hex(0x9A6850));
+        for (int i = 0; i <= 20; ++i) {
+            const float t = float(i) / 20.f * 3.14159f;
+            fill_rect(img, x + 16 + float(i) * 2.2f, 94, x + 18.2f + float(i) * 2.2f, 94 + 14 * (1 - std::sin(t)) + 2, hex(0xA07058));
+        }
+    }
+    for (int y = 86; y < 94; y += 3) line(img, 0, float(y), 320, float(y), 0.5f, hex(0x705040), 0.5f);
+    // The train.
+    fill_rect(img, 40, 66, 92, 84, hex(0x202830));
+    fill_rect(img, 76, 56, 92, 70, hex(0x202830));
+    fill_rect(img, 50, 56, 56, 66, hex(0x303840));
+    for (int k = 0; k < 4; ++k) {
+        const float x = 96 + float(k) * 44;
+        fill_rect(img, x, 64, x + 40, 84, k % 2 ? hex(0xB02828) : hex(0x286028));
+        for (int w = 0; w < 4; ++w) fill_rect(img, x + 4 + float(w) * 9, 68, x + 10 + float(w) * 9, 74, hex(0xF0E0A0));
+    }
+    for (int k = 0; k < 10; ++k) fill_circle(img, 46 + float(k) * 19, 84, 3, hex(0x101010));
+    for (int k = 0; k < 6; ++k) fill_circle(img, 54 - float(k) * 8, 50 - float(k) * 5, 5 + float(k) * 1.5f, hex(0xE8E8E8), 0.8f);
+    return img;
+}
+
+RgbImage castle() {
+    RgbImage img;
+    sky(img, 199, {hex(0x2A3A80), hex(0xA070A0), hex(0xF0B080)});
+    clouds(img, 0, 90, 161, hex(0xF0C0C0), 0.4f);
+    hills(img, 140, 60, 140, 162, hex(0x4A6A3A), hex(0x203818));
+    const Rgb stone = hex(0x9A9088), shade = hex(0x6A625A);
+    fill_rect(img, 110, 70, 210, 110, stone);
+    for (int k = 0; k < 10; ++k) fill_rect(img, 110.f + float(k) * 10, 64, 115.f + float(k) * 10, 70, stone);
+    const float tx[3] = {100, 150, 205};
+    for (int t = 0; t < 3; ++t) {
+        const float hh = t == 1 ? 70 : 50;
+        fill_rect(img, tx[t], 110 - hh, tx[t] + 18, 112, t == 2 ? shade : stone);
+        fill_poly(img, {tx[t] - 3, 110 - hh, tx[t] + 9, 110 - hh - 22, tx[t] + 21, 110 - hh}, hex(0x4050A0));
+        fill_rect(img, tx[t] + 6, 110 - hh + 10, tx[t] + 12, 110 - hh + 20, hex(0x201810));
+        line(img, tx[t] + 9, 110 - hh - 22, tx[t] + 9, 110 - hh - 32, 1, hex(0x302020));
+        fill_poly(img, {tx[t] + 9, 110 - hh - 32, tx[t] + 18, 110 - hh - 29, tx[t] + 9, 110 - hh - 26}, hex(0xD02020));
+    }
+    fill_rect(img, 150, 92, 168, 112, hex(0x302010));
+    fill_ellipse(img, 159, 92, 9, 6, hex(0x302010));
+    for (int y = 72; y < 110; y += 6) line(img, 110, float(y), 210, float(y), 0.5f, shade, 0.4f);
+    for (int k = 0; k < 12; ++k) tree(img, float(k) * 28 + 6, 200 - float(k % 3) * 8, 34, hex(0x2A5020), 163 + uint32_t(k));
+    return img;
+}
+
+RgbImage coral_reef() {
+    RgbImage img;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float ray = 0.08f * std::max(0.f, std::sin(float(x) * 0.05f + float(y) * 0.02f)) * (1 - float(y) / 200.f);
+            img.at(x, y) = add(ramp({hex(0x40A8D0), hex(0x1860A0), hex(0x0A2850)}, float(y) / 199.f), {ray, ray, ray});
+        }
+    }
+    Rng rng(171);
+    for (int x = 0; x < W; ++x) {
+        const float h = 160 - 20 * fbm(float(x) / 40.f, 1, 172, 3);
+        for (int y = int(h); y < H; ++y) img.at(x, y) = mix(hex(0xD8C090), hex(0xA08860), noise(float(x) / 3.f, float(y) / 3.f, 173));
+    }
+    const Rgb corals[5] = {hex(0xF06080), hex(0xF0A030), hex(0xA040C0), hex(0xF05030), hex(0x50D0B0)};
+    for (int c = 0; c < 14; ++c) {
+        const float x = rng.range(0, W), y = rng.range(150, 180);
+        const Rgb col = corals[c % 5];
+        for (int b = 0; b < 6; ++b) {
+            const float a = -1.57f + rng.range(-0.8f, 0.8f), l = rng.range(20, 45);
+            line(img, x, y, x + std::cos(a) * l, y + std::sin(a) * l, rng.range(3, 6), scale(col, rng.range(0.8f, 1.1f)));
+            fill_circle(img, x + std::cos(a) * l, y + std::sin(a) * l, 3, add(col, {0.1f, 0.1f, 0.1f}));
+        }
+    }
+    for (int f = 0; f < 12; ++f) {
+        const float x = rng.range(10, 310), y = rng.range(20, 130);
+        const Rgb col = f % 2 ? hex(0xF8C020) : hex(0xF06010);
+        fill_ellipse(img, x, y, 9, 5, col);
+        fill_poly(img, {x - 8, y, x - 15, y - 5, x - 15, y + 5}, col);
+        line(img, x - 1, y - 5, x - 1, y + 5, 1.5f, hex(0xF8F8F8));
+        fill_circle(img, x + 5, y - 1, 1.2f, hex(0x101010));
+    }
+    for (int b = 0; b < 30; ++b) fill_circle(img, rng.range(0, W), rng.range(0, 150), rng.range(1, 2.5f), hex(0xD0F0FF), 0.5f);
+    return img;
+}
+
+RgbImage aurora() {
+    RgbImage img;
+    sky(img, 199, {hex(0x020614), hex(0x081830), hex(0x102838)});
+    Rng rng(181);
+    for (int i = 0; i < 150; ++i) img.set(rng.below(W), rng.below(140), {0.85f, 0.9f, 1.f});
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float band = 60 + 30 * std::sin(float(x) / 50.f) + 15 * fbm(float(x) / 30.f, 0.f, 182, 3);
+            const float d = (float(y) - band) / 30.f;
+            if (d > 1.5f || d < -2.5f) continue;
+            const float streak = 0.6f + 0.4f * noise(float(x) / 2.f, 0.f, 183);
+            const float k = std::exp(-d * d * 2.f) * streak;
+            const Rgb c = d < 0 ? mix(hex(0x40F0A0), hex(0x8040C0), clamp01(-d / 2.f)) : hex(0x30E090);
+            img.blend(x, y, c, k * 0.8f);
+        }
+    }
+    hills(img, 176, 10, 60, 184, hex(0x101820), hex(0x080C10));
+    for (int k = 0; k < 40; ++k) pine(img, float(k) * 8 + float((k * 7) % 5), 186, 30 + float((k * 13) % 24), hex(0x0A1410));
+    fill_rect(img, 0, 186, 320, 200, hex(0x203040));
+    return img;
+}
+
+RgbImage fruit_market() {
+    RgbImage img;
+    fill_all(img, hex(0x3A2A20));
+    // An awning above three rows of crates.
+    for (int y = 0; y < 36; ++y) {
+        for (int x = 0; x < W; ++x) img.at(x, y) = (x / 20) % 2 ? hex(0xF0F0E8) : hex(0x2060B0);
+    }
+    for (int k = 0; k < 16; ++k) fill_ellipse(img, 10.f + float(k) * 20, 36, 10, 6, (k % 2) ? hex(0xF0F0E8) : hex(0x2060B0));
+    struct Fruit {
+        uint32_t colour;
+        float r;
+    };
+    const Fruit fruits[8] = {{0xE02020, 6}, {0xF8A020, 7}, {0xF8E040, 6}, {0x60C030, 6},
+                             {0x802080, 4}, {0xF06040, 5}, {0xA0D040, 8}, {0xC01840, 3}};
+    Rng rng(191);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            const float x0 = 6 + float(col) * 78, y0 = 50 + float(row) * 50;
+            fill_rect(img, x0, y0, x0 + 74, y0 + 46, hex(0x8A5A30));
+            for (int s = 0; s < 4; ++s) line(img, x0, y0 + 10 + float(s) * 11, x0 + 74, y0 + 10 + float(s) * 11, 1, hex(0x5A3A18));
+            const Fruit f = fruits[(row * 4 + col) % 8];
+            for (int i = 0; i < 40; ++i) {
+                const float x = x0 + rng.range(f.r, 74 - f.r), y = y0 + rng.range(f.r, 30);
+                fill_circle(img, x, y, f.r, scale(hex(f.colour), rng.range(0.75f, 1.1f)));
+                fill_circle(img, x - f.r * 0.3f, y - f.r * 0.3f, f.r * 0.3f, hex(0xFFFFFF), 0.35f);
+            }
+            fill_rect(img, x0 + 24, y0 + 34, x0 + 50, y0 + 44, hex(0xF0E8D0));
+            line(img, x0 + 28, y0 + 39, x0 + 46, y0 + 39, 1, hex(0x303030));
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+RgbImage scene(int puzzle) {
+    switch (puzzle) {
+    case 1: return sunset_sea();
+    case 2: return balloons();
+    case 3: return lighthouse();
+    case 4: return tulips();
+    case 5: return island();
+    case 6: return barn();
+    case 7: return mountain_lake();
+    case 8: return night_skyline();
+    case 9: return rocket();
+    case 10: return fairground();
+    case 11: return autumn_path();
+    case 12: return harbour();
+    case 13: return dunes();
+    case 14: return snowy_village();
+    case 15: return koi_pond();
+    case 16: return viaduct();
+    case 17: return castle();
+    case 18: return coral_reef();
+    case 19: return aurora();
+    default: return fruit_market();
+    }
+}
+
+} // namespace datagen::motifs

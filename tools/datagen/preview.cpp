@@ -1,0 +1,169 @@
+#include "tools/datagen/preview.h"
+
+#include "platform/bios_font.h"
+#include "platform/png.h"
+#include "tools/datagen/bytes.h"
+#include "tools/datagen/cmf.h"
+#include "tools/datagen/motifs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+struct Sheet {
+    int w, h;
+    std::vector<uint8_t> rgb;
+    Sheet(int width, int height) : w(width), h(height), rgb(size_t(width) * size_t(height) * 3, 24) {}
+    void put(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+    }
+    // Draws a picture through a palette, scaled by k (k < 0: shrunk by -k, averaging).
+    void picture(const Picture& pic, const Palette& pal, int x0, int y0, int k) {
+        auto c8 = [&](uint8_t idx, int ch) { return unsigned(pal[idx * 3 + ch]) * 255u / 63u; };
+        if (k > 0) {
+            for (int y = 0; y < H * k; ++y) {
+                for (int x = 0; x < W * k; ++x) {
+                    const uint8_t i = pic.at(x / k, y / k);
+                    put(x0 + x, y0 + y, uint8_t(c8(i, 0)), uint8_t(c8(i, 1)), uint8_t(c8(i, 2)));
+                }
+            }
+            return;
+        }
+        const int s = -k;
+        for (int y = 0; y < H / s; ++y) {
+            for (int x = 0; x < W / s; ++x) {
+                unsigned acc[3] = {0, 0, 0};
+                for (int dy = 0; dy < s; ++dy) {
+                    for (int dx = 0; dx < s; ++dx) {
+                        for (int ch = 0; ch < 3; ++ch) acc[ch] += c8(pic.at(x * s + dx, y * s + dy), ch);
+                    }
+                }
+                put(x0 + x, y0 + y, uint8_t(acc[0] / unsigned(s * s)), uint8_t(acc[1] / unsigned(s * s)),
+                    uint8_t(acc[2] / unsigned(s * s)));
+            }
+        }
+    }
+    void label(int x, int y, const std::string& s) {
+        for (unsigned char ch : s) {
+            for (int r = 0; r < 8; ++r) {
+                for (int c = 0; c < 5; ++c) {
+                    if (pc::BIOS_FONT[ch][r] & (1u << c)) put(x + c, y + r, 230, 230, 230);
+                }
+            }
+            x += ch == ' ' ? 3 : 6;
+        }
+    }
+    void box(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b) {
+        for (int x = x0; x <= x1; ++x) {
+            put(x, y0, r, g, b);
+            put(x, y1, r, g, b);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            put(x0, y, r, g, b);
+            put(x1, y, r, g, b);
+        }
+    }
+    bool save(const std::string& path) const { return pc::write_png_rgb(path.c_str(), w, h, rgb.data()); }
+};
+
+const Screen* find(const GameData& data, const std::string& file) {
+    for (const Screen& s : data.screens) {
+        if (s.file == file) return &s;
+    }
+    return nullptr;
+}
+
+// The palette a screen is shown in by the game.
+const Palette& shown_palette(const GameData& data, const Screen& s) {
+    if (s.file == "FILE.MCP" || s.file == "PUZK000.MCP") return find(data, "PUZK001.MCP")->pic.pal;
+    if (s.file == "NRS2.MCP") return find(data, "NRS0.MCP")->pic.pal;
+    if (s.file.rfind("PUZT", 0) == 0) return find(data, "PUZT006.MCP")->pic.pal;
+    return s.pic.pal;
+}
+
+} // namespace
+
+bool write_preview(const GameData& data, const std::string& dir) {
+    bool ok = true;
+    // Contact sheet: every picture at half size, eight to a row, named.
+    const int cols = 8, cw = 160, ch = 100 + 12;
+    const int count = int(data.screens.size() + data.puzzles.size());
+    Sheet sheet(cols * (cw + 4) + 4, ((count + cols - 1) / cols) * (ch + 4) + 4);
+    int n = 0;
+    auto place = [&](const Picture& pic, const Palette& pal, const std::string& name) {
+        const int x = 4 + (n % cols) * (cw + 4), y = 4 + (n / cols) * (ch + 4);
+        sheet.picture(pic, pal, x, y, -2);
+        sheet.label(x, y + 102, name);
+        ++n;
+    };
+    for (const Screen& s : data.screens) place(s.pic, shown_palette(data, s), s.file);
+    for (size_t i = 0; i < data.puzzles.size(); ++i) {
+        place(data.puzzles[i], data.puzzles[i].pal, std::to_string(i + 1) + " " + motif_name(int(i + 1)));
+    }
+    ok &= sheet.save(dir + "/contact_sheet.png");
+
+    // Each screen at 2x with its click fields in magenta.
+    for (const Screen& s : data.screens) {
+        Sheet big(W * 2, H * 2);
+        if (s.file == "PUZK000.MCP") {
+            // The sprite sheet's boxes where the game shows them, over puzzle 1's board.
+            big.picture(data.puzzles[0], data.puzzles[0].pal, 0, 0, 2);
+            Picture composed = data.puzzles[0];
+            auto blit = [&](int sx, int sy, int w, int h, int dx, int dy) {
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) composed.at(dx + x, dy + y) = s.pic.at(sx + x, sy + y);
+                }
+            };
+            blit(0, 0, 148, 116, 30, 30);
+            blit(149, 0, 126, 116, 178, 30);
+            Sheet box(W * 2, H * 2);
+            big.picture(composed, data.puzzles[0].pal, 0, 0, 2);
+            // The hint box sits over the same place as the menu: draw it on its own sheet.
+            Picture hint = data.puzzles[0];
+            for (int y = 0; y < 84; ++y) {
+                for (int x = 0; x < 219; ++x) hint.at(30 + x, 32 + y) = s.pic.at(10 + x, 116 + y);
+            }
+            box.picture(hint, data.puzzles[0].pal, 0, 0, 2);
+            for (const Field& f : s.fields) {
+                Sheet& target = (f.name == "yes" || f.name == "no") ? box : big;
+                target.box(f.r.x0 * 2, f.r.y0 * 2, f.r.x1 * 2 + 1, f.r.y1 * 2 + 1, 255, 0, 255);
+            }
+            ok &= box.save(dir + "/screen_hint_question.png");
+            ok &= big.save(dir + "/screen_game_menu.png");
+            Sheet raw(W * 2, H * 2);
+            raw.picture(s.pic, shown_palette(data, s), 0, 0, 2);
+            ok &= raw.save(dir + "/screen_" + s.file.substr(0, s.file.size() - 4) + ".png");
+            continue;
+        }
+        big.picture(s.pic, shown_palette(data, s), 0, 0, 2);
+        for (const Field& f : s.fields) big.box(f.r.x0 * 2, f.r.y0 * 2, f.r.x1 * 2 + 1, f.r.y1 * 2 + 1, 255, 0, 255);
+        ok &= big.save(dir + "/screen_" + s.file.substr(0, s.file.size() - 4) + ".png");
+    }
+
+    // Songs: the CMF files beside their WAV renderings.
+    const bool have_adplay = std::system("command -v adplay >/dev/null 2>&1") == 0;
+    for (size_t i = 0; i < data.songs.size(); ++i) {
+        const std::string cmf = dir + "/" + data.songs[i].file;
+        ok &= write_file(cmf, data.cmf[i].bytes);
+        std::printf("song %zu %-12s %-28s %6.1f s  %s  %d ticks/s  %zu bytes\n", i, data.songs[i].file.c_str(),
+                    data.songs[i].title.c_str(), data.cmf[i].seconds, data.songs[i].rhythm ? "rhythm " : "melodic",
+                    data.songs[i].ticks_per_second, data.cmf[i].bytes.size());
+        if (have_adplay) {
+            const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
+            const std::string cmd = "timeout 120 adplay -O disk -d '" + wav + "' -o '" + cmf + "' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "adplay failed on %s\n", cmf.c_str());
+        }
+    }
+    return ok;
+}
+
+} // namespace datagen

@@ -1,0 +1,58 @@
+// PUZK004.MCP, the completion screen: a tunnel of rings in colours 80 to 128, which the game
+// rotates every frame so the rings stream outwards, behind a banner for the two score lines.
+#include "tools/datagen/palette.h"
+#include "tools/datagen/quantize.h"
+#include "tools/datagen/render.h"
+#include "tools/datagen/screens.h"
+
+#include <cmath>
+
+namespace datagen {
+
+namespace {
+constexpr int CYCLE_FIRST = 80, CYCLE_LAST = 128, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
+}
+
+Screen make_completion() {
+    Screen s;
+    s.file = "PUZK004.MCP";
+    const RgbImage img = backdrop(41, hex(0x101030), hex(0x050510));
+    std::vector<uint8_t> free_indices = index_range(1, CYCLE_FIRST - 1);
+    for (int i = CYCLE_LAST + 1; i <= 223; ++i) free_indices.push_back(uint8_t(i));
+    s.pic = finish(img, free_indices);
+
+    // The cycle: a smooth loop through violet, rose, gold and teal, never black, so the rings
+    // glow as they move.
+    const std::vector<Rgb> loop = {hex(0x301070), hex(0xA02090), hex(0xF06040), hex(0xF8C840),
+                                   hex(0x40C0A0), hex(0x2050C0), hex(0x301070)};
+    for (int i = 0; i < CYCLE_COUNT; ++i) {
+        const Rgb c = ramp(loop, float(i) / float(CYCLE_COUNT));
+        const int idx = CYCLE_FIRST + i;
+        s.pic.pal[idx * 3] = uint8_t(std::lround(c.r * 63));
+        s.pic.pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
+        s.pic.pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
+    }
+    // Rings around the title's centre with a gentle twist, written straight in cycle indices
+    // wherever the title does not stand.
+    const float cx = 160, cy = 94;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float dx = float(x) - cx, dy = (float(y) - cy) * 1.4f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::atan2(dy, dx);
+            const float v = 60.f * std::log(d + 8.f) / 3.f + a * 49.f / 6.2831853f * 2.f;
+            int k = int(std::floor(-v)) % CYCLE_COUNT;
+            if (k < 0) k += CYCLE_COUNT;
+            s.pic.at(x, y) = uint8_t(CYCLE_FIRST + k);
+        }
+    }
+    Canvas c(s.pic);
+    c.panel({8, 22, 311, 52});
+    c.text_centred(161, 83, "GESCHAFFT!", ui::BLACK, 3);
+    c.text_centred(160, 82, "GESCHAFFT!", ui::YELLOW, 3);
+    c.panel({60, 150, 259, 178});
+    c.text_centred(160, 160, cp437("PUZZLE GELÖST"), ui::YELLOW, 1, ui::BLACK);
+    return s;
+}
+
+} // namespace datagen

@@ -1,0 +1,78 @@
+// PUZK001.MCP, the main menu: two tall arrows choose the puzzle, a column of switches on the
+// left of the panel and a column of buttons on its right, each labelled beside it.
+#include "tools/datagen/palette.h"
+#include "tools/datagen/quantize.h"
+#include "tools/datagen/render.h"
+#include "tools/datagen/screens.h"
+
+#include <cmath>
+
+namespace datagen {
+
+Screen make_menu() {
+    Screen s;
+    s.file = "PUZK001.MCP";
+    RgbImage img = backdrop(11, hex(0x1A2250), hex(0x070A1C));
+    // A faint board of 40 x 40 cells behind everything, the game's own grid.
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (x % 40 == 0 || y % 40 == 0) img.at(x, y) = add(img.at(x, y), {0.05f, 0.06f, 0.10f});
+        }
+    }
+    // Scattered pieces in soft colours, as if waiting to be put in place.
+    Rng rng(5);
+    for (int i = 0; i < 12; ++i) {
+        const float cx = rng.range(0, W), cy = rng.range(14, 84);
+        const Rgb c = mix(hex(0x2A3A80), hex(0x803A6A), rng.uniform());
+        const float a = rng.range(-0.5f, 0.5f), r = rng.range(8, 14);
+        std::vector<float> sq;
+        for (int k = 0; k < 4; ++k) {
+            const float ang = a + float(k) * 1.5707963f;
+            sq.push_back(cx + r * std::cos(ang));
+            sq.push_back(cy + r * std::sin(ang));
+        }
+        fill_poly(img, sq, c, 0.35f);
+    }
+    title_text(img, title_x("QUADRELLO", 3), 22, "QUADRELLO", 3, hex(0xFFF0A0), hex(0xE07818));
+    title_text(img, title_x("DAS BILDERPUZZLE", 1), 52, "DAS BILDERPUZZLE", 1, hex(0xB0C8FF), hex(0x7890E0));
+    s.pic = finish(img, index_range(1, 223));
+
+    Canvas c(s.pic);
+    // Strips for the texts the game writes at the top and bottom.
+    c.fill({0, 0, 319, 11}, ui::NAVY);
+    c.hline(0, 319, 12, ui::BLUE_2);
+    c.fill({0, 184, 319, 199}, ui::NAVY);
+    c.hline(0, 319, 183, ui::BLUE_2);
+
+    c.panel({88, 98, 233, 173});
+    const Rect left = {59, 84, 83, 171}, right = {236, 84, 260, 171};
+    c.arrow_button(left, -1);
+    c.arrow_button(right, 1);
+    s.fields.push_back({"puzzle down", left});
+    s.fields.push_back({"puzzle up", right});
+
+    struct Row {
+        int y0, y1;
+        const char* sw;
+        const char* bt;
+    };
+    const Row rows[] = {
+        {107, 114, "SPIELEN", "SPEICHERN"}, {121, 126, "ZÄHLER", "LADEN"}, {133, 140, "MUSIK", "GALERIE"},
+        {147, 153, "SCORE", "HIGHSCORE"},   {159, 167, "ENDE", "NEUSTART"},
+    };
+    for (const Row& r : rows) {
+        const Rect sw = {96, r.y0, 108, r.y1}, bt = {163, r.y0, 174, r.y1};
+        const int ty = (r.y0 + r.y1) / 2 - 3;
+        c.switch_box(sw);
+        c.arrow_button(bt, 1);
+        c.text(112, ty, cp437(r.sw), ui::WHITE, 1, ui::BLACK);
+        c.text(179, ty, cp437(r.bt), ui::WHITE, 1, ui::BLACK);
+        s.fields.push_back({r.sw, sw});
+        s.fields.push_back({r.bt, bt});
+    }
+    // The panel's small caption between the arrows' tops.
+    c.text_centred(160, 88, cp437("PUZZLE WÄHLEN"), ui::GREY_7, 1, ui::BLACK);
+    return s;
+}
+
+} // namespace datagen

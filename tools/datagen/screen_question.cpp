@@ -1,0 +1,34 @@
+// PUZK002.MCP, the question before a new game: yes and no along the bottom.
+#include "tools/datagen/palette.h"
+#include "tools/datagen/quantize.h"
+#include "tools/datagen/render.h"
+#include "tools/datagen/screens.h"
+
+namespace datagen {
+
+Screen make_new_game_question() {
+    Screen s;
+    s.file = "PUZK002.MCP";
+    RgbImage img = backdrop(21, hex(0x301838), hex(0x0A0614));
+    // A scatter of loose pieces: everything starts again.
+    Rng rng(9);
+    for (int i = 0; i < 40; ++i) {
+        const float x = rng.range(0, 300), y = rng.range(70, 160);
+        const Rgb col = mix(hex(0x503070), hex(0x306080), rng.uniform());
+        fill_rect(img, x, y, x + 18, y + 18, scale(col, rng.range(0.5f, 1.0f)));
+    }
+    title_text(img, title_x("NEUES SPIEL?", 3), 24, "NEUES SPIEL?", 3, hex(0xFFE8A0), hex(0xE08030));
+    s.pic = finish(img, index_range(1, 223));
+    Canvas c(s.pic);
+    c.panel({24, 62, 295, 110});
+    c.text_centred(160, 72, cp437("ALLE GELÖSTEN PUZZLES UND"), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 84, "DER GESAMTSCORE GEHEN VERLOREN.", ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 96, "WIRKLICH VON VORN BEGINNEN?", ui::YELLOW, 1, ui::BLACK);
+    const Rect yes = {54, 175, 146, 189}, no = {174, 175, 266, 189};
+    c.button(yes, "JA", ui::YES);
+    c.button(no, "NEIN", ui::NO);
+    s.fields = {{"yes", yes}, {"no", no}};
+    return s;
+}
+
+} // namespace datagen

@@ -1,0 +1,55 @@
+// The screen pictures: what each one shows and where its click fields are. The field tables
+// are the places the game tests the mouse against; the preview outlines them.
+#pragma once
+
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/picture.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+struct Field {
+    std::string name;
+    Rect r; // screen coordinates
+};
+
+struct Screen {
+    std::string file;
+    Picture pic;
+    std::vector<Field> fields;
+};
+
+Screen make_sprite_sheet();
+Screen make_menu();
+Screen make_new_game_question();
+Screen make_empty_gallery();
+Screen make_completion();
+Screen make_score_exhausted();
+Screen make_result_table();
+Screen make_highscores();
+Screen make_file_dialog();
+
+// The intro pictures (NRS0, NRS1, NRS2, PUZT000 to PUZT006) and the archive record that the
+// intro reveals in PUZT006's colours, quantised together with the intro frames.
+struct Intro {
+    std::vector<Screen> screens;
+    Picture reveal_record;
+};
+Intro make_intro(const RgbImage& reveal_motif);
+
+// ---- shared by the screen files ----
+// A quiet background: a vertical gradient with a faint noise grain.
+RgbImage backdrop(uint32_t seed, Rgb top, Rgb bottom, float grain = 0.03f);
+// Text in the game font into a true-colour picture, coloured by a gradient from top to bottom
+// of the glyphs, with an optional drop shadow.
+void title_text(RgbImage& img, int x, int y, const std::string& s, int scale, Rgb top, Rgb bottom,
+                bool shadow = true);
+int title_x(const std::string& s, int scale); // x that centres it on the screen
+// Quantises a background into the picture's own indices 1..223 and adds the UI colours.
+Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices);
+// The SpriteSheet's mouse pointer, drawn with 0 as its transparent colour.
+void draw_pointer_image(Canvas& c, int x, int y);
+
+} // namespace datagen

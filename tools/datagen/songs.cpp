@@ -1,0 +1,332 @@
+// The seven songs. Melodies are written one bar a line in the notation of cmf.h; the
+// accompaniment is built from chord names by the little helpers below, so a song reads as
+// its tune and its harmony.
+#include "tools/datagen/cmf.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+// ---- Patches (register bytes 20h m/c, 40h m/c, 60h m/c, 80h m/c, E0h m/c, C0h) ----------
+// A carrier level of 0 puts an instrument in the loudest row of the player's velocity table.
+constexpr FmPatch PIANO = {"piano", {0x01, 0x01, 0x1A, 0x00, 0xF3, 0xF2, 0x55, 0x55, 0x00, 0x00, 0x0C}};
+constexpr FmPatch SOFT_PIANO = {"soft piano", {0x01, 0x01, 0x26, 0x10, 0xF2, 0xF2, 0x54, 0x54, 0x00, 0x00, 0x08}};
+constexpr FmPatch HARPSICHORD = {"harpsichord", {0x03, 0x01, 0x17, 0x00, 0xF5, 0xF3, 0x36, 0x35, 0x01, 0x00, 0x0A}};
+constexpr FmPatch HARP = {"harp", {0x01, 0x01, 0x22, 0x00, 0xF5, 0xF4, 0x76, 0x56, 0x00, 0x00, 0x06}};
+constexpr FmPatch FLUTE = {"flute", {0x61, 0x61, 0x2A, 0x00, 0x75, 0x73, 0x18, 0x17, 0x00, 0x00, 0x08}};
+constexpr FmPatch STRINGS = {"strings", {0x61, 0x61, 0x1C, 0x10, 0x52, 0x53, 0x13, 0x14, 0x00, 0x00, 0x0C}};
+constexpr FmPatch ORGAN = {"organ", {0x21, 0x21, 0x14, 0x10, 0xF0, 0xF0, 0x0F, 0x0F, 0x00, 0x00, 0x01}};
+constexpr FmPatch CLARINET = {"clarinet", {0x22, 0x21, 0x1E, 0x00, 0x72, 0x72, 0x14, 0x15, 0x00, 0x00, 0x0A}};
+constexpr FmPatch MARIMBA = {"marimba", {0x04, 0x01, 0x1F, 0x00, 0xF8, 0xF6, 0xF7, 0x77, 0x00, 0x00, 0x00}};
+constexpr FmPatch BRASS = {"brass", {0x21, 0x21, 0x16, 0x00, 0x71, 0x72, 0x12, 0x15, 0x00, 0x00, 0x0E}};
+constexpr FmPatch PICK_BASS = {"picked bass", {0x01, 0x01, 0x15, 0x00, 0xF4, 0xF3, 0x57, 0x48, 0x00, 0x00, 0x0A}};
+constexpr FmPatch PIZZ_BASS = {"pizzicato bass", {0x02, 0x01, 0x1D, 0x00, 0xF6, 0xF5, 0x88, 0x87, 0x00, 0x00, 0x0A}};
+// Drums of rhythm mode; the one-operator drums use only the modulator bytes.
+constexpr FmPatch BASS_DRUM = {"bass drum", {0x00, 0x00, 0x0D, 0x00, 0xE8, 0xF6, 0x66, 0x57, 0x00, 0x00, 0x08}};
+constexpr FmPatch SNARE = {"snare", {0x0C, 0x00, 0x00, 0x00, 0xF8, 0x00, 0xB5, 0x00, 0x00, 0x00, 0x00}};
+constexpr FmPatch HIHAT = {"hi-hat", {0x01, 0x00, 0x00, 0x00, 0xF9, 0x00, 0xC7, 0x00, 0x00, 0x00, 0x00}};
+constexpr FmPatch TOM = {"tom-tom", {0x02, 0x00, 0x00, 0x00, 0xF7, 0x00, 0xB6, 0x00, 0x00, 0x00, 0x00}};
+constexpr FmPatch CYMBAL = {"cymbal", {0x01, 0x00, 0x00, 0x00, 0xF5, 0x00, 0x75, 0x00, 0x00, 0x00, 0x00}};
+
+constexpr int BASS_DRUM_CH = 11, SNARE_CH = 12, TOM_CH = 13, CYMBAL_CH = 14, HIHAT_CH = 15;
+
+std::string rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s + " ";
+    return out;
+}
+
+// Chord tones by name, close position around octave 4 ("Am" = a3 c4 e4).
+const std::map<std::string, std::vector<std::string>>& chord_table() {
+    static const std::map<std::string, std::vector<std::string>> t = {
+        {"C", {"g3", "c4", "e4"}},   {"Dm", {"a3", "d4", "f4"}},   {"Em", {"g3", "b3", "e4"}},
+        {"F", {"a3", "c4", "f4"}},   {"G", {"g3", "b3", "d4"}},    {"G7", {"f3", "b3", "d4"}},
+        {"Am", {"a3", "c4", "e4"}},  {"E", {"g#3", "b3", "e4"}},   {"D", {"f#3", "a3", "d4"}},
+        {"D7", {"f#3", "c4", "d4"}}, {"A", {"a3", "c#4", "e4"}},   {"Bm", {"f#3", "b3", "d4"}},
+        {"F#m", {"f#3", "a3", "c#4"}}, {"C7", {"g3", "bb3", "e4"}}, {"Gmaj7", {"b3", "d4", "f#4"}},
+        {"Dmaj7", {"a3", "c#4", "f#4"}}, {"F#", {"f#3", "a#3", "c#4"}}, {"Em7", {"g3", "b3", "d4"}},
+    };
+    return t;
+}
+
+std::string chord(const std::string& name, int steps) {
+    std::string out;
+    for (const std::string& n : chord_table().at(name)) out += (out.empty() ? "" : "+") + n;
+    return out + ":" + std::to_string(steps) + " ";
+}
+
+// Sustained chords, one per entry, each lasting steps.
+std::string pads(const std::vector<std::string>& chords, int steps) {
+    std::string out;
+    for (const std::string& c : chords) out += chord(c, steps);
+    return out;
+}
+
+// Root of a chord name two octaves down ("Am" -> a2).
+std::string root(const std::string& name, int octave) {
+    std::string r(1, char(name[0] + ('a' - 'A')));
+    if (name.size() > 1 && (name[1] == '#' || name[1] == 'b')) r += name[1];
+    return r + std::to_string(octave);
+}
+
+// The fifth above a chord's root; from f upward it lies in the next octave.
+std::string fifth(const std::string& name, int octave) {
+    static const std::map<std::string, std::string> f = {
+        {"c", "g"},  {"d", "a"},   {"e", "b"},  {"f", "c"},  {"g", "d"},
+        {"a", "e"},  {"b", "f#"},  {"f#", "c#"}, {"bb", "f"}, {"c#", "g#"},
+    };
+    std::string r = root(name, 0);
+    r.pop_back();
+    const bool next_octave = r[0] >= 'f' || r[0] <= 'b';
+    return f.at(r) + std::to_string(octave + (next_octave ? 1 : 0));
+}
+
+// A walking root-fifth bass, one note each half bar.
+std::string root_fifth(const std::vector<std::string>& chords, int bar_steps, int octave) {
+    std::string out;
+    const int h = bar_steps / 2;
+    for (const std::string& c : chords) {
+        out += root(c, octave) + ":" + std::to_string(h) + " " + fifth(c, octave - 1) + ":" + std::to_string(h) + " ";
+    }
+    return out;
+}
+
+std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// ---- 0: QUADRELLO, our title theme -------------------------------------------------------
+Song title_theme() {
+    Song s;
+    s.file = "PUZ000.CMF";
+    s.title = "Quadrello";
+    s.rhythm = true;
+    s.step_interrupts = 14; // a sixteenth: 112 beats a minute at the player's rate
+    s.patches = {BRASS, STRINGS, PICK_BASS, BASS_DRUM, SNARE, HIHAT, CYMBAL};
+    const std::string a1 =
+        "e5:4 g5:2 e5:2 c5:4 d5:2 e5:2 | a4:4 c5:2 e5:2 a5:6 g5:2 | f5:4 e5:2 d5:2 c5:4 a4:4 | "
+        "g4:2 a4:2 b4:2 c5:2 d5:6 r:2 | e5:4 g5:2 e5:2 c6:4 b5:2 a5:2 | a5:4 g5:2 e5:2 c5:4 e5:4 | "
+        "f5:2 e5:2 d5:2 f5:2 b4:2 d5:2 g5:4 | c5:12 r:4 ";
+    const std::string b1 =
+        "a5:2 g5:2 f5:2 a5:2 c6:6 a5:2 | b5:2 a5:2 g5:2 b5:2 d6:6 b5:2 | g5:4 e5:2 g5:2 b5:4 g5:4 | "
+        "a5:4 e5:2 c5:2 a4:8 | d5:2 e5:2 f5:2 a5:2 d6:4 c6:2 a5:2 | b5:2 c6:2 d6:2 b5:2 g5:8 | "
+        "e5:2 g5:2 c6:4 f5:2 a5:2 c6:4 | d6:4 c6:2 b5:2 g5:4 d5:2 r:2 ";
+    const std::vector<std::string> ha = {"C", "Am", "F", "G", "C", "Am", "Dm", "C"};
+    const std::vector<std::string> hb = {"F", "G", "Em", "Am", "Dm", "G", "F", "G"};
+    const auto form = concat({ha, ha, hb, ha});
+    s.parts.push_back({0, 0, 96, 90, a1 + a1 + b1 + a1});
+    s.parts.push_back({1, 1, 64, 98, pads(form, 16)});
+    s.parts.push_back({2, 2, 104, 80, root_fifth(form, 16, 2) });
+    const std::string kick = "c2:4 r:4 c2:4 r:2 c2:2 ";
+    const std::string snare = "r:4 g4:4 r:4 g4:4 ";
+    const std::string hat = rep("g4:2", 8);
+    s.parts.push_back({BASS_DRUM_CH, 3, 110, 50, rep(kick, 31) + "c2:4 r:12 "});
+    s.parts.push_back({SNARE_CH, 4, 88, 50, rep(snare, 31) + "r:8 g4:2 g4:2 g4:2 g4:2 "});
+    s.parts.push_back({HIHAT_CH, 5, 72, 50, rep(hat, 32)});
+    s.parts.push_back({CYMBAL_CH, 6, 80, 50, "c5:16 r:112 c5:16 r:112 c5:16 r:112 c5:16 r:112 "});
+    return s;
+}
+
+// ---- 1: Gymnopedie No. 1 (Satie, 1888) ---------------------------------------------------
+Song gymnopedie() {
+    Song s;
+    s.file = "PUZ001.CMF";
+    s.title = "Gymnopedie No. 1";
+    s.step_interrupts = 44; // an eighth, slow and grave
+    s.patches = {FLUTE, SOFT_PIANO, HARP};
+    const std::string melody =
+        "r:24 | "
+        "r:2 f#5:2 a5:2 | g5:2 f#5:2 c#5:2 | b4:2 c#5:2 d5:2 | a4:6 | f#4:12 | r:12 | "
+        "r:2 f#5:2 a5:2 | g5:2 f#5:2 c#5:2 | b4:2 c#5:2 d5:2 | a4:6 | c#5:6 | f#5:6 | e5:12 | r:6 | "
+        "r:2 d5:2 e5:2 | f#5:2 e5:2 d5:2 | c#5:2 b4:2 c#5:2 | d5:6 | a4:6 | b4:6 | f#4:12 | r:6 ";
+    // The left hand sways between two major sevenths: a low root, then the chord.
+    std::string bass, chords;
+    for (int bar = 0; bar < 30; ++bar) {
+        const bool g = bar % 2 == 0;
+        bass += g ? "g2:6 " : "d2:6 ";
+        chords += "r:2 " + chord(g ? "Gmaj7" : "Dmaj7", 4);
+    }
+    s.parts.push_back({0, 0, 88, 96, melody});
+    s.parts.push_back({1, 1, 72, 98, bass});
+    s.parts.push_back({2, 2, 60, 96, chords});
+    return s;
+}
+
+// ---- 2: Minuet in G (Petzold, from the Notebook for Anna Magdalena Bach) ------------------
+Song minuet() {
+    Song s;
+    s.file = "PUZ002.CMF";
+    s.title = "Menuett G-Dur";
+    s.step_interrupts = 28; // an eighth: 112 quarters a minute
+    s.patches = {HARPSICHORD, PIZZ_BASS};
+    const std::string a_common =
+        "d5:2 g4:1 a4:1 b4:1 c5:1 | d5:2 g4:2 g4:2 | e5:2 c5:1 d5:1 e5:1 f#5:1 | g5:2 g4:2 g4:2 | "
+        "c5:2 d5:1 c5:1 b4:1 a4:1 | b4:2 c5:1 b4:1 a4:1 g4:1 | ";
+    const std::string a = a_common + "f#4:2 g4:1 a4:1 b4:1 g4:1 | a4:6 | " + a_common +
+                          "a4:2 b4:1 a4:1 g4:1 f#4:1 | g4:6 | ";
+    const std::string b =
+        "b5:2 g5:1 a5:1 b5:1 g5:1 | a5:2 d5:1 e5:1 f#5:1 d5:1 | g5:2 e5:1 f#5:1 g5:1 d5:1 | "
+        "c#5:2 b4:1 c#5:1 a4:2 | a4:1 b4:1 c#5:1 d5:1 e5:1 f#5:1 | g5:2 f#5:2 e5:2 | "
+        "f#5:2 a4:2 c#5:2 | d5:6 | d5:2 g4:1 f#4:1 g4:2 | e5:2 g4:1 f#4:1 g4:2 | d5:2 c5:2 b4:2 | "
+        "a4:1 g4:1 f#4:1 g4:1 a4:2 | d4:1 e4:1 f#4:1 g4:1 a4:1 b4:1 | c5:2 b4:2 a4:2 | "
+        "b4:1 d5:1 g4:2 f#4:2 | g4:6 | ";
+    const std::string la_common =
+        "g3+b3:4 a3:2 | b3:6 | c4:6 | b3:6 | a3:6 | g3:6 | ";
+    const std::string la = la_common + "d4:2 b3:2 g3:2 | d4:2 d3:2 c4:2 | " + la_common +
+                           "c4:2 d4:2 d3:2 | g3:4 g2:2 | ";
+    const std::string lb =
+        "g3:6 | f#3:6 | e3:4 g3:2 | a3:4 a2:2 | a3:6 | b3:2 d4:2 c#4:2 | d4:2 f#3:2 a3:2 | "
+        "d4:2 d3:2 c4:2 | b3:6 | c4:6 | b3:2 a3:2 g3:2 | d4:6 | d3:2 e3:2 f#3:2 | e3:2 g3:2 f#3:2 | "
+        "g3:2 b2:2 d3:2 | g3:2 d3:2 g2:2 | ";
+    s.parts.push_back({0, 0, 100, 90, a + b + a});
+    s.parts.push_back({1, 1, 92, 85, la + lb + la});
+    return s;
+}
+
+// ---- 3: The Entertainer (Joplin, 1902) ---------------------------------------------------
+Song entertainer() {
+    Song s;
+    s.file = "PUZ007.CMF"; // the game's third song lives in this file
+    s.title = "The Entertainer";
+    s.rhythm = true;
+    s.step_interrupts = 17; // a sixteenth, "not fast"
+    s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT};
+    const std::string head = "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1 | c6:3 c6:1 d6:1 d#6:1 e6:1 c6:1 | "
+                             "d6:1 e6:2 b5:1 d6:2 c6:2 | ";
+    const std::string strain =
+        head + "c6:4 r:2 d5:1 d#5:1 | "
+        "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1 | c6:4 r:2 a5:1 g5:1 | f#5:1 a5:1 c6:1 e6:2 d6:1 c6:1 a5:1 | "
+        "d6:4 r:2 d5:1 d#5:1 | " +
+        head + "c6:4 r:2 c6:1 d6:1 | "
+        "e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | "
+        "e6:1 c6:1 d6:1 e6:2 b5:1 d6:2 | c6:4 r:2 d5:1 d#5:1 | ";
+    const std::vector<std::string> h = {"C", "C", "G7", "C", "C", "F", "D7", "G",
+                                        "C", "C", "G7", "C", "C", "F", "G7", "C"};
+    const auto form = concat({h, h, h});
+    s.parts.push_back({0, 0, 100, 85, rep(strain, 3)});
+    // The left hand: bass on the beat, chord on the off-beat.
+    std::string bass, chords;
+    for (const std::string& c : form) {
+        bass += root(c, 2) + ":2 r:2 " + fifth(c, 1) + ":2 r:2 ";
+        chords += "r:2 " + chord(c, 2) + "r:2 " + chord(c, 2);
+    }
+    s.parts.push_back({1, 1, 72, 80, chords});
+    s.parts.push_back({2, 2, 100, 85, bass});
+    s.parts.push_back({BASS_DRUM_CH, 3, 96, 50, rep("c2:4 c2:4", 48)});
+    s.parts.push_back({SNARE_CH, 4, 60, 50, rep("r:2 g4:2 r:2 g4:2", 48)});
+    s.parts.push_back({HIHAT_CH, 5, 56, 50, rep("g4:1 r:1", 48 * 4)});
+    return s;
+}
+
+// ---- 4: In the Hall of the Mountain King (Grieg, 1875) -----------------------------------
+Song mountain_king() {
+    Song s;
+    s.file = "PUZ004.CMF";
+    s.title = "In der Halle des Bergkoenigs";
+    s.step_interrupts = 30; // an eighth; every pass runs faster, as the trolls close in
+    s.tempo = {{128, 24}, {256, 19}};
+    s.patches = {CLARINET, PIZZ_BASS, STRINGS, MARIMBA};
+    const std::string p = "b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:2 | f4:1 c#4:1 f4:2 e4:1 c4:1 e4:2 | "
+                          "b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:1 b4:1 | a4:1 f#4:1 d4:1 f#4:1 a4:4 | ";
+    const std::string q = "f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 | d5:1 a#4:1 d5:2 c#5:1 a#4:1 c#5:2 | "
+                          "f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 | d5:1 a#4:1 d5:2 c#5:4 | ";
+    const std::string pass = p + p + q + p;
+    const std::string bp = "b2:2 f#2:2 b2:2 f#2:2 | c#3:2 c#3:2 c3:2 c3:2 | b2:2 f#2:2 b2:2 f#2:2 | "
+                           "d3:2 d3:2 f#2:4 | ";
+    const std::string bq = "f#2:2 c#3:2 f#2:2 c#3:2 | d3:2 d3:2 c#3:2 c#3:2 | f#2:2 c#3:2 f#2:2 c#3:2 | "
+                           "d3:2 d3:2 c#3:4 | ";
+    const std::string bass = bp + bp + bq + bp;
+    // Up an octave for the second and third passes, on another voice.
+    std::string octave_up;
+    {
+        std::string tok;
+        for (size_t i = 0; i <= pass.size(); ++i) {
+            const char ch = i < pass.size() ? pass[i] : ' ';
+            if (ch != ' ') {
+                tok += ch;
+                continue;
+            }
+            if (!tok.empty() && tok != "|") {
+                const size_t colon = tok.find(':');
+                const size_t digit = tok.find_first_of("0123456789");
+                if (digit != std::string::npos && digit < colon) {
+                    tok[digit] = char(tok[digit] + 1);
+                }
+            }
+            octave_up += tok + " ";
+            tok.clear();
+        }
+    }
+    const std::string rest_pass = "r:128 ";
+    s.parts.push_back({0, 0, 92, 75, pass + pass + pass});
+    s.parts.push_back({1, 1, 100, 70, bass + bass + bass});
+    s.parts.push_back({2, 3, 84, 60, rest_pass + octave_up + octave_up});
+    s.parts.push_back({3, 2, 64, 95, rest_pass + rest_pass + pads(std::vector<std::string>(16, "Bm"), 8)});
+    return s;
+}
+
+// ---- 5: Rondo alla Turca (Mozart, K. 331) ------------------------------------------------
+Song rondo() {
+    Song s;
+    s.file = "PUZ005.CMF";
+    s.title = "Rondo alla Turca";
+    s.step_interrupts = 13; // a sixteenth: lively
+    s.patches = {PIANO, SOFT_PIANO, PICK_BASS};
+    const std::string a =
+        "b4:1 a4:1 g#4:1 a4:1 c5:4 | d5:1 c5:1 b4:1 c5:1 e5:4 | f5:1 e5:1 d#5:1 e5:1 b5:1 a5:1 g#5:1 a5:1 | "
+        "b5:1 a5:1 g#5:1 a5:1 c6:4 | a5:2 c6:2 b5:1 a5:1 g5:1 a5:1 | b5:1 a5:1 g5:1 a5:1 b5:1 a5:1 g5:1 f#5:1 | "
+        "e5:2 f#5:2 g5:2 d#5:2 | e5:6 r:2 | ";
+    const std::string b =
+        "e5:2 f5:2 g5:2 g5:2 | a5:1 g5:1 f5:1 e5:1 d5:4 | e5:2 f5:2 g5:2 g5:2 | a5:1 g5:1 f5:1 e5:1 d5:4 | "
+        "c5:2 d5:2 e5:2 e5:2 | f5:1 e5:1 d5:1 c5:1 b4:4 | a4:2 b4:2 c5:2 c5:2 | d5:1 c5:1 b4:1 a4:1 g#4:4 | ";
+    const std::vector<std::string> ha = {"Am", "Am", "Am", "Am", "Am", "E", "E", "Am"};
+    const std::vector<std::string> hb = {"C", "G", "C", "G", "Am", "E", "Am", "E"};
+    const auto form = concat({ha, ha, hb, ha, ha, ha, hb, ha});
+    std::string chords, bass;
+    for (const std::string& c : form) {
+        chords += "r:2 " + chord(c, 2) + chord(c, 2) + chord(c, 2);
+        bass += root(c, 2) + ":4 " + root(c, 3) + ":4 ";
+    }
+    const std::string melody = a + a + b + a;
+    s.parts.push_back({0, 0, 100, 85, melody + melody});
+    s.parts.push_back({1, 1, 60, 70, chords});
+    s.parts.push_back({2, 2, 88, 80, bass});
+    return s;
+}
+
+// ---- 6: Canon in D (Pachelbel) -----------------------------------------------------------
+Song canon() {
+    Song s;
+    s.file = "PUZ006.CMF";
+    s.title = "Kanon in D";
+    s.step_interrupts = 48; // an eighth, calm
+    s.patches = {STRINGS, HARP, FLUTE, PICK_BASS};
+    const std::vector<std::string> ground = {"D", "A", "Bm", "F#m", "G", "D", "G", "A"};
+    const std::string g_bass = "d3:4 a2:4 | b2:4 f#2:4 | g2:4 d2:4 | g2:4 a2:4 | ";
+    const std::string v1 = "f#5:4 e5:4 | d5:4 c#5:4 | b4:4 a4:4 | b4:4 c#5:4 | ";
+    const std::string v2 = "d5:4 c#5:4 | b4:4 a4:4 | g4:4 f#4:4 | g4:4 e4:4 | ";
+    const std::string v3 = "d5:2 f#5:2 a5:2 g5:2 | f#5:2 d5:2 f#5:2 e5:2 | d5:2 b4:2 d5:2 a5:2 | "
+                           "g5:2 b5:2 a5:2 g5:2 | ";
+    const std::string v4 = "d5:1 c#5:1 d5:1 d4:1 c#4:1 a4:1 e4:1 f#4:1 | d4:1 d5:1 c#5:1 b4:1 c#5:1 f#5:1 a5:1 b5:1 | "
+                           "g5:1 f#5:1 e5:1 g5:1 f#5:1 e5:1 d5:1 c#5:1 | b4:1 a4:1 g4:1 f#4:1 e4:1 g4:1 f#4:1 e4:1 | ";
+    const std::string rest = "r:32 ";
+    s.parts.push_back({0, 3, 96, 96, rep(g_bass, 6)});
+    s.parts.push_back({1, 0, 56, 99, rep(pads(ground, 4), 6)});
+    s.parts.push_back({2, 2, 84, 96, rest + v1 + v2 + v3 + v4 + v1});
+    s.parts.push_back({3, 1, 76, 92, rest + rest + v1 + v2 + v3 + v2});
+    return s;
+}
+
+} // namespace
+
+std::vector<Song> all_songs() {
+    return {title_theme(), gymnopedie(), minuet(), entertainer(), mountain_king(), rondo(), canon()};
+}
+
+} // namespace datagen
