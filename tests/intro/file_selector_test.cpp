@@ -31,7 +31,7 @@ class FileSelectorTest : public HeadlessTest {
   protected:
     void make_files(int count) {
         for (int i = 0; i < count; ++i) {
-            char n[16];
+            char n[24];
             std::snprintf(n, sizeof n, "SAVE%02d.PGS", i);
             write_file(n, {0});
         }

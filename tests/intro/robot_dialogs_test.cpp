@@ -181,7 +181,7 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
 TEST_F(RobotDialogs, TwentyFiveSavedGamesListNineteen) {
     const std::string workdir = testsupport::make_temp_dir();
     for (int i = 0; i < 25; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "/G%02d.PGS", i);
         testsupport::write_bytes(workdir + name, saved_game(static_cast<int16_t>(i + 1), 40, {}, 0, 0, i));
     }

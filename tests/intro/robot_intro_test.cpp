@@ -21,8 +21,10 @@ using testsupport::read_png;
 using testsupport::read_state;
 using testsupport::run_robot;
 
-constexpr int COARSE_MS = 100;
-constexpr int COARSE_SHOTS = 140;
+constexpr int COARSE_MS = 200;
+constexpr int COARSE_SHOTS = 70;
+constexpr int FINE_MS = 4;
+constexpr int FINE_SHOTS = 80;
 constexpr int CLICK_AT_MS = 14500;
 // The name entry's cursor changes colour all the time: leave its cell out of comparisons.
 constexpr Rect NAME_CURSOR{142, 164, 5, 8};
@@ -133,9 +135,9 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
     }
     ASSERT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     // NRS1 stands for 1 s, the band at its end for 2 s, the caption for 1 s.
-    EXPECT_GE(lengths[0], 8);
-    EXPECT_GE(lengths[1], 19);
-    EXPECT_GE(lengths[2], 9);
+    EXPECT_GE(lengths[0], 1000 / COARSE_MS - 1);
+    EXPECT_GE(lengths[1], 2000 / COARSE_MS - 1);
+    EXPECT_GE(lengths[2], 1000 / COARSE_MS - 1);
     ASSERT_GT(first_klick, 0);
 
     // The intro waits for the click: no name yet, the game not yet started.
@@ -162,13 +164,16 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
 
     // The six frames of the animation, sampled finely before "KLICK" appeared.
     std::string fine;
-    const int from_ms = COARSE_MS * first_klick - 400;
+    // "KLICK" came within the coarse step before its first shot, the frames 86 ms before it.
+    const int from_ms = COARSE_MS * (first_klick + 1) - FINE_MS * FINE_SHOTS;
+    ASSERT_GE(FINE_MS * FINE_SHOTS, COARSE_MS + 100);
     fine += "wait " + std::to_string(from_ms) + "\n";
-    for (int i = 0; i < 110; ++i) fine += "wait 4\nshot " + numbered("f", i) + "\n";
+    for (int i = 0; i < FINE_SHOTS; ++i)
+        fine += "wait " + std::to_string(FINE_MS) + "\nshot " + numbered("f", i) + "\n";
     const auto fine_run = run_robot(fine);
     ASSERT_EQ(fine_run.exit_code, 0) << fine_run.output;
     std::vector<int> frames;
-    for (int i = 0; i < 110; ++i) {
+    for (int i = 0; i < FINE_SHOTS; ++i) {
         const Image shot = read_png(fine_run.out_dir + "/" + numbered("f", i));
         int seen = -1;
         for (int k = 0; k < 5; ++k)
