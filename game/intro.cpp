@@ -20,7 +20,7 @@ constexpr uint8_t NAME_Y = 164;
 constexpr uint8_t CLOSING_RECORD = 6;
 
 // A strip of page 1 grows out of the bottom edge over a background page and rises until its
-// top stands one line below stop_y. Paced by the full-page copies alone, as the design has it.
+// top stands one line below stop_y. The full-page copies alone pace it.
 void rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
           int16_t full_height, int16_t destination_x, int16_t stop_y) {
     int16_t h = 1;
