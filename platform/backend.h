@@ -31,6 +31,7 @@ class Backend {
     // Blocks until clock_ns() reaches t (delays, refresh waits). Pumps the window meanwhile.
     virtual void wait_until_ns(uint64_t t) = 0;
     // The game asks for input: pump events, and keep a spinning loop from burning a core.
+    // The call's own cost (INPUT_CALL_NS on the virtual clock) is the backend's business.
     virtual void input_call(InputCall call) = 0;
     virtual uint32_t calendar_time() = 0;
     // Whether an audio device (and so an FM chip) is present.
@@ -97,6 +98,8 @@ struct TimerInterruptState {
     bool pending = false;         // a tick came while interrupts were off
 };
 const TimerInterruptState& timer_interrupt_state();
+// PIT channel 0's reload as the audio thread reads it (the main flow writes it).
+uint32_t timer_reload();
 // The time of the next timer interrupt on the machine clock.
 uint64_t next_timer_tick_ns();
 // The headless backend calls this when its clock reaches next_timer_tick_ns(): schedules the

@@ -28,7 +28,7 @@ class HeadlessBackend final : public Backend {
         advance_to(t);
     }
 
-    void input_call(InputCall) override {}
+    void input_call(InputCall) override { spend_ns(INPUT_CALL_NS); }
     uint32_t calendar_time() override { return start_time + static_cast<uint32_t>(now / NS_PER_S); }
     bool has_audio() override { return true; }
     void shut_down() override {}

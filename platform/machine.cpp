@@ -46,6 +46,7 @@ struct MachineState {
     uint16_t mouse_x640 = 320;
     uint16_t mouse_y200 = 100;
     uint16_t mouse_buttons = 0;
+    std::array<uint64_t, 3> press_ns{}; // when each button last went down
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -282,7 +283,7 @@ void outp(uint16_t port, uint8_t value) {
             machine.pit_write_high = true;
         } else {
             const uint32_t reload = static_cast<uint32_t>(machine.pit_reload_low) | (value << 8);
-            machine.timer.reload = reload == 0 ? 65536 : reload;
+            std::atomic_ref<uint32_t>(machine.timer.reload).store(reload == 0 ? 65536 : reload);
             machine.pit_write_high = false;
         }
         return;
@@ -315,7 +316,7 @@ void enable_interrupts() {
     }
     // A tick that came while interrupts were off is delivered now (the audio thread delivers
     // its own when it next looks).
-    if (machine.timer.pending && !machine.timer_by_audio) deliver_timer_interrupt();
+    if (!machine.timer_by_audio && machine.timer.pending) deliver_timer_interrupt();
 }
 
 bool interrupts_enabled() { return inside_interrupt ? false : !main_interrupts_off; }
@@ -329,6 +330,7 @@ void set_interrupt_vector(uint8_t number, InterruptHandler handler) {
 void system_timer_handler() { outp(0x20, 0x20); }
 
 const TimerInterruptState& timer_interrupt_state() { return machine.timer; }
+uint32_t timer_reload() { return std::atomic_ref<uint32_t>(machine.timer.reload).load(); }
 uint64_t next_timer_tick_ns() { return machine.timer_by_audio ? ~uint64_t{0} : machine.next_tick_ns; }
 void set_timer_driven_by_audio(bool by_audio) { machine.timer_by_audio = by_audio; }
 
@@ -357,11 +359,23 @@ bool deliver_timer_interrupt() {
 
 // ---- Mouse driver -------------------------------------------------------------------------------
 
-void mouse_interrupt(MouseRegisters& regs) {
-    if (machine.backend) {
-        machine.backend->input_call(InputCall::Mouse);
-        machine.backend->spend_ns(INPUT_CALL_NS);
+// A press stays visible for two frames even when its release came at once (a quick tap on a
+// touchpad, or both events in one batch of the window system), so no loop that polls once a
+// frame misses it.
+constexpr uint64_t MIN_PRESS_NS = 2 * REFRESH_PERIOD_NS;
+
+static uint16_t mouse_buttons_reported() {
+    uint16_t word = machine.mouse_buttons;
+    const uint64_t now = clock_ns();
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b) {
+        const uint64_t pressed = machine.press_ns[b];
+        if (pressed && now < pressed - 1 + MIN_PRESS_NS) word = static_cast<uint16_t>(word | (1u << b));
     }
+    return word;
+}
+
+void mouse_interrupt(MouseRegisters& regs) {
+    if (machine.backend) machine.backend->input_call(InputCall::Mouse);
     switch (regs.ax) {
     case 0x0000: // reset: centred, cursor hidden
         machine.mouse_x640 = 320;
@@ -377,7 +391,7 @@ void mouse_interrupt(MouseRegisters& regs) {
         machine.mouse_cursor_shown = false;
         break;
     case 0x0003:
-        regs.bx = machine.mouse_buttons;
+        regs.bx = mouse_buttons_reported();
         regs.cx = machine.mouse_x640;
         regs.dx = machine.mouse_y200;
         break;
@@ -391,7 +405,12 @@ void mouse_set_position(int x640, int y200) {
     machine.mouse_y200 = static_cast<uint16_t>(y200 < 0 ? 0 : (y200 > 199 ? 199 : y200));
 }
 
-void mouse_set_buttons(uint16_t buttons) { machine.mouse_buttons = buttons; }
+void mouse_set_buttons(uint16_t buttons) {
+    const uint64_t now = clock_ns();
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b)
+        if ((buttons & ~machine.mouse_buttons) & (1u << b)) machine.press_ns[b] = now + 1;
+    machine.mouse_buttons = buttons;
+}
 
 // ---- Keyboard -----------------------------------------------------------------------------------
 
@@ -403,10 +422,7 @@ void key_push(uint8_t character, uint8_t scan) {
 }
 
 bool key_waiting() {
-    if (machine.backend) {
-        machine.backend->input_call(InputCall::KeyTest);
-        machine.backend->spend_ns(INPUT_CALL_NS);
-    }
+    if (machine.backend) machine.backend->input_call(InputCall::KeyTest);
     return machine.pending_scan >= 0 || machine.key_count > 0;
 }
 
@@ -422,7 +438,6 @@ uint8_t key_read() {
         if (machine.key_count > 0) break;
         machine.backend->wait_until_ns(machine.backend->clock_ns() + NS_PER_MS);
     }
-    if (machine.backend) machine.backend->spend_ns(INPUT_CALL_NS);
     const KeyEntry key = machine.keys[static_cast<size_t>(machine.key_head)];
     machine.key_head = (machine.key_head + 1) % KEY_BUFFER_SIZE;
     --machine.key_count;

@@ -11,7 +11,9 @@
 
 namespace pc {
 
-inline constexpr uint32_t OPL_RATE_HZ = 48000;
+// The chip's own rate (14.31818 MHz / 288): the core renders without resampling, so pitches are
+// exactly F-number x 49716 / 2^(20 - block); SDL converts to the device's rate.
+inline constexpr uint32_t OPL_RATE_HZ = 49716;
 inline constexpr uint16_t OPL_INDEX_PORT = 0x388;
 inline constexpr uint16_t OPL_DATA_PORT = 0x389;
 

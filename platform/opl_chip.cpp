@@ -2,6 +2,7 @@
 // register, and every register write passed on to the synth. Also the WAV recorder of the
 // headless backend, which needs nothing but the synth's output and the machine clock.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -115,7 +116,8 @@ void record_until_now_locked() {
         return;
     }
     const uint64_t elapsed = clock_ns() - recorder.start_ns;
-    const uint64_t target = elapsed / NS_PER_S * OPL_RATE_HZ + elapsed % NS_PER_S * OPL_RATE_HZ / NS_PER_S;
+    const uint64_t target =
+        elapsed / NS_PER_S * OPL_RATE_HZ + elapsed % NS_PER_S * OPL_RATE_HZ / NS_PER_S;
     while (recorder.frames < target) {
         const uint64_t left = target - recorder.frames;
         const auto n = static_cast<uint32_t>(left < 1024 ? left : 1024);
@@ -221,6 +223,9 @@ uint8_t opl_status() {
 }
 
 bool audio_record_start(const char* wav_path) {
+    // The game may end through machine_exit, which calls exit(): the file still gets its length.
+    static const bool stop_at_exit = std::atexit([] { audio_record_stop(); }) == 0;
+    (void)stop_at_exit;
     audio_record_stop();
     std::FILE* file = std::fopen(wav_path, "wb");
     if (file == nullptr) {

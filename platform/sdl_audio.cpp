@@ -11,9 +11,9 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t BUFFER_FRAMES = 512; // 10.7 ms at 48 kHz
+constexpr uint16_t BUFFER_FRAMES = 512; // 10.3 ms at 49716 Hz
 // While the main flow holds interrupts off, the pending tick is tried again this often.
-constexpr uint32_t RETRY_FRAMES = 48; // 1 ms
+constexpr uint32_t RETRY_FRAMES = OPL_RATE_HZ / 1000; // 1 ms
 
 struct SdlAudioState {
     SDL_AudioDeviceID device = 0;
@@ -36,7 +36,7 @@ uint32_t frames_until(uint64_t units) {
 
 void on_tick() {
     audio.tick_pending = true; // a second tick while one is pending merges with it
-    audio.next_tick_units += static_cast<uint64_t>(timer_interrupt_state().reload) * OPL_RATE_HZ;
+    audio.next_tick_units += static_cast<uint64_t>(timer_reload()) * OPL_RATE_HZ;
 }
 
 void try_deliver() {
@@ -91,7 +91,7 @@ bool sdl_audio_open() {
         return false;
     }
     opl_install(true);
-    audio.next_tick_units = static_cast<uint64_t>(timer_interrupt_state().reload) * OPL_RATE_HZ;
+    audio.next_tick_units = static_cast<uint64_t>(timer_reload()) * OPL_RATE_HZ;
     set_timer_driven_by_audio(true);
     SDL_PauseAudioDevice(audio.device, 0);
     return true;

@@ -105,10 +105,9 @@ class SdlBackend final : public Backend {
     void sleep_until(uint64_t t) {
         const uint64_t now = clock_ns();
         if (t <= now) return;
-        const uint64_t left = t - now;
-        // Sleep most of the way, then spin the last stretch for an exact boundary.
-        if (left > 300'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 200'000));
-        while (clock_ns() < t) std::this_thread::yield();
+        // A plain sleep: boundaries are absolute times, so a late wake-up never accumulates,
+        // and the music's timing comes from the audio thread, not from here.
+        std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
     }
 
     void deliver_clock_ticks(uint64_t now) {
@@ -157,7 +156,7 @@ class SdlBackend final : public Backend {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             move_pointer(e.button.x, e.button.y);
-            mouse_set_buttons(buttons_now());
+            button_event(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_KEYDOWN:
             key_down(e.key.keysym);
@@ -170,13 +169,16 @@ class SdlBackend final : public Backend {
         }
     }
 
-    static uint16_t buttons_now() {
-        const uint32_t b = SDL_GetMouseState(nullptr, nullptr);
-        uint16_t word = 0;
-        if (b & SDL_BUTTON(SDL_BUTTON_LEFT)) word |= 1;
-        if (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) word |= 2;
-        if (b & SDL_BUTTON(SDL_BUTTON_MIDDLE)) word |= 4;
-        return word;
+    // The word follows the events themselves: SDL's own mouse state is already past a quick
+    // click when its press is read from the queue.
+    uint16_t button_word = 0;
+    void button_event(uint8_t button, bool down) {
+        uint16_t bit = 0;
+        if (button == SDL_BUTTON_LEFT) bit = 1;
+        else if (button == SDL_BUTTON_RIGHT) bit = 2;
+        else if (button == SDL_BUTTON_MIDDLE) bit = 4;
+        button_word = static_cast<uint16_t>(down ? (button_word | bit) : (button_word & ~bit));
+        mouse_set_buttons(button_word);
     }
 
     void move_pointer(int wx, int wy) {

@@ -21,7 +21,9 @@ void spin(uint32_t count) {
     (void)sink;
 }
 
-uint8_t read_status() { return pc::inp(FM_INDEX_PORT); }
+uint8_t read_status() {
+    return pc::inp(FM_INDEX_PORT);
+}
 
 bool is_hex_digit(char c, uint8_t& value) {
     if (c >= '0' && c <= '9') {
@@ -117,7 +119,8 @@ void write_frequency(uint8_t voice, uint8_t note, uint8_t bend, bool key_on) {
     const uint16_t w = fm_bent_value(note, bend);
     fm_write(static_cast<uint8_t>(0xA0 + voice), static_cast<uint8_t>(w & 0xFF));
     const uint8_t high = static_cast<uint8_t>(w >> 8);
-    fm_write(static_cast<uint8_t>(0xB0 + voice), key_on ? high : static_cast<uint8_t>(high & ~0x20));
+    fm_write(static_cast<uint8_t>(0xB0 + voice),
+             key_on ? high : static_cast<uint8_t>(high & ~0x20));
 }
 
 } // namespace
@@ -155,7 +158,9 @@ void fm_write(uint8_t index, uint8_t value) {
     spin(fm.fm_data_delay);
 }
 
-uint8_t fm_shadow_read(uint8_t index) { return fm.fm_shadow[index]; }
+uint8_t fm_shadow_read(uint8_t index) {
+    return fm.fm_shadow[index];
+}
 
 void fm_silence_all() {
     for (uint8_t v = 0; v < 9; ++v) {
@@ -206,7 +211,9 @@ uint16_t fm_bent_value(uint8_t note, uint8_t bend) {
     return w;
 }
 
-void fm_note_on(uint8_t voice, uint8_t note, uint8_t bend) { write_frequency(voice, note, bend, true); }
+void fm_note_on(uint8_t voice, uint8_t note, uint8_t bend) {
+    write_frequency(voice, note, bend, true);
+}
 
 void fm_note_off(uint8_t voice, uint8_t note, uint8_t bend) {
     write_frequency(voice, note, bend, false);

@@ -22,7 +22,7 @@ struct FmInstrument {
 };
 
 struct FmState {
-    uint8_t blaster_irq = 0;  // also marks "BLASTER" as read while non-zero
+    uint8_t blaster_irq = 0;   // also marks "BLASTER" as read while non-zero
     uint16_t blaster_port = 0; // read and kept; the chip is addressed at 388h whatever it says
     uint16_t fm_index_delay = 0;
     uint16_t fm_data_delay = 0;
@@ -30,9 +30,9 @@ struct FmState {
 };
 extern FmState fm;
 
-inline constexpr std::array<uint8_t, 18> OPERATOR_OFFSET = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
-    0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+inline constexpr std::array<uint8_t, 18> OPERATOR_OFFSET = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
+                                                            0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                                            0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
 inline constexpr std::array<uint8_t, 9> MODULATOR_OFFSET = {0x00, 0x01, 0x02, 0x08, 0x09,
                                                             0x0A, 0x10, 0x11, 0x12};
 inline constexpr std::array<uint8_t, 9> CARRIER_OFFSET = {0x03, 0x04, 0x05, 0x0B, 0x0C,

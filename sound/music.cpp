@@ -56,7 +56,8 @@ void music_tick() {
     }
     if (player_status() == FLAG_SONG_END) {
         pc::delay_ms(2);
-        music.music_error = static_cast<uint8_t>(player_start(MusicBuffer.data(), music.music_length));
+        music.music_error =
+            static_cast<uint8_t>(player_start(MusicBuffer.data(), music.music_length));
     }
 }
 
@@ -99,4 +100,6 @@ void music_toggle(uint8_t song) {
 
 // The platform's delay keeps its milliseconds while the music timer runs fast, so no factor is
 // needed to make up for the shorter timer wraps.
-void timed_delay(uint16_t ms) { pc::delay_ms(ms); }
+void timed_delay(uint16_t ms) {
+    pc::delay_ms(ms);
+}

@@ -22,9 +22,9 @@ struct MusicState {
 extern MusicState music;
 
 // Song 3 lives in "PUZ007.CMF"; there is no file numbered 003.
-inline constexpr std::array<const char*, 7> SONG_FILES = {
-    "PUZ000.CMF", "PUZ001.CMF", "PUZ002.CMF", "PUZ007.CMF",
-    "PUZ004.CMF", "PUZ005.CMF", "PUZ006.CMF"};
+inline constexpr std::array<const char*, 7> SONG_FILES = {"PUZ000.CMF", "PUZ001.CMF", "PUZ002.CMF",
+                                                          "PUZ007.CMF", "PUZ004.CMF", "PUZ005.CMF",
+                                                          "PUZ006.CMF"};
 
 uint8_t load_song(const char* file_name);
 void music_play(uint8_t song);

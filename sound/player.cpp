@@ -16,13 +16,21 @@ constexpr uint8_t FIRST_DRUM_CHANNEL = 11;
 static_assert(std::atomic_ref<uint8_t>::required_alignment == 1);
 
 // The bytes that the main program and the handler share.
-std::atomic_ref<uint8_t> flags() { return std::atomic_ref<uint8_t>(player.player_flags); }
-std::atomic_ref<uint8_t> running() { return std::atomic_ref<uint8_t>(player.player_running); }
-std::atomic_ref<uint8_t> fade() { return std::atomic_ref<uint8_t>(player.fade_level); }
+std::atomic_ref<uint8_t> flags() {
+    return std::atomic_ref<uint8_t>(player.player_flags);
+}
+std::atomic_ref<uint8_t> running() {
+    return std::atomic_ref<uint8_t>(player.player_running);
+}
+std::atomic_ref<uint8_t> fade() {
+    return std::atomic_ref<uint8_t>(player.fade_level);
+}
 
 // A byte of the song; past the loaded bytes the song reads as zeros, so a header, an instrument
 // or a data byte that the file does not hold never reaches outside it.
-uint8_t song_byte(uint32_t pos) { return pos < player.song_length ? player.song[pos] : 0; }
+uint8_t song_byte(uint32_t pos) {
+    return pos < player.song_length ? player.song[pos] : 0;
+}
 
 uint16_t song_word(uint32_t pos) {
     return static_cast<uint16_t>(song_byte(pos) | song_byte(pos + 1) << 8);
@@ -38,7 +46,8 @@ FmInstrument instrument(uint8_t program) {
 }
 
 uint8_t note_level(uint8_t program, uint8_t velocity) {
-    const uint8_t row = static_cast<uint8_t>((song_byte(player.instrument_table + 16u * program + 3) & 0x3F) / 16);
+    const uint8_t row =
+        static_cast<uint8_t>((song_byte(player.instrument_table + 16u * program + 3) & 0x3F) / 16);
     // A velocity above 127 (only a broken file has one) counts as 127.
     const uint8_t column = static_cast<uint8_t>((velocity > 127 ? 127 : velocity) / 16);
     const unsigned level = VELOCITY_LEVEL[row][column] + fade().load(std::memory_order_relaxed);
@@ -55,16 +64,21 @@ void age_free_voices() {
 
 int sounding_voice(uint8_t ch, uint8_t note) {
     for (uint8_t v = 0; v < player.melodic_voices; ++v) {
-        if (player.voice_age[v] == 0 && player.voice_channel[v] == ch && player.voice_note[v] == note) {
+        if (player.voice_age[v] == 0 && player.voice_channel[v] == ch &&
+            player.voice_note[v] == note) {
             return v;
         }
     }
     return -1;
 }
 
-bool is_drum(uint8_t ch) { return player.melodic_voices != 9 && ch >= FIRST_DRUM_CHANNEL; }
+bool is_drum(uint8_t ch) {
+    return player.melodic_voices != 9 && ch >= FIRST_DRUM_CHANNEL;
+}
 
-uint8_t drum_bit(uint8_t ch) { return static_cast<uint8_t>(1u << (15 - ch)); }
+uint8_t drum_bit(uint8_t ch) {
+    return static_cast<uint8_t>(1u << (15 - ch));
+}
 
 void note_off(uint8_t ch, uint8_t note) {
     if (note > 127) {
@@ -205,7 +219,9 @@ uint32_t data_bytes(uint8_t kind) {
 }
 
 // Music data that runs out before its end-of-song event ends there as if it had one.
-void end_song() { flags().fetch_or(FLAG_SONG_END); }
+void end_song() {
+    flags().fetch_or(FLAG_SONG_END);
+}
 
 void run_events() {
     for (;;) {
@@ -340,13 +356,21 @@ uint8_t player_stop() {
     return running().load();
 }
 
-void player_request_stop() { flags().fetch_or(FLAG_STOP_REQUEST); }
+void player_request_stop() {
+    flags().fetch_or(FLAG_STOP_REQUEST);
+}
 
-void player_set_fade(uint8_t level) { fade().store(static_cast<uint8_t>(level & 0x3F)); }
+void player_set_fade(uint8_t level) {
+    fade().store(static_cast<uint8_t>(level & 0x3F));
+}
 
-uint8_t player_status() { return flags().load(); }
+uint8_t player_status() {
+    return flags().load();
+}
 
-uint8_t player_active() { return running().load(); }
+uint8_t player_active() {
+    return running().load();
+}
 
 void player_tick() {
     pc::outp(PIC_COMMAND_PORT, END_OF_INTERRUPT);

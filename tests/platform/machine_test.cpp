@@ -140,3 +140,23 @@ TEST(Machine, UnusedPortsReadAsAnEmptyBus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Machine, AQuickTapStaysVisibleForTwoFrames) {
+    pc::headless_start(0);
+    pc::headless_run_until(pc::NS_PER_S);
+    pc::mouse_set_buttons(1);
+    pc::mouse_set_buttons(0); // released before anyone polled
+    pc::MouseRegisters r{};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.bx, 1);
+    pc::headless_run_until(pc::clock_ns() + 2 * pc::REFRESH_PERIOD_NS);
+    r = {};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    EXPECT_EQ(r.bx, 0);
+}
+
+} // namespace
