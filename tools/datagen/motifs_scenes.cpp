@@ -277,6 +277,7 @@ RgbImage night_skyline() {
 RgbImage rocket() {
     RgbImage img;
     sky(img, 199, {hex(0x1030A0), hex(0x60A0E8), hex(0xF0E8D0)});
+    clouds(img, 0, 130, 92, hex(0xF8F8FF), 0.45f);
     // Smoke clouds at the base.
     Rng rng(91);
     for (int i = 0; i < 70; ++i) {
@@ -589,10 +590,14 @@ RgbImage fruit_market() {
     RgbImage img;
     fill_all(img, hex(0x3A2A20));
     // An awning above three rows of crates.
+    // The awning's stripes are 14 wide so no two pieces of it match; folds shade the cloth.
     for (int y = 0; y < 36; ++y) {
-        for (int x = 0; x < W; ++x) img.at(x, y) = (x / 20) % 2 ? hex(0xF0F0E8) : hex(0x2060B0);
+        for (int x = 0; x < W; ++x) {
+            const float fold = 0.8f + 0.2f * std::sin(float(x) * 0.45f) + 0.1f * fbm(float(x) / 9.f, float(y) / 9.f, 192, 3);
+            img.at(x, y) = scale((x / 14) % 2 ? hex(0xF0F0E8) : hex(0x2060B0), fold - 0.15f * float(y) / 36.f);
+        }
     }
-    for (int k = 0; k < 16; ++k) fill_ellipse(img, 10.f + float(k) * 20, 36, 10, 6, (k % 2) ? hex(0xF0F0E8) : hex(0x2060B0));
+    for (int k = 0; k < 23; ++k) fill_ellipse(img, 7.f + float(k) * 14, 36, 7, 5, (k % 2) ? hex(0xF0F0E8) : hex(0x2060B0));
     struct Fruit {
         uint32_t colour;
         float r;
