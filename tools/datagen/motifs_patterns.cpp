@@ -178,14 +178,19 @@ RgbImage galaxy() {
 
 RgbImage ocean_waves() {
     RgbImage img;
-    for (int y = 0; y < H; ++y) {
+    // Rows of swell seen from a cliff: long crests that bunch together towards the horizon,
+    // each with a foam line on its front and a dark trough behind.
+    sky(img, 30, {hex(0x90B8E0), hex(0xD8E8F0)});
+    for (int y = 30; y < H; ++y) {
+        const float depth = float(y - 30) / 170.f; // 0 at the horizon
         for (int x = 0; x < W; ++x) {
-            const float fx = float(x), fy = float(y);
-            const float h = std::sin(fx / 22.f + fy / 9.f) + 0.6f * std::sin(fx / 13.f - fy / 15.f + 1.f) +
-                            0.5f * fbm(fx / 30.f, fy / 12.f, 281, 4);
-            const float foam = smoothstep(1.2f, 1.7f, h);
-            Rgb c = ramp({hex(0x0A2848), hex(0x1A5878), hex(0x40A0B0)}, clamp01((h + 1.5f) / 3.f));
-            img.at(x, y) = mix(c, hex(0xF0F8FF), foam);
+            const float wob = 1.4f * fbm(float(x) / 70.f, float(y) / 45.f, 281, 3);
+            const float phase = std::pow(depth, 0.6f) * 22.f + wob + 0.35f * std::sin(float(x) / 29.f + depth * 7.f);
+            const float f = phase - std::floor(phase); // 0..1 across one wave
+            Rgb c = ramp({hex(0x0A2840), hex(0x1A5878), hex(0x3A90A8), hex(0x7AC8D0)}, f);
+            const float foam = smoothstep(0.88f, 0.97f, f) * (0.5f + 0.5f * noise(float(x) / 3.f, float(y) / 2.f, 282));
+            c = mix(c, hex(0xF0F8FF), foam);
+            img.at(x, y) = mix(c, hex(0xA0C0D8), 0.6f * (1 - depth) * (1 - depth));
         }
     }
     return img;

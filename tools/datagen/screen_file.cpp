@@ -59,8 +59,9 @@ Screen make_file_dialog() {
     c.text(232, 28, "MODUS", ui::BLACK);
 
     // The chosen name at (32, 115).
-    c.frame({27, 110, 140, 122}, ui::BLACK);
-    c.sunken({28, 111, 139, 121}, ui::NAVY, ui::STEEL_4, ui::BLACK);
+    // Its bottom edge is the black outline of the button row below.
+    c.frame({27, 107, 140, 123}, ui::BLACK);
+    c.sunken({28, 108, 139, 122}, ui::NAVY, ui::STEEL_4, ui::BLACK);
     c.text(146, 113, cp437("GEWÄHLT"), ui::BLACK);
 
     const Rect ok = {7, 124, 59, 136}, fresh = {63, 124, 115, 136}, fourth = {120, 124, 172, 136},
