@@ -1,16 +1,34 @@
 #include "tests/data/data_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <dirent.h>
 #include <unistd.h>
 
 namespace datatest {
 
+namespace {
+
+// Every directory a test made goes again when the test program ends.
+struct Scratch {
+    std::vector<std::string> dirs;
+    ~Scratch() {
+        for (const std::string& d : dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+    }
+};
+Scratch scratch;
+
+} // namespace
+
 std::string run_generator(const std::string& name) {
     char tmpl[] = "/tmp/quadrello-data-XXXXXX";
     const char* base = mkdtemp(tmpl);
     if (!base) return "";
+    scratch.dirs.push_back(base);
     const std::string dir = std::string(base) + "/" + name;
     const std::string cmd = std::string(DATAGEN_EXE) + " '" + dir + "' >/dev/null";
     return std::system(cmd.c_str()) == 0 ? dir : "";
