@@ -84,7 +84,9 @@ void complete_puzzle() {
         return;
     }
     game.last_score = game.score;
-    game.total_score += game.score;
+    // A loaded game may bring a total near the limit: the sum wraps as a 32-bit sum does.
+    game.total_score = static_cast<int32_t>(static_cast<uint32_t>(game.total_score) +
+                                            static_cast<uint32_t>(game.score));
     insert_total_highscore();
     insert_puzzle_highscore();
     end_counters();
@@ -200,7 +202,8 @@ void play_puzzle() {
 
     for (;;) {
         wait_retrace();
-        if (++game.frame_counter > TIME_UNIT_FRAMES - 1) {
+        // Every 41st frame is a time unit: the counter runs 0 to 40 between frames.
+        if (++game.frame_counter >= TIME_UNIT_FRAMES) {
             game.frame_counter = 0;
             ++game.time_units;
             if (scored_play()) game.score -= TIME_COST;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,25 @@ TEST_F(Highscores, HostileFileIsSortedAndStaysInsideItsSlots) {
     EXPECT_EQ(time_to_int(-2147483649.0), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(time_to_int(12.9), 12);
     EXPECT_EQ(time_to_int(-7.9), -7);
+}
+
+TEST_F(Highscores, RandomFilesEndSortedWithBoundedNamesAndTimes) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<uint8_t> bytes(random() % 400);
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
+        put("PUZH.3", bytes);
+        highscores = HighscoreState{};
+        ASSERT_EQ(load_puzzle_highscores(), 0);
+        game.score = static_cast<int32_t>(random());
+        insert_puzzle_highscore();
+        const std::vector<int32_t> s = scores(highscores.puzzle_highscores);
+        for (size_t i = 1; i < s.size(); ++i) ASSERT_LE(s[i - 1], s[i]) << round;
+        for (const HighscoreEntry& e : highscores.puzzle_highscores) {
+            ASSERT_LE(name(e).size(), 21u);
+            time_to_int(e.time); // no undefined conversion, whatever the bits (UBSan watches)
+        }
+    }
 }
 
 } // namespace

@@ -83,8 +83,11 @@ struct Runner final : pc::HeadlessEvents {
             break;
         case ActionKind::Solve: {
             std::vector<Action> clicks;
-            for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece))
+            int left = a.x > 0 ? a.x : -1; // solve N stops after N clicks
+            for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
+                if (left-- == 0) break;
                 append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+            }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }

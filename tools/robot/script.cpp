@@ -164,6 +164,9 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             a.path = w[2];
             out.push_back(a);
         } else if (cmd == "solve") {
+            // solve N: only the first N clicks, for a board part of the way there.
+            if (w.size() > 2 || (w.size() == 2 && (!parse_int(w[1], a.x) || a.x < 1)))
+                return fail("solve [N]");
             a.kind = ActionKind::Solve;
             out.push_back(a);
         } else {

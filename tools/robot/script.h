@@ -12,7 +12,7 @@ enum class ActionKind : uint8_t { Wait, Move, Buttons, Key, Shot, Page, State, S
 struct Action {
     ActionKind kind = ActionKind::Wait;
     uint64_t ns = 0;     // Wait
-    int x = 0, y = 0;    // Move (screen pixels); Page: x is the page number
+    int x = 0, y = 0;    // Move (screen pixels); Page: x is the page number; Solve: x clicks (0 all)
     uint16_t buttons = 0;
     uint8_t character = 0, scan = 0;
     std::string path;    // Shot, Page, State, Audio

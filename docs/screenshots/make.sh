@@ -1,0 +1,9 @@
+#!/bin/sh
+# Remakes the screenshots in this folder with the robot from a release build:
+#   cmake --preset release && cmake --build --preset release && docs/screenshots/make.sh
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+build=${BUILD_DIR:-$here/../../build/release}
+cd "$here"
+"$build/bin/quadrello-robot" --data "$build/data" --seed 1 screens.robot
+ls -1 "$here"/*.png

@@ -1,0 +1,45 @@
+// Pieces of robot scripts and checks on what the robot leaves, shared by the end-to-end tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/robot_run.h"
+
+namespace e2e {
+
+// The name the start-up gives the player.
+inline constexpr const char* PLAYER = "SPIELER";
+// Long enough for any change of screen: fades, picture loads and dissolves.
+inline constexpr int SCREEN_MS = 3000;
+
+// From program start to the settled main menu, the same for every test.
+std::string startup();
+std::string click(int x, int y, const char* button = "left");
+std::string wait(int ms = SCREEN_MS);
+// The pointer out of the way of the texts a shot is checked for.
+std::string park();
+// The menu's music switch. A song that ends is restarted from music_tick, and the chip test
+// of that restart holds the game for about 164 ms: a click in that time is never seen. Tests
+// that depend on every click switch the music off first.
+std::string music_off();
+
+// Whether the screen shows text at (x, y) in one colour: every pixel the font sets for it has
+// the same colour. The colour is returned in rgb when given.
+bool shows_text(const testsupport::Image& shot, const std::string& text, int x, int y,
+                std::array<uint8_t, 3>* rgb = nullptr);
+bool same_colour(const testsupport::Image& shot, int x, int y, const std::array<uint8_t, 3>& rgb);
+
+// The 280 bytes of a highscore table made from the default table by one entry that rose to
+// the top slot; its name moved as a string over "ZENTORIKA".
+struct TopEntry {
+    std::string name;
+    int32_t score = 0;
+    double time = 0.0;
+    uint16_t count = 0;
+};
+std::vector<uint8_t> table_bytes(uint16_t default_count, const TopEntry* top);
+
+} // namespace e2e
