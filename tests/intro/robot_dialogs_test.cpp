@@ -205,6 +205,37 @@ TEST_F(RobotDialogs, TwentyFiveSavedGamesListNineteen) {
                       Rect{0, 180, 320, 20}));
 }
 
+// Puzzles 1, 2 and 5 solved: their pictures in that order; the right button on the second ends
+// the gallery before the third.
+TEST_F(RobotDialogs, GalleryShowsTheSolvedPicturesInOrder) {
+    const std::string workdir = testsupport::make_temp_dir();
+    testsupport::write_bytes(workdir + "/DREI.PGS", saved_game(6, 6, {0, 1, 1, 0, 0, 1}, 0, 0, 0));
+    std::string s = INTRO + LOAD + LOAD_SAVE;
+    s += GALLERY + "shot a1.png\n" + press(160, 100) + "wait 2500\nshot a2.png\n" + press(160, 100) +
+         "wait 2500\nshot a5.png\n" + press(160, 100) + "wait 3000\n";
+    s += GALLERY + press(160, 100) + "wait 2500\nshot b2.png\n" + press(160, 100, "right") +
+         "wait 2500\nshot b_after.png\nwait 2000\nstate after.json\n";
+    const auto run = run_robot(s, workdir);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    out = run.out_dir;
+
+    std::vector<Screen> pictures;
+    for (const uint8_t record : std::vector<uint8_t>{0, 1, 4}) {
+        load_data_record(record, 5, "PUZ.001", 1);
+        pictures.push_back(screen_of(graphics.pages[4], graphics.current_palette));
+    }
+    EXPECT_TRUE(shows(shot("a1.png"), pictures[0]));
+    EXPECT_TRUE(shows(shot("a2.png"), pictures[1]));
+    EXPECT_TRUE(shows(shot("a5.png"), pictures[2]));
+    EXPECT_TRUE(shows(shot("b2.png"), pictures[1]));
+    EXPECT_FALSE(shows(shot("b_after.png"), pictures[2]));
+    // The gallery leaves the selection at the last picture shown; the progress is untouched.
+    const Json after = state("after.json");
+    EXPECT_EQ(after.str("archive_name"), "PUZ.001");
+    EXPECT_EQ(after.num("archive_record"), 1);
+    EXPECT_EQ(after.num("current_puzzle"), 6);
+}
+
 // A saved game written by someone else: any numbers, every flag set. The values are taken as
 // stored, and the menu, the gallery and a puzzle start go on without harm.
 TEST_F(RobotDialogs, HostileSavedGameIsTakenAsStoredAndHarmsNothing) {
