@@ -20,7 +20,7 @@ constexpr uint8_t NAME_Y = 164;
 constexpr uint8_t CLOSING_RECORD = 6;
 
 // A strip of page 1 grows out of the bottom edge over a background page and rises until its
-// top stands one line below stop_y. Paced by the full-page copies alone, as the design has it.
+// top stands one line below stop_y. The full-page copies alone pace it.
 void rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
           int16_t full_height, int16_t destination_x, int16_t stop_y) {
     int16_t h = 1;
@@ -82,11 +82,14 @@ void run_intro() {
     wipe_from_page5(5);
     music_tick();
 
-    // The highscore tables need a name: ask until one has at least one character.
-    do {
+    // The highscore tables need a name: ask until one has at least one character. The editor
+    // takes the screen as its background, so a name left with Escape would stay behind the
+    // next one: the picture is put back first.
+    for (bool first = true; first || game.text_buffer[0] == 0; first = false) {
+        if (!first) copy_page(2, 0);
         game.text_buffer[0] = 0;
         input_line(NAME_RIGHT_X, NAME_Y, NAME_MAX_LENGTH);
-    } while (game.text_buffer[0] == 0);
+    }
     copy_string(game.player_name.data(), PLAYER_NAME_SIZE, game.text_buffer.data());
 
     load_archive_picture(CLOSING_RECORD, 3, "PUZ.001", 0);

@@ -57,7 +57,7 @@ TEST_F(FileListTest, MasksPickTheirFilesSorted) {
 TEST_F(FileListTest, NineteenNamesAtMostAndTheLastSlotStaysEmpty) {
     std::vector<std::string> names;
     for (int i = 0; i < 25; ++i) {
-        char n[16];
+        char n[24];
         std::snprintf(n, sizeof n, "SAVE%02d.PGS", i);
         write_file(n, {0});
         names.emplace_back(n);
@@ -70,7 +70,7 @@ TEST_F(FileListTest, NineteenNamesAtMostAndTheLastSlotStaysEmpty) {
 
     // A second listing starts afresh.
     for (int i = 0; i < 25; ++i) {
-        char n[16];
+        char n[24];
         std::snprintf(n, sizeof n, "SAVE%02d.PGS", i);
         std::remove(n);
     }

@@ -71,13 +71,14 @@ void Canvas::arrow_button(Rect r, int dir) {
     const int cy = (r.y0 + r.y1) / 2;
     const bool tall = r.h() >= 20;
     const int half = tall ? 14 : (r.h() - 4) / 2;
-    const int tip = dir < 0 ? r.x0 + (tall ? 5 : 3) : r.x1 - (tall ? 5 : 3);
+    const int depth = tall ? 8 : half + 1; // from the tip back to the base
+    const int tip = dir < 0 ? r.x0 + (tall ? 8 : 3) : r.x1 - (tall ? 8 : 3);
     for (int dy = -half; dy <= half; ++dy) {
         const int d = dy < 0 ? -dy : dy;
-        const int len = tall ? (half - d) / 2 : half - d;
-        for (int k = 0; k <= len; ++k) {
+        const int from = tall ? d * depth / half : d;
+        for (int k = from; k <= depth - (tall ? 0 : 1); ++k) {
             const int x = tip - dir * k;
-            const bool edge = tall && (k == len || dy == -half);
+            const bool edge = tall && (k == from || k == depth);
             put(x, cy + dy, edge ? (dy < 0 ? ui::PAPER : ui::STEEL_0) : ui::STEEL_5);
         }
     }

@@ -27,7 +27,8 @@ RgbImage mandelbrot() {
                 ++n;
             }
             if (n == 400) {
-                img.at(x, y) = hex(0x050510);
+                // Inside the set, a deep glow by where the orbit settled.
+                img.at(x, y) = mix(hex(0x050518), hex(0x302050), float(std::sqrt(zr * zr + zi * zi)) * 0.5f);
                 continue;
             }
             const float smooth = float(n) - float(std::log2(std::log2(zr * zr + zi * zi)));
@@ -177,14 +178,19 @@ RgbImage galaxy() {
 
 RgbImage ocean_waves() {
     RgbImage img;
-    for (int y = 0; y < H; ++y) {
+    // Rows of swell seen from a cliff: long crests that bunch together towards the horizon,
+    // each with a foam line on its front and a dark trough behind.
+    sky(img, 30, {hex(0x90B8E0), hex(0xD8E8F0)});
+    for (int y = 30; y < H; ++y) {
+        const float depth = float(y - 30) / 170.f; // 0 at the horizon
         for (int x = 0; x < W; ++x) {
-            const float fx = float(x), fy = float(y);
-            const float h = std::sin(fx / 22.f + fy / 9.f) + 0.6f * std::sin(fx / 13.f - fy / 15.f + 1.f) +
-                            0.5f * fbm(fx / 30.f, fy / 12.f, 281, 4);
-            const float foam = smoothstep(1.2f, 1.7f, h);
-            Rgb c = ramp({hex(0x0A2848), hex(0x1A5878), hex(0x40A0B0)}, clamp01((h + 1.5f) / 3.f));
-            img.at(x, y) = mix(c, hex(0xF0F8FF), foam);
+            const float wob = 1.4f * fbm(float(x) / 70.f, float(y) / 45.f, 281, 3);
+            const float phase = std::pow(depth, 0.6f) * 22.f + wob + 0.35f * std::sin(float(x) / 29.f + depth * 7.f);
+            const float f = phase - std::floor(phase); // 0..1 across one wave
+            Rgb c = ramp({hex(0x0A2840), hex(0x1A5878), hex(0x3A90A8), hex(0x7AC8D0)}, f);
+            const float foam = smoothstep(0.88f, 0.97f, f) * (0.5f + 0.5f * noise(float(x) / 3.f, float(y) / 2.f, 282));
+            c = mix(c, hex(0xF0F8FF), foam);
+            img.at(x, y) = mix(c, hex(0xA0C0D8), 0.6f * (1 - depth) * (1 - depth));
         }
     }
     return img;
@@ -215,7 +221,14 @@ RgbImage bookshelf() {
 
 RgbImage chess_board() {
     RgbImage img;
-    sky(img, 60, {hex(0x101020), hex(0x403050)});
+    // A panelled wall behind the board.
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float grain = fbm(float(x) / 30.f, float(y) / 3.f, 302, 4);
+            const bool seam = x % 53 < 2 || y % 29 < 1;
+            img.at(x, y) = seam ? hex(0x180C08) : mix(hex(0x3A2010), hex(0x6A3E20), grain);
+        }
+    }
     for (int y = 60; y < H; ++y) {
         const float z = 200.f / (float(y) - 40.f);
         for (int x = 0; x < W; ++x) {
@@ -266,13 +279,21 @@ RgbImage pebbles() {
 
 RgbImage misty_mountains() {
     RgbImage img;
-    sky(img, 199, {hex(0xD8D0E0), hex(0xF0E0D8)});
+    sky(img, 199, {hex(0xB0A8D0), hex(0xF0D0C0), hex(0xF8E8D0)});
+    glow(img, 230, 40, 90, hex(0x806040), 0.8f);
+    fill_circle(img, 230, 40, 12, hex(0xFFF0D8));
     for (int l = 0; l < 7; ++l) {
         const float t = float(l) / 6.f;
         const Rgb c = mix(hex(0xC0B8D0), hex(0x302840), t);
         for (int x = 0; x < W; ++x) {
             const float h = 50.f + float(l) * 22.f - 40.f * fbm(float(x) / (80.f - float(l) * 6.f), float(l), 331 + uint32_t(l), 5);
-            for (int y = std::max(0, int(h)); y < H; ++y) img.at(x, y) = mix(c, hex(0xE0D8E8), 0.35f * clamp01((float(y) - h) / 40.f) * (1 - t));
+            for (int y = std::max(0, int(h)); y < H; ++y) {
+                // Each ridge is darkest at its crest and fades into the mist below it, with a
+                // grain of forest on the nearer ones.
+                const float fade = clamp01((float(y) - h) / 40.f);
+                const float forest = t * 0.12f * (fbm(float(x) / 4.f, float(y) / 4.f, 340 + uint32_t(l), 3) - 0.5f);
+                img.at(x, y) = add(mix(c, hex(0xE8D8E0), 0.55f * fade * (1 - t * 0.6f)), {forest, forest, forest});
+            }
         }
     }
     return img;
@@ -321,8 +342,9 @@ RgbImage forest_canopy() {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 18.f, float(y) / 18.f, 361, 6);
-            const float gap = smoothstep(0.68f, 0.72f, fbm(float(x) / 60.f, float(y) / 60.f, 362, 3) + 0.1f);
-            const Rgb leaf = ramp({hex(0x0A2010), hex(0x205A20), hex(0x58A038), hex(0xB8E070)}, n);
+            const float gap = smoothstep(0.70f, 0.74f, fbm(float(x) / 45.f, float(y) / 45.f, 362, 4)) * 0.85f;
+            const float vein = 0.12f * noise(float(x) / 3.f, float(y) / 3.f, 363);
+            const Rgb leaf = ramp({hex(0x0A2010), hex(0x205A20), hex(0x58A038), hex(0xB8E070)}, clamp01(n + vein - 0.06f));
             img.at(x, y) = mix(leaf, hex(0xE8F8FF), gap);
         }
     }

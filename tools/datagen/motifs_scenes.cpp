@@ -252,24 +252,29 @@ RgbImage mountain_lake() {
 
 RgbImage night_skyline() {
     RgbImage img;
-    sky(img, 199, {hex(0x040818), hex(0x101838), hex(0x302040)});
+    // Dusk still glows low behind the towers, so their dark shapes stand out.
+    sky(img, 199, {hex(0x040818), hex(0x141c48), hex(0x48306a), hex(0xC06050)});
     Rng rng(81);
     for (int i = 0; i < 120; ++i) img.set(rng.below(W), rng.below(90), {0.8f, 0.8f, 0.9f});
     fill_circle(img, 260, 34, 14, hex(0xF0F0D8));
-    fill_circle(img, 266, 30, 12, hex(0x081024));
-    float x = 0;
-    while (x < W) {
-        const float w = rng.range(18, 40), h = rng.range(50, 140);
-        const Rgb body = scale(hex(0x181C30), rng.range(0.7f, 1.3f));
-        fill_rect(img, x, 200 - h, x + w, 200, body);
-        for (float wy = 200 - h + 5; wy < 195; wy += 7) {
-            for (float wx = x + 3; wx < x + w - 4; wx += 6) {
-                if (rng.uniform() < 0.45f) {
-                    fill_rect(img, wx, wy, wx + 3, wy + 4, rng.uniform() < 0.7f ? hex(0xF8D070) : hex(0xA0D0F8));
+    fill_circle(img, 266, 30, 12, hex(0x0A1028));
+    for (int layer = 0; layer < 2; ++layer) {
+        float x = layer == 0 ? -6.f : 0.f;
+        while (x < W) {
+            const float w = rng.range(16, 38), h = layer == 0 ? rng.range(90, 160) : rng.range(40, 110);
+            const Rgb body = layer == 0 ? scale(hex(0x1A1E34), rng.range(0.8f, 1.2f)) : scale(hex(0x0A0C16), rng.range(0.8f, 1.2f));
+            fill_rect(img, x, 200 - h, x + w, 200, body);
+            if (rng.uniform() < 0.3f) line(img, x + w / 2, 200 - h, x + w / 2, 200 - h - 14, 1, body);
+            for (float wy = 200 - h + 5; wy < 195; wy += 7) {
+                for (float wx = x + 3; wx < x + w - 4; wx += 6) {
+                    if (rng.uniform() < (layer == 0 ? 0.25f : 0.5f)) {
+                        const Rgb lit = rng.uniform() < 0.7f ? hex(0xF8D070) : hex(0xA0D0F8);
+                        fill_rect(img, wx, wy, wx + 3, wy + 4, scale(lit, layer == 0 ? 0.6f : 1.f));
+                    }
                 }
             }
+            x += w + rng.range(0, 6);
         }
-        x += w + rng.range(0, 4);
     }
     return img;
 }
@@ -277,6 +282,7 @@ RgbImage night_skyline() {
 RgbImage rocket() {
     RgbImage img;
     sky(img, 199, {hex(0x1030A0), hex(0x60A0E8), hex(0xF0E8D0)});
+    clouds(img, 0, 130, 92, hex(0xF8F8FF), 0.45f);
     // Smoke clouds at the base.
     Rng rng(91);
     for (int i = 0; i < 70; ++i) {
@@ -337,26 +343,30 @@ RgbImage fairground() {
 
 RgbImage autumn_path() {
     RgbImage img;
-    sky(img, 80, {hex(0xC8D8E8), hex(0xF0E0C0)});
-    for (int y = 0; y < H; ++y) {
+    sky(img, 120, {hex(0xC8D8E8), hex(0xF0E0C0)});
+    // Trunks first, then the crowns over them, then the path and its fallen leaves.
+    const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
+    for (int k = 0; k < 10; ++k) {
+        const float x = trunks[k], w = 5 + float(k % 3) * 3;
+        const float foot = 128 + 40 * std::fabs(x - 160) / 160;
+        line(img, x, 20, x + float(k % 3) - 1, foot, w, mix(hex(0x3A2414), hex(0x5A3A20), float(k % 2)));
+    }
+    for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < W; ++x) {
-            const float n = fbm(float(x) / 14.f, float(y) / 14.f, 101, 5);
-            const float canopy = smoothstep(0.35f, 0.55f, n) * clamp01(1.2f - float(y) / 120.f);
-            img.blend(x, y, ramp({hex(0x803010), hex(0xD06018), hex(0xF0B030), hex(0xA04010)}, n), canopy);
+            const float n = fbm(float(x) / 16.f, float(y) / 12.f, 101, 5);
+            const float canopy = smoothstep(0.42f, 0.52f, n + 0.45f * (1 - float(y) / 110.f) - 0.1f);
+            img.blend(x, y, ramp({hex(0x7A2A0C), hex(0xC85A18), hex(0xF0A828), hex(0xF8D060)}, n), canopy);
         }
     }
-    for (int k = 0; k < 9; ++k) {
-        const float x = 10 + float(k) * 38 + float((k * 17) % 11);
-        line(img, x, 0, x + float(k % 3) - 1, 150, 6 + float(k % 3) * 2, hex(0x3A2414));
-    }
-    for (int y = 120; y < H; ++y) {
-        const float t = float(y - 120) / 80.f;
-        const float half = 10 + 90 * t;
+    for (int y = 118; y < H; ++y) {
+        const float t = float(y - 118) / 82.f;
+        const float half = 8 + 80 * t;
         for (int x = 0; x < W; ++x) {
             const float n = noise(float(x) / 2.f, float(y) / 2.f, 102);
-            Rgb c = ramp({hex(0x903810), hex(0xE07020), hex(0xF0C040)}, n);
-            if (std::fabs(float(x) - 160 - 20 * std::sin(t * 3)) < half) c = mix(hex(0x8A7058), hex(0xB09070), n);
-            img.at(x, y) = scale(c, 0.7f + 0.4f * t);
+            Rgb c = ramp({hex(0x803010), hex(0xD86820), hex(0xF0C040)}, n);
+            const float d = std::fabs(float(x) - 160 - 24 * std::sin(t * 3));
+            if (d < half) c = mix(mix(hex(0x7A6048), hex(0xB09070), n), c, smoothstep(half * 0.7f, half, d));
+            img.at(x, y) = scale(c, 0.65f + 0.45f * t);
         }
     }
     return img;
@@ -589,10 +599,14 @@ RgbImage fruit_market() {
     RgbImage img;
     fill_all(img, hex(0x3A2A20));
     // An awning above three rows of crates.
+    // The awning's stripes are 14 wide so no two pieces of it match; folds shade the cloth.
     for (int y = 0; y < 36; ++y) {
-        for (int x = 0; x < W; ++x) img.at(x, y) = (x / 20) % 2 ? hex(0xF0F0E8) : hex(0x2060B0);
+        for (int x = 0; x < W; ++x) {
+            const float fold = 0.8f + 0.2f * std::sin(float(x) * 0.45f) + 0.1f * fbm(float(x) / 9.f, float(y) / 9.f, 192, 3);
+            img.at(x, y) = scale((x / 14) % 2 ? hex(0xF0F0E8) : hex(0x2060B0), fold - 0.15f * float(y) / 36.f);
+        }
     }
-    for (int k = 0; k < 16; ++k) fill_ellipse(img, 10.f + float(k) * 20, 36, 10, 6, (k % 2) ? hex(0xF0F0E8) : hex(0x2060B0));
+    for (int k = 0; k < 23; ++k) fill_ellipse(img, 7.f + float(k) * 14, 36, 7, 5, (k % 2) ? hex(0xF0F0E8) : hex(0x2060B0));
     struct Fruit {
         uint32_t colour;
         float r;

@@ -4,6 +4,7 @@
 #include "platform/png.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/cmf.h"
+#include "tools/datagen/canvas.h"
 #include "tools/datagen/motifs.h"
 
 #include <cstdio>
@@ -90,6 +91,75 @@ const Palette& shown_palette(const GameData& data, const Screen& s) {
     return s.pic.pal;
 }
 
+// A screen as the game shows it, with sample texts and marks where the game draws them, to
+// see that they fit and read.
+Picture with_game_texts(const Screen& s) {
+    Picture p = s.pic;
+    Canvas c(p);
+    auto shadowed = [&](int x, int y, const std::string& t, uint8_t col) {
+        c.text(x + 1, y + 1, t, 0);
+        c.text(x, y, t, col);
+    };
+    auto mark = [&](int x, int y) { c.fill({x, y, x + 6, y + 2}, 234); };
+    if (s.file == "PUZK001.MCP") {
+        shadowed(8, 2, "PUZZLE 1 - 12", 255);
+        shadowed(242, 2, "AKTUELL > 9", 255);
+        c.text(63, 152, "9", 255);
+        c.text(240, 90, "9", 255);
+        shadowed(8, 187, "SCORE 31250", 225);
+        shadowed(208, 187, "HIGHSCORE 412870", 225);
+        mark(98, 122);
+        mark(98, 135);
+        mark(98, 148);
+        c.text(106, 178, "SPIEL OHNE WERTUNG", 255);
+    } else if (s.file == "PUZK004.MCP") {
+        shadowed(19, 29, "ERREICHTER SCORE --->  31250", 225);
+        shadowed(39, 39, "NEUER H-I-G-H-SCORE --->  412870", 255);
+    } else if (s.file == "PUZK005.MCP") {
+        c.text(20, 190, "H-I-G-H-SCORE 412870", 0);
+        c.fill({19, 189, 19 + 20 * 6, 196}, 0);
+        c.text(19, 189, "H-I-G-H-SCORE 412870", 255);
+    } else if (s.file == "PUZK007.MCP" || s.file == "PUZK008.MCP") {
+        const bool result = s.file == "PUZK007.MCP";
+        c.text(result ? 20 : 121, 189, " SCORES PUZZLE NR. 12", 0);
+        c.text(result ? 20 : 120, 188, " SCORES PUZZLE NR. 12", result ? 225 : 245);
+        const std::string header = "NAME................SCORE......ZUG..........ZEIT";
+        if (result) {
+            c.text(20, 93, header, 0);
+        } else {
+            shadowed(20, 90, header, 245);
+        }
+        for (int r = 0; r < 7; ++r) {
+            const int y = result ? 103 + 10 * r : 105 + 10 * r;
+            const std::string score = std::to_string(9000 - 1000 * r);
+            c.text(20, y + (result ? 1 : -1), "ZENTORIKA", 0);
+            c.text(20, y, "ZENTORIKA", 255);
+            c.text(170 - int(score.size()) * 6, y, score, result ? 228 : 170);
+            c.text(224 - 12, y, "57", result ? 234 : 225);
+            c.text(300 - 18, y, "113", result ? 232 : 225);
+        }
+    } else if (s.file == "FILE.MCP") {
+        c.text(236, 44, "SPEICHERN", 255);
+        for (int i = 0; i < 6; ++i) {
+            const int y = 32 + 11 * i;
+            const std::string num = std::to_string(i + 1);
+            c.text(50 - int(num.size()) * 6, y, num, i == 1 ? 225 : 235);
+            c.text(70, y, i < 3 ? "SPIEL" + num + ".PGS" : ">", i == 1 ? 255 : 0);
+        }
+        c.text(32, 115, "SPIEL2.PGS", 255);
+        c.text_centred(160, 185, "3   *.PGS Files gefunden", 0);
+        c.text(50, 148, "Filename max. 8 Zeichen Abbruch mit ESC", 225);
+        c.text(220 - 36, 164, "NEUES1", 255);
+        c.text(222, 164, "<", 226);
+    } else if (s.file == "PUZT006.MCP") {
+        c.text(140 - 5 * 6, 164, "KARIN", 255);
+        c.text(142, 164, "<", 200);
+    } else if (s.file == "PUZT000.MCP") {
+        c.text(2, 190, "KLICK", 255);
+    }
+    return p;
+}
+
 } // namespace
 
 bool write_preview(const GameData& data, const std::string& dir) {
@@ -146,7 +216,11 @@ bool write_preview(const GameData& data, const std::string& dir) {
         }
         big.picture(s.pic, shown_palette(data, s), 0, 0, 2);
         for (const Field& f : s.fields) big.box(f.r.x0 * 2, f.r.y0 * 2, f.r.x1 * 2 + 1, f.r.y1 * 2 + 1, 255, 0, 255);
-        ok &= big.save(dir + "/screen_" + s.file.substr(0, s.file.size() - 4) + ".png");
+        const std::string stem = dir + "/screen_" + s.file.substr(0, s.file.size() - 4);
+        ok &= big.save(stem + ".png");
+        Sheet texts(W * 2, H * 2);
+        texts.picture(with_game_texts(s), shown_palette(data, s), 0, 0, 2);
+        ok &= texts.save(stem + "_texts.png");
     }
 
     // Songs: the CMF files beside their WAV renderings.

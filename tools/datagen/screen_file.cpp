@@ -13,21 +13,23 @@ Screen make_file_dialog() {
     Canvas c(s.pic);
     // A woven ground of two steel tones.
     for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) c.put(x, y, ((x + y) % 4 == 0 || (x - y + 400) % 4 == 0) ? ui::STEEL_1 : ui::STEEL_2);
+        for (int x = 0; x < W; ++x) c.put(x, y, ((x + y) % 4 == 0 || (x - y + 400) % 4 == 0) ? ui::STEEL_3 : ui::STEEL_4);
     }
     c.frame({0, 0, 319, 199}, ui::BLACK);
-    c.raised({1, 1, 318, 198}, ui::STEEL_2, ui::STEEL_4, ui::STEEL_0);
+    c.frame({1, 1, 318, 198}, ui::STEEL_5);
+    c.frame({2, 2, 317, 197}, ui::STEEL_1);
     c.fill({3, 3, 316, 15}, ui::BLUE_1);
     c.hline(3, 316, 16, ui::BLACK);
     c.text_centred(160, 5, cp437("SPIELSTÄNDE"), ui::YELLOW, 1, ui::BLACK);
 
-    // The list: a light well so black names read and the selected white one stands out.
+    // The list: a mid-tone well, on which the black names, the white selected name, the pale
+    // numbers and the yellow selected number all read.
     c.frame({17, 30, 195, 95}, ui::BLACK);
-    c.sunken({18, 31, 194, 94}, ui::STEEL_4, ui::STEEL_5, ui::STEEL_1);
-    for (int row = 1; row < 6; ++row) c.hline(19, 193, 30 + row * 11, ui::STEEL_3);
-    c.vline(58, 32, 93, ui::STEEL_3);
-    c.text(22, 20, "NR.", ui::WHITE, 1, ui::BLACK);
-    c.text(70, 20, "NAME", ui::WHITE, 1, ui::BLACK);
+    c.sunken({18, 31, 194, 94}, ui::STEEL_2, ui::STEEL_4, ui::STEEL_0);
+    for (int row = 1; row < 6; ++row) c.hline(19, 193, 30 + row * 11, ui::STEEL_1);
+    c.vline(58, 32, 93, ui::STEEL_1);
+    c.text(22, 20, "NR.", ui::BLACK);
+    c.text(70, 20, "NAME", ui::BLACK);
     s.fields.push_back({"list", {18, 31, 194, 94}});
 
     // Scroll buttons.
@@ -41,7 +43,7 @@ Screen make_file_dialog() {
         {"to start", 41, 49, -1, 1, true},  {"to end", 75, 83, 1, 1, true},
         {"page down", 86, 94, 1, 2, false}, {"one down", 97, 104, 1, 1, false},
     };
-    c.sunken({206, 51, 216, 73}, ui::STEEL_1, ui::STEEL_4, ui::STEEL_0);
+    c.sunken({206, 51, 216, 73}, ui::STEEL_1, ui::STEEL_5, ui::STEEL_0);
     for (const Scroll& sc : scrolls) {
         const Rect r = {205, sc.y0, 217, sc.y1};
         c.frame({r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, ui::BLACK);
@@ -54,12 +56,13 @@ Screen make_file_dialog() {
     c.frame({231, 39, 295, 55}, ui::BLACK);
     c.sunken({232, 40, 294, 54}, ui::NAVY, ui::STEEL_4, ui::BLACK);
     draw_pointer_image(c, 300, 42);
-    c.text(232, 28, "MODUS", ui::GREY_7, 1, ui::BLACK);
+    c.text(232, 28, "MODUS", ui::BLACK);
 
     // The chosen name at (32, 115).
-    c.frame({27, 110, 140, 122}, ui::BLACK);
-    c.sunken({28, 111, 139, 121}, ui::NAVY, ui::STEEL_4, ui::BLACK);
-    c.text(146, 113, cp437("GEWÄHLT"), ui::GREY_7, 1, ui::BLACK);
+    // Its bottom edge is the black outline of the button row below.
+    c.frame({27, 107, 140, 123}, ui::BLACK);
+    c.sunken({28, 108, 139, 122}, ui::NAVY, ui::STEEL_4, ui::BLACK);
+    c.text(146, 113, cp437("GEWÄHLT"), ui::BLACK);
 
     const Rect ok = {7, 124, 59, 136}, fresh = {63, 124, 115, 136}, fourth = {120, 124, 172, 136},
                cancel = {188, 124, 241, 136};
@@ -77,9 +80,10 @@ Screen make_file_dialog() {
 
     // The hint line the game writes at (50, 148) and the name typed to x 220 at y 164.
     c.sunken({44, 144, 287, 158}, ui::NAVY, ui::STEEL_4, ui::BLACK);
-    c.frame({165, 160, 225, 175}, ui::BLACK);
-    c.sunken({166, 161, 224, 174}, ui::BLACK, ui::STEEL_4, ui::DEEP);
-    c.text(96, 164, "NEUER NAME", ui::GREY_7, 1, ui::BLACK);
+    // It holds the cursor too, which stands at x 222.
+    c.frame({165, 160, 231, 175}, ui::BLACK);
+    c.sunken({166, 161, 230, 174}, ui::BLACK, ui::STEEL_4, ui::DEEP);
+    c.text(96, 164, "NEUER NAME", ui::BLACK);
     // The count line, black on a light strip at y 185.
     c.sunken({8, 181, 311, 194}, ui::STEEL_5, ui::PAPER, ui::STEEL_1);
     return s;

@@ -83,8 +83,8 @@ RgbImage title_picture() {
     }
     // A spread of bright tiles under the name.
     for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const float x = 40 + float(i) * 30, y = 96 + float(j) * 22;
+        for (int j = 0; j < 2; ++j) {
+            const float x = 40 + float(i) * 30, y = 94 + float(j) * 22;
             const Rgb c = ramp({hex(0xE04848), hex(0xF0B040), hex(0x50C070), hex(0x4890E0), hex(0xA060D0)},
                                float((i + j * 3) % 9) / 8.f);
             fill_rect(img, x, y, x + 26, y + 18, scale(c, 0.55f + 0.1f * float(j)));

@@ -34,9 +34,10 @@ Screen make_result_table() {
     title_text(img, 14, 30, "ERGEBNIS", 2, hex(0xFFFFFF), hex(0xA0C0FF));
     s.pic = finish(img, index_range(1, 223));
     Canvas c(s.pic);
-    // Table panel: a light ground so the black header and the shadows read.
+    // Table panel: a mid tone, light enough for the black header and dark enough for the
+    // coloured rows.
     c.frame({10, 84, 309, 177}, ui::BLACK);
-    c.raised({11, 85, 308, 176}, ui::STEEL_3, ui::STEEL_5, ui::STEEL_0);
+    c.raised({11, 85, 308, 176}, ui::STEEL_2, ui::STEEL_4, ui::STEEL_0);
     c.hline(14, 305, 101, ui::STEEL_1);
     c.fill({0, 182, 319, 199}, ui::NAVY);
     c.hline(0, 319, 181, ui::BLUE_2);

@@ -1,0 +1,37 @@
+// Reading the generated files back the way the game does, independently of the generator's
+// own code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datatest {
+
+using Bytes = std::vector<uint8_t>;
+
+// The directory of one generator run, made once per test program.
+const std::string& data_dir();
+// Runs the generator into a fresh directory; returns it, or "" on failure.
+std::string run_generator(const std::string& name);
+Bytes read_bytes(const std::string& path);
+std::vector<std::string> list_files(const std::string& dir);
+
+struct Mcp {
+    std::vector<uint8_t> px;  // 64000 indices
+    std::vector<uint8_t> pal; // 768 six-bit values, as the game's loader makes them
+};
+// Decodes as the game's loader does (bytes up to C0h literal, above a run). Records in
+// problems anything a standard PCX reader would take differently.
+Mcp decode_mcp(const Bytes& file, std::string* problems = nullptr);
+Mcp load_mcp(const std::string& name);
+
+struct Record {
+    std::vector<uint8_t> pal; // 768
+    std::vector<uint8_t> px;  // 64000
+};
+std::vector<Record> load_archive(const std::string& name, int* last_record = nullptr);
+
+uint16_t u16(const Bytes& b, size_t at);
+
+} // namespace datatest

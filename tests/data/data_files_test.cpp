@@ -1,0 +1,112 @@
+// The set of files, their sizes, the font and the archives, and that two runs agree.
+#include "tests/data/data_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace datatest {
+namespace {
+
+const std::vector<std::string> EXPECTED = {
+    "C_Z88.FNT",   "FILE.MCP",    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZ.001",
+    "PUZ.002",     "PUZ.003",     "PUZ000.CMF",  "PUZ001.CMF",  "PUZ002.CMF",  "PUZ004.CMF",
+    "PUZ005.CMF",  "PUZ006.CMF",  "PUZ007.CMF",  "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP",
+    "PUZK003.MCP", "PUZK004.MCP", "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "PUZT000.MCP",
+    "PUZT001.MCP", "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
+};
+
+TEST(DataFiles, GeneratorWritesExactlyTheGamesFiles) {
+    ASSERT_FALSE(data_dir().empty()) << "generator failed";
+    std::vector<std::string> files = list_files(data_dir());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, EXPECTED);
+}
+
+TEST(DataFiles, TwoRunsGiveTheSameBytes) {
+    const std::string again = run_generator("again");
+    ASSERT_FALSE(again.empty());
+    for (const std::string& f : EXPECTED) {
+        const Bytes a = read_bytes(data_dir() + "/" + f), b = read_bytes(again + "/" + f);
+        EXPECT_FALSE(a.empty()) << f;
+        EXPECT_TRUE(a == b) << f << " differs between runs";
+    }
+}
+
+TEST(DataFiles, UsageErrorsAreRefused) {
+    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " --preview >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " /proc/no/such/dir >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {
+    const Bytes font = read_bytes(data_dir() + "/C_Z88.FNT");
+    ASSERT_EQ(font.size(), 2048u);
+    auto glyph = [&](int c) {
+        std::array<uint8_t, 8> g = {};
+        for (int r = 0; r < 8; ++r) g[r] = font[size_t(c * 8 + r)];
+        return g;
+    };
+    std::vector<int> codes;
+    for (int c = 33; c <= 126; ++c) codes.push_back(c);
+    for (int c : {0x8E, 0x99, 0x9A, 0x84, 0x94, 0x81, 0xE1}) codes.push_back(c);
+    std::set<std::array<uint8_t, 8>> seen;
+    for (int c : codes) {
+        const auto g = glyph(c);
+        EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](uint8_t r) { return r != 0; })) << "blank glyph " << c;
+        EXPECT_TRUE(seen.insert(g).second) << "glyph " << c << " repeats another";
+    }
+    for (int c = 0; c < 256; ++c) {
+        for (uint8_t row : glyph(c)) EXPECT_EQ(row & 0xE0, 0) << "glyph " << c << " draws beyond column 4";
+    }
+    EXPECT_EQ(glyph(' '), (std::array<uint8_t, 8>{}));
+    // The umlauts differ from their plain letters, so the dots are really there.
+    EXPECT_NE(glyph(0x8E), glyph('A'));
+    EXPECT_NE(glyph(0x84), glyph('a'));
+}
+
+TEST(Archives, HoldTheirPuzzlesWithTheLastRecordNumberFirst) {
+    struct Case {
+        const char* name;
+        int records;
+    };
+    for (const Case c : {Case{"PUZ.001", 19}, Case{"PUZ.002", 20}, Case{"PUZ.003", 1}}) {
+        const Bytes b = read_bytes(data_dir() + "/" + c.name);
+        EXPECT_EQ(b.size(), 1u + size_t(c.records) * 64768u) << c.name;
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b[0], c.records - 1) << c.name;
+    }
+}
+
+TEST(Archives, PicturesUseOnlyTheirOwnIndicesAndEveryPieceIsDistinct) {
+    int number = 0;
+    for (const char* name : {"PUZ.001", "PUZ.002", "PUZ.003"}) {
+        for (const Record& r : load_archive(name)) {
+            ++number;
+            for (uint8_t v : r.pal) ASSERT_LE(v, 63) << "puzzle " << number;
+            // Colours 1 to 223 are the picture's; the UI entries are for the game's texts.
+            for (uint8_t p : r.px) {
+                ASSERT_TRUE(p >= 1 && p <= 223) << "puzzle " << number << " uses index " << int(p);
+            }
+            // Forty pieces of 40 x 40 that can be told apart.
+            std::set<std::array<uint8_t, 1600>> pieces;
+            std::set<uint8_t> colours;
+            for (int piece = 0; piece < 40; ++piece) {
+                std::array<uint8_t, 1600> block = {};
+                for (int y = 0; y < 40; ++y) {
+                    for (int x = 0; x < 40; ++x) block[y * 40 + x] = r.px[((piece / 8) * 40 + y) * 320 + (piece % 8) * 40 + x];
+                }
+                pieces.insert(block);
+            }
+            for (uint8_t p : r.px) colours.insert(p);
+            EXPECT_EQ(pieces.size(), 40u) << "puzzle " << number << " has identical pieces";
+            EXPECT_GE(colours.size(), 64u) << "puzzle " << number << " is nearly flat";
+        }
+    }
+    EXPECT_EQ(number, 40);
+}
+
+} // namespace
+} // namespace datatest
