@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# adplay and imagemagick are for the tests: a song player and a picture reader that no one
+# here wrote check our songs and pictures.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-          libbenchmark-dev adplay)
+          libbenchmark-dev adplay imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
