@@ -197,7 +197,7 @@ Song entertainer() {
     s.title = "The Entertainer";
     s.rhythm = true;
     s.step_interrupts = 17; // a sixteenth, "not fast"
-    s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT};
+    s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT, MARIMBA};
     const std::string head = "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1 | c6:3 c6:1 d6:1 d#6:1 e6:1 c6:1 | "
                              "d6:1 e6:2 b5:1 d6:2 c6:2 | ";
     const std::string strain =
@@ -210,7 +210,10 @@ Song entertainer() {
     const std::vector<std::string> h = {"C", "C", "G7", "C", "C", "F", "D7", "G",
                                         "C", "C", "G7", "C", "C", "F", "G7", "C"};
     const auto form = concat({h, h, h});
-    s.parts.push_back({0, 0, 100, 85, rep(strain, 3)});
+    // The second time round the marimba takes the tune; the third time both play it.
+    const std::string rest = "r:128 ";
+    s.parts.push_back({0, 0, 100, 85, strain + rest + strain});
+    s.parts.push_back({3, 6, 92, 80, rest + strain + strain});
     // The left hand: bass on the beat, chord on the off-beat.
     std::string bass, chords;
     for (const std::string& c : form) {
