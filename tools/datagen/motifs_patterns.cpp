@@ -141,7 +141,7 @@ RgbImage mosaic() {
 
 RgbImage lavender() {
     RgbImage img;
-    sky(img, 80, {hex(0xF0A870), hex(0xF8E0B0)});
+    sky(img, 90, {hex(0xF0A870), hex(0xF8E0B0)});
     fill_circle(img, 240, 70, 16, hex(0xFFF4D0));
     hills(img, 82, 10, 70, 261, hex(0x8080A0), hex(0x606088));
     for (int y = 84; y < H; ++y) {

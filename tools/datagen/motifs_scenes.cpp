@@ -142,7 +142,7 @@ RgbImage lighthouse() {
 
 RgbImage tulips() {
     RgbImage img;
-    sky(img, 90, {hex(0x5890E0), hex(0xB8D8F8)});
+    sky(img, 100, {hex(0x5890E0), hex(0xB8D8F8)});
     clouds(img, 0, 70, 41, hex(0xFFFFFF), 0.35f);
     hills(img, 92, 8, 80, 42, hex(0x60A040), hex(0x487830));
     const Rgb rows[6] = {hex(0xE02020), hex(0xF8D020), hex(0xF060A0), hex(0xF08020), hex(0xC02050), hex(0xF8F0F0)};
@@ -180,9 +180,10 @@ RgbImage island() {
     const float px[3] = {130, 175, 200}, ph[3] = {80, 95, 70};
     for (int p = 0; p < 3; ++p) {
         const float top = 146 - ph[p];
-        for (int i = 0; i <= 10; ++i) {
-            const float t = float(i) / 10.f;
-            fill_circle(img, px[p] + 12 * t * t, 146 - ph[p] * t, 3.f - t, hex(0x7A5030));
+        for (int i = 0; i <= 40; ++i) {
+            const float t = float(i) / 40.f;
+            // Rings of bark: darker every few steps.
+            fill_circle(img, px[p] + 12 * t * t, 146 - ph[p] * t, 3.f - t * 1.2f, i % 5 == 0 ? hex(0x5A3818) : hex(0x8A6038));
         }
         for (int k = 0; k < 7; ++k) {
             const float a = -2.9f + float(k) * 0.48f;
@@ -196,7 +197,7 @@ RgbImage island() {
 
 RgbImage barn() {
     RgbImage img;
-    sky(img, 110, {hex(0x70A8E8), hex(0xD0E8F8)});
+    sky(img, 120, {hex(0x70A8E8), hex(0xD0E8F8)});
     clouds(img, 0, 80, 61, hex(0xFFFFFF), 0.4f);
     hills(img, 112, 16, 90, 62, hex(0x80A050), hex(0x608038));
     for (int y = 110; y < H; ++y) {
@@ -220,7 +221,7 @@ RgbImage barn() {
 
 RgbImage mountain_lake() {
     RgbImage img;
-    sky(img, 110, {hex(0x4070C0), hex(0xA0C8F0)});
+    sky(img, 120, {hex(0x4070C0), hex(0xA0C8F0)});
     clouds(img, 0, 60, 71, hex(0xFFFFFF), 0.3f);
     for (int x = 0; x < W; ++x) {
         const float peak = 110 - 80 * std::pow(fbm(float(x) / 70.f, 0.3f, 72, 5), 1.5f) * 1.6f;
@@ -398,7 +399,7 @@ RgbImage harbour() {
 
 RgbImage dunes() {
     RgbImage img;
-    sky(img, 120, {hex(0x3070D0), hex(0xA0D0F0), hex(0xF8E8C0)});
+    sky(img, 150, {hex(0x3070D0), hex(0xA0D0F0), hex(0xF8E8C0)});
     fill_circle(img, 60, 40, 14, hex(0xFFF8E0));
     glow(img, 60, 40, 60, hex(0xFFE0A0), 0.4f);
     for (int l = 0; l < 4; ++l) {
@@ -414,7 +415,7 @@ RgbImage dunes() {
     }
     // The caravan: camels in silhouette along a crest.
     for (int k = 0; k < 5; ++k) {
-        const float x = 170 + float(k) * 22, y = 118 - 30.f * std::sin(x / 50.f) + 2;
+        const float x = 170 + float(k) * 22, y = 110 - 30.f * std::sin(x / 50.f) + 1;
         fill_ellipse(img, x, y - 12, 9, 5, hex(0x3A2010));
         fill_circle(img, x - 2, y - 18, 3.5f, hex(0x3A2010));
         line(img, x + 8, y - 14, x + 12, y - 22, 2, hex(0x3A2010));

@@ -223,6 +223,22 @@ bool write_preview(const GameData& data, const std::string& dir) {
         ok &= texts.save(stem + "_texts.png");
     }
 
+    // The font: every glyph at 4x, sixteen to a row, and a line of German at 1x and 2x.
+    {
+        Sheet font(16 * 28 + 8, 16 * 40 + 60);
+        for (int code = 0; code < 256; ++code) {
+            const int gx = 8 + (code % 16) * 28, gy = 8 + (code / 16) * 40;
+            for (int r = 0; r < 8; ++r) {
+                for (int c = 0; c < 5; ++c) {
+                    const bool on = pc::BIOS_FONT[code][r] & (1u << c);
+                    for (int k = 0; k < 16; ++k) font.put(gx + c * 4 + k % 4, gy + r * 4 + k / 4, on ? 255 : 48, on ? 255 : 48, on ? 255 : 64);
+                }
+            }
+        }
+        font.label(8, 16 * 40 + 16, cp437("Größe ÄÖÜ äöü ß: Die Galerie zeigt jedes gelöste Puzzle."));
+        ok &= font.save(dir + "/font.png");
+    }
+
     // Songs: the CMF files beside their WAV renderings.
     const bool have_adplay = std::system("command -v adplay >/dev/null 2>&1") == 0;
     for (size_t i = 0; i < data.songs.size(); ++i) {
@@ -233,7 +249,7 @@ bool write_preview(const GameData& data, const std::string& dir) {
                     data.songs[i].ticks_per_second, data.cmf[i].bytes.size());
         if (have_adplay) {
             const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
-            const std::string cmd = "timeout 120 adplay -O disk -d '" + wav + "' -o '" + cmf + "' >/dev/null 2>&1";
+            const std::string cmd = "timeout 300 adplay -f 22050 --mono -O disk -d '" + wav + "' -o '" + cmf + "' >/dev/null 2>&1";
             if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "adplay failed on %s\n", cmf.c_str());
         }
     }

@@ -1,7 +1,6 @@
 // PUZK004.MCP, the completion screen: a tunnel of rings in colours 80 to 128, which the game
 // rotates every frame so the rings stream outwards, behind a banner for the two score lines.
 #include "tools/datagen/palette.h"
-#include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
 #include "tools/datagen/screens.h"
 
@@ -16,10 +15,8 @@ constexpr int CYCLE_FIRST = 80, CYCLE_LAST = 128, CYCLE_COUNT = CYCLE_LAST - CYC
 Screen make_completion() {
     Screen s;
     s.file = "PUZK004.MCP";
-    const RgbImage img = backdrop(41, hex(0x101030), hex(0x050510));
-    std::vector<uint8_t> free_indices = index_range(1, CYCLE_FIRST - 1);
-    for (int i = CYCLE_LAST + 1; i <= 223; ++i) free_indices.push_back(uint8_t(i));
-    s.pic = finish(img, free_indices);
+    // Every pixel outside the panels belongs to the cycle; the rest of the palette is unused.
+    ui::apply(s.pic.pal);
 
     // The cycle: a smooth loop through violet, rose, gold and teal, never black, so the rings
     // glow as they move.
@@ -32,8 +29,8 @@ Screen make_completion() {
         s.pic.pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
         s.pic.pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
     }
-    // Rings around the title's centre with a gentle twist, written straight in cycle indices
-    // wherever the title does not stand.
+    // Rings around the title's centre with a gentle two-armed twist, so rotating the colours
+    // makes them stream outwards and turn.
     const float cx = 160, cy = 94;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
@@ -48,7 +45,10 @@ Screen make_completion() {
     }
     Canvas c(s.pic);
     c.panel({8, 22, 311, 52});
-    c.text_centred(161, 83, "GESCHAFFT!", ui::BLACK, 3);
+    // The title with a black outline and shadow, to stand on the moving colours.
+    for (int dy = -1; dy <= 3; ++dy) {
+        for (int dx = -1; dx <= 3; ++dx) c.text_centred(160 + dx, 82 + dy, "GESCHAFFT!", ui::BLACK, 3);
+    }
     c.text_centred(160, 82, "GESCHAFFT!", ui::YELLOW, 3);
     c.panel({60, 150, 259, 178});
     c.text_centred(160, 160, cp437("PUZZLE GELÖST"), ui::YELLOW, 1, ui::BLACK);

@@ -60,10 +60,10 @@ std::string chord(const std::string& name, int steps) {
     return out + ":" + std::to_string(steps) + " ";
 }
 
-// Sustained chords, one per entry, each lasting steps.
+// Sustained chords, one per entry, each lasting steps; "-" is a bar without one.
 std::string pads(const std::vector<std::string>& chords, int steps) {
     std::string out;
-    for (const std::string& c : chords) out += chord(c, steps);
+    for (const std::string& c : chords) out += c == "-" ? "r:" + std::to_string(steps) + " " : chord(c, steps);
     return out;
 }
 
@@ -118,7 +118,7 @@ Song title_theme() {
         "a5:2 g5:2 f5:2 a5:2 c6:6 a5:2 | b5:2 a5:2 g5:2 b5:2 d6:6 b5:2 | g5:4 e5:2 g5:2 b5:4 g5:4 | "
         "a5:4 e5:2 c5:2 a4:8 | d5:2 e5:2 f5:2 a5:2 d6:4 c6:2 a5:2 | b5:2 c6:2 d6:2 b5:2 g5:8 | "
         "e5:2 g5:2 c6:4 f5:2 a5:2 c6:4 | d6:4 c6:2 b5:2 g5:4 d5:2 r:2 ";
-    const std::vector<std::string> ha = {"C", "Am", "F", "G", "C", "Am", "Dm", "C"};
+    const std::vector<std::string> ha = {"C", "Am", "F", "G", "C", "Am", "G7", "C"};
     const std::vector<std::string> hb = {"F", "G", "Em", "Am", "Dm", "G", "F", "G"};
     const auto form = concat({ha, ha, hb, ha});
     s.parts.push_back({0, 0, 96, 90, a1 + a1 + b1 + a1});
@@ -197,9 +197,9 @@ Song entertainer() {
     s.title = "The Entertainer";
     s.rhythm = true;
     s.step_interrupts = 17; // a sixteenth, "not fast"
-    s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT};
+    s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT, MARIMBA};
     const std::string head = "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1 | c6:3 c6:1 d6:1 d#6:1 e6:1 c6:1 | "
-                             "d6:1 e6:2 b5:1 d6:2 c6:2 | ";
+                             "d6:1 e6:2 b5:1 d6:4 | ";
     const std::string strain =
         head + "c6:4 r:2 d5:1 d#5:1 | "
         "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1 | c6:4 r:2 a5:1 g5:1 | f#5:1 a5:1 c6:1 e6:2 d6:1 c6:1 a5:1 | "
@@ -208,9 +208,12 @@ Song entertainer() {
         "e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | "
         "e6:1 c6:1 d6:1 e6:2 b5:1 d6:2 | c6:4 r:2 d5:1 d#5:1 | ";
     const std::vector<std::string> h = {"C", "C", "G7", "C", "C", "F", "D7", "G",
-                                        "C", "C", "G7", "C", "C", "F", "G7", "C"};
+                                        "C", "C", "G7", "C", "C", "C7", "G7", "C"};
     const auto form = concat({h, h, h});
-    s.parts.push_back({0, 0, 100, 85, rep(strain, 3)});
+    // The second time round the marimba takes the tune; the third time both play it.
+    const std::string rest = "r:128 ";
+    s.parts.push_back({0, 0, 100, 85, strain + rest + strain});
+    s.parts.push_back({3, 6, 92, 80, rest + strain + strain});
     // The left hand: bass on the beat, chord on the off-beat.
     std::string bass, chords;
     for (const std::string& c : form) {
@@ -268,7 +271,10 @@ Song mountain_king() {
     s.parts.push_back({0, 0, 92, 75, pass + pass + pass});
     s.parts.push_back({1, 1, 100, 70, bass + bass + bass});
     s.parts.push_back({2, 3, 84, 60, rest_pass + octave_up + octave_up});
-    s.parts.push_back({3, 2, 64, 95, rest_pass + rest_pass + pads(std::vector<std::string>(16, "Bm"), 8)});
+    // In the last pass short chords mark the phrases; the tune's chromatic steps would rub
+    // against anything held longer.
+    const std::vector<std::string> hp = {"Bm", "-", "Bm", "D"}, hq = {"F#", "-", "F#", "-"};
+    s.parts.push_back({3, 2, 64, 40, rest_pass + rest_pass + pads(concat({hp, hp, hq, hp}), 8)});
     return s;
 }
 
@@ -281,8 +287,8 @@ Song rondo() {
     s.patches = {PIANO, SOFT_PIANO, PICK_BASS};
     const std::string a =
         "b4:1 a4:1 g#4:1 a4:1 c5:4 | d5:1 c5:1 b4:1 c5:1 e5:4 | f5:1 e5:1 d#5:1 e5:1 b5:1 a5:1 g#5:1 a5:1 | "
-        "b5:1 a5:1 g#5:1 a5:1 c6:4 | a5:2 c6:2 b5:1 a5:1 g5:1 a5:1 | b5:1 a5:1 g5:1 a5:1 b5:1 a5:1 g5:1 f#5:1 | "
-        "e5:2 f#5:2 g5:2 d#5:2 | e5:6 r:2 | ";
+        "b5:1 a5:1 g#5:1 a5:1 c6:4 | a5:2 c6:2 b5:1 a5:1 g#5:1 a5:1 | b5:1 a5:1 g#5:1 a5:1 b5:1 a5:1 g#5:1 f#5:1 | "
+        "e5:2 f#5:2 g#5:2 b5:2 | a5:6 r:2 | ";
     const std::string b =
         "e5:2 f5:2 g5:2 g5:2 | a5:1 g5:1 f5:1 e5:1 d5:4 | e5:2 f5:2 g5:2 g5:2 | a5:1 g5:1 f5:1 e5:1 d5:4 | "
         "c5:2 d5:2 e5:2 e5:2 | f5:1 e5:1 d5:1 c5:1 b4:4 | a4:2 b4:2 c5:2 c5:2 | d5:1 c5:1 b4:1 a4:1 g#4:4 | ";
