@@ -36,7 +36,7 @@ void vga_pace_page_write();
 void vga_wait_next_refresh();
 
 // ---- Text console -----------------------------------------------------------------------------
-void console_set_cursor(int column, int row); // 1-based, as the design counts
+void console_set_cursor(int column, int row); // 1-based, as the BIOS counts
 void console_print(const char* text);
 void console_clear();
 
