@@ -1,5 +1,5 @@
 # Remakes the screenshots of the intro, the name entry and the file dialog:
-#   cd docs/screenshots && ../../build/release/bin/quadrello-robot intro.robot
+#   docs/screenshots/make.sh (with screens.robot)
 wait 1200
 shot intro-1-first-picture.png
 wait 4300
