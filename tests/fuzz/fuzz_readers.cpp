@@ -1,0 +1,82 @@
+// libFuzzer target for every reader of a file from outside: the first byte picks the reader,
+// the rest is the file. The sanitizers catch any read or write outside a buffer. Clang only:
+//   CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQUADRELLO_SANITIZE=ON \
+//       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link && cmake --build build/fuzz --target fuzz_readers
+//   build/fuzz/bin/fuzz_readers -max_total_time=60 -max_len=70000
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "game/state.h"
+#include "graphics/mcp.h"
+#include "graphics/pages.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "storage/archive.h"
+#include "storage/highscores.h"
+#include "storage/saved_game.h"
+#include "text/file_selector.h"
+#include "text/font.h"
+
+namespace {
+
+void write_file(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name, "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    static bool started = false;
+    if (!started) {
+        // A directory of its own, so parallel workers never share their files.
+        char dir[] = "/tmp/quadrello-fuzz-XXXXXX";
+        if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+        pc::headless_start(0);
+        graphics.screen_memory = pc::vga_memory();
+        started = true;
+    }
+    const uint8_t which = data[0] % 5;
+    ++data;
+    --size;
+    switch (which) {
+    case 0:
+        write_file("FUZZ.MCP", data, size);
+        load_mcp(5, 1, "FUZZ.MCP", 1);
+        load_mcp(5, 0, "FUZZ.MCP", 0);
+        break;
+    case 1: {
+        write_file("PUZ.001", data, size);
+        for (int r : {0, 6, 18, 255}) {
+            const auto record = static_cast<uint8_t>(r);
+            load_archive_picture(record, static_cast<uint8_t>(record % 7), "PUZ.001",
+                                 static_cast<uint8_t>(record & 1));
+        }
+        break;
+    }
+    case 2:
+        write_file("PUZHIGH.DAT", data, size);
+        write_file("PUZH.1", data, size);
+        game.current_puzzle = 1;
+        refresh_total_highscores();
+        refresh_puzzle_highscores();
+        for (const auto& e : highscores.total_highscores) (void)e.name[HIGHSCORE_NAME_SIZE - 1];
+        break;
+    case 3:
+        write_file("FUZZ.PGS", data, size);
+        load_game("FUZZ.PGS");
+        game.archive_number = select_puzzle_archive(game.current_puzzle);
+        list_files("*.PGS");
+        break;
+    default:
+        write_file("C_Z88.FNT", data, size);
+        load_font("C_Z88.FNT");
+        draw_text(5, "ZUG 12 RICHTIG", 10, 10, 255, 0);
+        break;
+    }
+    return 0;
+}
