@@ -93,6 +93,20 @@ class FakeChip final : public pc::PortDevice {
 };
 
 // A fresh machine with the default "BLASTER", the program-wide sound state at its start values.
+// Whether a register index exists on the OPL2: the player must never write any other.
+inline bool is_opl2_register(uint8_t reg) {
+    const auto op_slot = [](uint8_t r, uint8_t base) {
+        return r >= base && r <= base + 0x15 && ((r - base) & 7) < 6;
+    };
+    if (reg == 0x01 || reg == 0x02 || reg == 0x03 || reg == 0x04 || reg == 0x08 || reg == 0xBD)
+        return true;
+    if ((reg >= 0xA0 && reg <= 0xA8) || (reg >= 0xB0 && reg <= 0xB8) ||
+        (reg >= 0xC0 && reg <= 0xC8))
+        return true;
+    return op_slot(reg, 0x20) || op_slot(reg, 0x40) || op_slot(reg, 0x60) || op_slot(reg, 0x80) ||
+           op_slot(reg, 0xE0);
+}
+
 inline void fresh_machine() {
     pc::headless_start(0);
     fm = FmState{};

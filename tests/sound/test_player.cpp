@@ -11,21 +11,6 @@ using namespace sound_test;
 
 namespace {
 
-bool is_opl2_register(uint8_t reg) {
-    const auto op_slot = [](uint8_t r, uint8_t base) {
-        if (r < base || r > base + 0x15) return false;
-        const uint8_t o = static_cast<uint8_t>((r - base) & 0x07);
-        return o < 6;
-    };
-    if (reg == 0x01 || reg == 0x02 || reg == 0x03 || reg == 0x04 || reg == 0x08 || reg == 0xBD)
-        return true;
-    if ((reg >= 0xA0 && reg <= 0xA8) || (reg >= 0xB0 && reg <= 0xB8) ||
-        (reg >= 0xC0 && reg <= 0xC8))
-        return true;
-    return op_slot(reg, 0x20) || op_slot(reg, 0x40) || op_slot(reg, 0x60) || op_slot(reg, 0x80) ||
-           op_slot(reg, 0xE0);
-}
-
 bool is_key_on(const Write& w) {
     return w.reg >= 0xB0 && w.reg <= 0xB8 && (w.value & 0x20) != 0;
 }
