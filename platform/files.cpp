@@ -160,6 +160,7 @@ void file_close(FileHandle h) {
                 fsync(dir);
                 close(dir);
             }
+            if (Backend* b = backend()) b->file_written(f->final_name);
         } else {
             unlink(f->temp_name);
         }
