@@ -26,7 +26,9 @@ template <class T> class atomic_ref {
   public:
     static constexpr size_t required_alignment = alignof(T);
     explicit atomic_ref(T& object) : p_(&object) {}
-    T load(memory_order = memory_order_seq_cst) const { return __atomic_load_n(p_, __ATOMIC_SEQ_CST); }
+    T load(memory_order = memory_order_seq_cst) const {
+        return __atomic_load_n(p_, __ATOMIC_SEQ_CST);
+    }
     void store(T v, memory_order = memory_order_seq_cst) const {
         __atomic_store_n(p_, v, __ATOMIC_SEQ_CST);
     }

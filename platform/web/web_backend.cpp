@@ -9,8 +9,8 @@
 #include <emscripten.h>
 
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -21,9 +21,8 @@
 
 // ---- The page's side (shell.html defines window.quadrelloPage) ---------------------------------
 
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
-    quadrelloPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
+      { quadrelloPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 // Where the chip stream should be: the frame that Web Audio plays now plus the lead, or -1
 // while the page has no running audio (then the game's clock sets the pace, silently).
 EM_JS(double, page_audio_target, (), { return quadrelloPage.audioTarget(); });
@@ -44,11 +43,10 @@ namespace {
 constexpr int TEXT_WIDTH = 640;
 constexpr int TEXT_HEIGHT = 400;
 constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
-// The chip is rendered this far ahead of what plays, and handed over in pieces of at least
-// CHUNK_FRAMES. The main thread comes back at least once a refresh (14.3 ms), so 31 ms ahead
-// leaves room for a late timer without a gap.
+// Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
+// the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
 constexpr uint32_t LEAD_FRAMES = 1536;
-constexpr uint32_t CHUNK_FRAMES = 512;
+constexpr uint32_t CHUNK_FRAMES = 256;
 constexpr uint32_t MAX_FRAMES = 8192;
 
 class WebBackend final : public Backend {
@@ -125,7 +123,8 @@ class WebBackend final : public Backend {
 
     void sleep_ns(uint64_t ns) {
         // Another tab took the game over: this one stands still for good (shell.html).
-        while (page_halted()) emscripten_sleep(1000);
+        while (page_halted())
+            emscripten_sleep(1000);
         emscripten_sleep(static_cast<unsigned>((ns + NS_PER_MS - 1) / NS_PER_MS));
     }
 
@@ -152,14 +151,23 @@ class WebBackend final : public Backend {
             const uint64_t t = clock_ns();
             want = t / NS_PER_S * OPL_RATE_HZ + t % NS_PER_S * OPL_RATE_HZ / NS_PER_S + LEAD_FRAMES;
         }
-        if (want < position + CHUNK_FRAMES) return;
+        // While the game holds interrupts off (an index and data pair, the chip test), a tick
+        // that falls due waits for the end of the hold: render no further ahead than the
+        // least lead of ordinary times, so that a short hold renders nothing at all and a
+        // tick waits no longer than the hold, as with the desktop's audio thread.
+        if (!interrupts_enabled()) {
+            want = want > CHUNK_FRAMES ? want - CHUNK_FRAMES : 0;
+            if (want <= position) return;
+        } else if (want < position + CHUNK_FRAMES) {
+            return;
+        }
         uint64_t frames = want - position;
         while (frames > 0) {
             const auto n = static_cast<uint32_t>(frames < MAX_FRAMES ? frames : MAX_FRAMES);
             const uint64_t first = chip_stream_position();
             chip_stream_render(samples.data(), n);
-            if (target >= 0) page_audio_submit(samples.data(), static_cast<int>(n),
-                                               static_cast<double>(first));
+            if (target >= 0)
+                page_audio_submit(samples.data(), static_cast<int>(n), static_cast<double>(first));
             frames -= n;
         }
     }
@@ -188,7 +196,8 @@ class WebBackend final : public Backend {
 
     void render_text_screen() {
         rgba.fill(0);
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
         const ConsoleText& c = console_text();
         for (int row = 0; row < 25; ++row) {
             for (int col = 0; col < 80; ++col) {
@@ -200,7 +209,8 @@ class WebBackend final : public Backend {
                     for (int x = 0; x < 5; ++x) {
                         if (!((bits >> x) & 1)) continue;
                         const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
-                                          static_cast<size_t>(col * 8 + 1 + x)) * 4;
+                                          static_cast<size_t>(col * 8 + 1 + x)) *
+                                         4;
                         rgba[i] = rgba[i + 1] = rgba[i + 2] = 0xAA;
                     }
                 }
@@ -230,7 +240,9 @@ void web_backend_start() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) { pc::mouse_set_position(x640, y200); }
+EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) {
+    pc::mouse_set_position(x640, y200);
+}
 EMSCRIPTEN_KEEPALIVE void web_buttons(int buttons) {
     pc::mouse_set_buttons(static_cast<uint16_t>(buttons));
 }
