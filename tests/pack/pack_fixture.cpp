@@ -1,11 +1,10 @@
 #include "tests/pack/pack_fixture.h"
 
-#include "tools/datagen/lookalike.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,15 +122,41 @@ std::vector<uint8_t> reference_rgb(const std::string& source, int w, int h) {
     return read_file(out);
 }
 
+namespace {
+
+struct Lab {
+    double l, a, b;
+};
+
+// sRGB with 8-bit components (D65) to CIELAB.
+Lab lab(const uint8_t* rgb) {
+    double v[3];
+    for (int c = 0; c < 3; ++c) {
+        const double u = rgb[c] / 255.0;
+        v[c] = u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+    }
+    const double xyz[3] = {(0.4124564 * v[0] + 0.3575761 * v[1] + 0.1804375 * v[2]) / 0.95047,
+                           0.2126729 * v[0] + 0.7151522 * v[1] + 0.0721750 * v[2],
+                           (0.0193339 * v[0] + 0.1191920 * v[1] + 0.9503041 * v[2]) / 1.08883};
+    double f[3];
+    for (int c = 0; c < 3; ++c) {
+        constexpr double d = 6.0 / 29.0;
+        f[c] = xyz[c] > d * d * d ? std::cbrt(xyz[c]) : xyz[c] / (3 * d * d) + 4.0 / 29.0;
+    }
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+} // namespace
+
 DeltaE delta_e(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     DeltaE d;
     if (a.size() != 64000 * 3 || b.size() != a.size()) return {1e9, 1e9};
     std::vector<double> all(64000);
     double sum = 0;
     for (size_t i = 0; i < 64000; ++i) {
-        const datagen::Lab p = datagen::lab_from_srgb(a[i * 3], a[i * 3 + 1], a[i * 3 + 2]);
-        const datagen::Lab q = datagen::lab_from_srgb(b[i * 3], b[i * 3 + 1], b[i * 3 + 2]);
-        all[i] = datagen::delta_e(p, q);
+        const Lab p = lab(&a[i * 3]), q = lab(&b[i * 3]);
+        all[i] = std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) +
+                           (p.b - q.b) * (p.b - q.b));
         sum += all[i];
     }
     std::sort(all.begin(), all.end());

@@ -1,7 +1,7 @@
 #include "tools/pack/pack.h"
 
 #include "tools/datagen/generate.h"
-#include "tools/datagen/lookalike.h"
+#include "tools/datagen/measure.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/pack/palette_fit.h"
@@ -41,8 +41,7 @@ struct Packed {
     Candidate source;
     SourceImage image;
     datagen::Picture picture;
-    datagen::LookAlikes look;
-    double mean_nearest = 0;
+    datagen::PieceMeasure look;
 };
 
 const char* align_name(Align a) {
@@ -188,11 +187,7 @@ datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
 }
 
 void measure(Packed& p) {
-    p.look = datagen::measure_look_alikes(p.picture.px.data(), p.picture.pal.data());
-    double sum = 0;
-    for (double d : p.look.nearest)
-        sum += d;
-    p.mean_nearest = sum / datagen::PIECES;
+    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
 }
 
 } // namespace
@@ -291,7 +286,7 @@ int run_pack(const Options& o) {
         }
         measure(p);
         std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
-                    p.image.format.c_str(), p.look.count);
+                    p.image.format.c_str(), p.look.lookalikes);
         std::fflush(stdout);
         packed.push_back(std::move(p));
     }
@@ -310,8 +305,9 @@ int run_pack(const Options& o) {
     }
     if (o.order_by_difficulty) {
         std::stable_sort(packed.begin(), packed.end(), [](const Packed& a, const Packed& b) {
-            if (a.look.count != b.look.count) return a.look.count < b.look.count;
-            return a.mean_nearest > b.mean_nearest;
+            if (a.look.lookalikes != b.look.lookalikes)
+                return a.look.lookalikes < b.look.lookalikes;
+            return a.look.clarity > b.look.clarity;
         });
     }
 
@@ -342,12 +338,12 @@ int run_pack(const Options& o) {
     std::printf("\n");
     for (size_t k = 0; k < packed.size(); ++k) {
         const Packed& p = packed[k];
-        std::printf("puzzle %2zu: %-40s %2d look-alikes\n", k + 1, p.source.shown.c_str(),
-                    p.look.count);
-        if (p.look.count >= HARD_TO_TELL_APART) {
+        std::printf("puzzle %2zu: %-40s %2d look-alikes, clarity %5.1f\n", k + 1,
+                    p.source.shown.c_str(), p.look.lookalikes, double(p.look.clarity));
+        if (p.look.lookalikes >= HARD_TO_TELL_APART) {
             std::printf("           warning: %d of its 40 pieces look alike; they can hardly be "
                         "told apart\n",
-                        p.look.count);
+                        p.look.lookalikes);
         }
     }
     if (packed.size() < size_t(PUZZLES)) {
