@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -311,11 +312,14 @@ class SdlBackend final : public Backend {
                                       SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
     }
 
+    // A start-up that cannot go on says why, in SDL's own words; the caller exits non-zero.
+    static bool fail(const char* what) {
+        std::fprintf(stderr, "QUADRELLO: cannot create the %s: %s\n", what, SDL_GetError());
+        return false;
+    }
+
     bool open() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            SDL_Log("QUADRELLO: no window: %s", SDL_GetError());
-            return false;
-        }
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("window (no video)");
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop.
         int scale = 2;
         SDL_Rect usable{};
@@ -327,17 +331,19 @@ class SdlBackend final : public Backend {
         window = SDL_CreateWindow("QUADRELLO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   320 * scale, 240 * scale,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return false;
+        if (!window) return fail("window");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return false;
+        if (!renderer) return fail("renderer");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (!picture) return fail("picture texture");
         text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                  TEXT_WIDTH, TEXT_HEIGHT);
+        if (!text) return fail("text texture");
         SDL_StartTextInput();
-        return picture && text;
+        return true;
     }
 };
 

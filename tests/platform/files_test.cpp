@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/dos_names.h"
 #include "platform/headless.h"
+#include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ class Files : public ::testing::Test {
         char templ[] = "/tmp/quadrello-files-XXXXXX";
         dir = mkdtemp(templ);
         fs::current_path(dir);
-        pc::headless_start(0);
+        testsupport::reset_program_state();
     }
     void TearDown() override {
         pc::files_close_all();
