@@ -337,14 +337,14 @@ class SdlBackend final : public Backend {
         SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
     }
 
-    // A start-up that cannot go on says why, in SDL's own words; the caller exits non-zero.
-    static bool fail(const char* what) {
-        std::fprintf(stderr, "QUADRELLO: cannot create the %s: %s\n", what, SDL_GetError());
-        return false;
-    }
-
     bool open() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("window (no video)");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr,
+                         "QUADRELLO: no display to open a window on (%s); start the game in a "
+                         "desktop session, or set DISPLAY or WAYLAND_DISPLAY to one\n",
+                         SDL_GetError());
+            return false;
+        }
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
         // the settings ask for a scale or remember a size.
         int scale = 2;
@@ -376,17 +376,28 @@ class SdlBackend final : public Backend {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow("QUADRELLO", x, y, w, h, flags);
-        if (!window) return fail("window");
+        if (!window) {
+            std::fprintf(stderr, "QUADRELLO: the window could not be opened (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return fail("renderer");
+        if (!renderer) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
-        if (!picture) return fail("picture texture");
         text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                  TEXT_WIDTH, TEXT_HEIGHT);
-        if (!text) return fail("text texture");
+        if (!picture || !text) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         SDL_StartTextInput();
         windowed_w = w;
         windowed_h = h;
@@ -418,9 +429,17 @@ bool sdl_backend_start() {
     set_backend(&sdl);
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
-    if (const char* blaster = std::getenv("BLASTER")) environment_set("BLASTER", blaster);
+    if (const char* user_blaster = std::getenv("BLASTER"))
+        environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     sdl.audio = sdl_audio_open();
+    // Said once: the game itself only finds no chip and goes on silently, as it always did.
+    const char* blaster = environment("BLASTER");
+    if (!sdl.audio && blaster && blaster[0])
+        std::fprintf(stderr,
+                     "QUADRELLO: no audio device (%s); the game plays silently (connect or "
+                     "unmute a sound device and start it again for music)\n",
+                     SDL_GetError());
     return true;
 }
 
