@@ -1,4 +1,4 @@
-// A fresh machine and fresh graphics state for each test, with the screen where the program
+// A fresh machine and program state for each test, with the screen where the program
 // entry puts it.
 #pragma once
 
@@ -7,17 +7,12 @@
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
-#include "platform/headless.h"
-#include "text/font.h"
+#include "tests/support/fresh_state.h"
 
 class FreshMachine : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::headless_start(0);
-        graphics = GraphicsState{};
-        mouse = MouseState{};
-        font = FontState{};
-        graphics.screen_memory = pc::vga_memory();
+        testsupport::reset_program_state();
         pc::bios_set_video_mode(pc::MODE_13H);
     }
     static uint8_t* page(int code) { return page_memory(static_cast<int16_t>(code)); }

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/backend.h"
-#include "tests/intro/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 #include "text/line_input.h"
 
 namespace intro_test {

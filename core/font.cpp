@@ -1,4 +1,4 @@
-#include "text/font.h"
+#include "core/font.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/intro/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 #include "text/file_selector.h"
 
 namespace intro_test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/entry.h"
+#include "entry/entry.h"
 #include "platform/folders.h"
 #include "platform/machine.h"
 #include "platform/sdl_backend.h"
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         break;
     }
     choose_folders();
+    // sdl_backend_start has said on stderr why it could not open the window.
     if (!pc::sdl_backend_start()) return 1;
     run_game();
     pc::machine_exit();

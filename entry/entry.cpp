@@ -1,8 +1,8 @@
-#include "game/entry.h"
+#include "entry/entry.h"
 
 #include "game/menu.h"
 #include "game/screens.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -10,7 +10,7 @@
 #include "sound/music.h"
 #include "sound/player.h"
 #include "storage/highscores.h"
-#include "text/font.h"
+#include "core/font.h"
 
 void game_shutdown() {
     music_stop(0);

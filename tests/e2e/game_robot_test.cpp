@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/robot_script.h"
+#include "tests/e2e/robot_script.h"
 #include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
 

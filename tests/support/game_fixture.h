@@ -1,4 +1,4 @@
-// A fresh machine, fresh game and graphics state, and a temporary current directory for the
+// A fresh machine and program state, and a temporary current directory for the
 // files the game reads and writes.
 #pragma once
 
@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
-#include "graphics/mouse.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/dos_names.h"
-#include "platform/headless.h"
-#include "storage/highscores.h"
+#include "tests/support/fresh_state.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -27,12 +25,7 @@ class GameFixture : public ::testing::Test {
         char templ[] = "/tmp/quadrello-game-XXXXXX";
         dir = mkdtemp(templ);
         std::filesystem::current_path(dir);
-        pc::headless_start(0);
-        graphics = GraphicsState{};
-        mouse = MouseState{};
-        game = GameState{};
-        highscores = HighscoreState{};
-        graphics.screen_memory = pc::vga_memory();
+        testsupport::reset_program_state();
         pc::bios_set_video_mode(pc::MODE_13H);
     }
     void TearDown() override {

@@ -1,17 +1,13 @@
-#include "tests/intro/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "game/screens.h"
-#include "game/state.h"
+#include "core/font.h"
 #include "graphics/mouse.h"
-#include "graphics/pages.h"
-#include "text/file_selector.h"
-#include "text/font.h"
-#include "text/line_input.h"
+#include "tests/support/fresh_state.h"
 
 namespace intro_test {
 
@@ -45,18 +41,8 @@ void HeadlessTest::SetUp() {
     work_dir = templ;
     std::filesystem::current_path(work_dir);
 
-    pc::headless_start(1000, &events);
-    game = GameState{};
-    graphics.pages = {};
-    graphics.current_palette = {};
-    graphics.fade_palette = {};
-    graphics.screen_memory = pc::vga_memory();
-    mouse = MouseState{};
+    testsupport::reset_program_state(1000, &events);
     mouse_init();
-    font = FontState{};
-    line_input = LineInputState{};
-    file_selector = FileSelectorState{};
-    screens = ScreensState{};
 }
 
 void HeadlessTest::TearDown() {

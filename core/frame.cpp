@@ -1,9 +1,9 @@
-#include "game/frame.h"
+#include "core/frame.h"
 
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "text/font.h"
+#include "core/font.h"
 
 void draw_pointer() {
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;

@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "game/screens.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
-#include "tests/intro/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace intro_test {
 namespace {

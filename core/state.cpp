@@ -1,8 +1,8 @@
-#include "game/state.h"
+#include "core/state.h"
 
 #include <cstring>
 
-#include "text/font.h"
+#include "core/font.h"
 
 GameState game;
 

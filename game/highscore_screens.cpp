@@ -1,15 +1,15 @@
-#include "storage/highscore_screens.h"
+#include "game/highscore_screens.h"
 
 #include <cstddef>
 
-#include "game/frame.h"
-#include "game/state.h"
+#include "core/frame.h"
+#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "sound/music.h"
 #include "storage/highscores.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tests/game/robot_script.h"
+#include "tests/e2e/robot_script.h"
 
 #include <cstring>
 
 #include "graphics/pages.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace e2e {
 

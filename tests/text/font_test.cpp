@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "graphics/pages.h"
-#include "tests/intro/screen_expect.h"
+#include "tests/e2e/screen_expect.h"
 #include "tests/support/robot_run.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace intro_test {
 namespace {

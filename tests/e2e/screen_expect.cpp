@@ -1,11 +1,11 @@
-#include "tests/intro/screen_expect.h"
+#include "tests/e2e/screen_expect.h"
 
 #include <filesystem>
 
 #include "graphics/mcp.h"
 #include "platform/backend.h"
 #include "storage/archive.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace intro_test {
 namespace {

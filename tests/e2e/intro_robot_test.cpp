@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/pages.h"
-#include "tests/intro/screen_expect.h"
+#include "tests/e2e/screen_expect.h"
 #include "tests/support/robot_run.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace intro_test {
 namespace {

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "storage/saved_game.h"
-#include "tests/intro/headless_fixture.h"
+#include "tests/support/headless_fixture.h"
 
 namespace intro_test {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 #include "storage/archive.h"
-#include "tests/game/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

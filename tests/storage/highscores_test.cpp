@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "storage/highscores.h"
-#include "tests/game/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
