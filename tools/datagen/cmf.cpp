@@ -72,7 +72,8 @@ void put_delta(ByteWriter& out, uint32_t v) {
     while (n-- > 0) out.u8(groups[n] | (n ? 0x80u : 0u));
 }
 
-// Player interrupts from the song's start to a step, through the tempo changes.
+} // namespace
+
 long step_time(const Song& song, int step) {
     long t = 0;
     int at = 0, rate = song.step_interrupts;
@@ -84,8 +85,6 @@ long step_time(const Song& song, int step) {
     }
     return t + long(step - at) * rate;
 }
-
-} // namespace
 
 CmfInfo build_cmf(const Song& song) {
     CmfInfo info;

@@ -1,8 +1,11 @@
 // quadrello-datagen OUTDIR        writes the game's data files
 // quadrello-datagen --preview DIR writes contact sheets, screens with their click fields and
 //                                 the songs as WAV files, for looking at and listening to
+// quadrello-datagen --levels DIR  plays every song through the game's player, part by part,
+//                                 and prints the parts' levels
 #include "tools/datagen/generate.h"
 #include "tools/datagen/preview.h"
+#include "tools/datagen/song_render.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,12 +13,14 @@
 
 int main(int argc, char** argv) {
     const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (!(argc == 2 && argv[1][0] != '-') && !preview) {
-        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR\n");
+    const bool levels = argc == 3 && std::strcmp(argv[1], "--levels") == 0;
+    if (!(argc == 2 && argv[1][0] != '-') && !preview && !levels) {
+        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --levels DIR\n");
         return 2;
     }
     const char* dir = argv[argc - 1];
     mkdir(dir, 0755);
+    if (levels) return datagen::print_song_levels(datagen::all_songs(), dir) ? 0 : 1;
     const datagen::GameData data = datagen::build_game_data();
     const bool ok = preview ? datagen::write_preview(data, dir) : datagen::write_game_data(data, dir);
     return ok ? 0 : 1;

@@ -131,6 +131,7 @@ Song title_theme() {
     s.parts.push_back({SNARE_CH, 4, 88, 50, rep(snare, 31) + "r:8 g4:2 g4:2 g4:2 g4:2 "});
     s.parts.push_back({HIHAT_CH, 5, 72, 50, rep(hat, 32)});
     s.parts.push_back({CYMBAL_CH, 6, 80, 50, "c5:16 r:112 c5:16 r:112 c5:16 r:112 c5:16 r:112 "});
+    s.passes = {0, 128, 256, 384};
     return s;
 }
 
@@ -187,6 +188,7 @@ Song minuet() {
         "g3:2 b2:2 d3:2 | g3:2 d3:2 g2:2 | ";
     s.parts.push_back({0, 0, 100, 90, a + b + a});
     s.parts.push_back({1, 1, 92, 85, la + lb + la});
+    s.passes = {0, 96, 192};
     return s;
 }
 
@@ -225,6 +227,8 @@ Song entertainer() {
     s.parts.push_back({BASS_DRUM_CH, 3, 96, 50, rep("c2:4 c2:4", 48)});
     s.parts.push_back({SNARE_CH, 4, 60, 50, rep("r:2 g4:2 r:2 g4:2", 48)});
     s.parts.push_back({HIHAT_CH, 5, 56, 50, rep("g4:1 r:1", 48 * 4)});
+    s.lead_parts = {0, 1};
+    s.passes = {0, 128, 256};
     return s;
 }
 
@@ -275,6 +279,8 @@ Song mountain_king() {
     // against anything held longer.
     const std::vector<std::string> hp = {"Bm", "-", "Bm", "D"}, hq = {"F#", "-", "F#", "-"};
     s.parts.push_back({3, 2, 64, 40, rest_pass + rest_pass + pads(concat({hp, hp, hq, hp}), 8)});
+    s.lead_parts = {0, 2};
+    s.passes = {0, 128, 256};
     return s;
 }
 
@@ -304,6 +310,7 @@ Song rondo() {
     s.parts.push_back({0, 0, 100, 85, melody + melody});
     s.parts.push_back({1, 1, 60, 70, chords});
     s.parts.push_back({2, 2, 88, 80, bass});
+    s.passes = {0, 256};
     return s;
 }
 
@@ -327,6 +334,8 @@ Song canon() {
     s.parts.push_back({1, 0, 56, 99, rep(pads(ground, 4), 6)});
     s.parts.push_back({2, 2, 84, 96, rest + v1 + v2 + v3 + v4 + v1});
     s.parts.push_back({3, 1, 76, 92, rest + rest + v1 + v2 + v3 + v2});
+    s.lead_parts = {2, 3};
+    s.passes = {0, 32, 64, 96, 128, 160};
     return s;
 }
 
