@@ -19,6 +19,7 @@ struct FmPatch {
 //   c4:4          with a duration in the song's step (sticky: later notes keep it)
 //   c4+e4+g4:8    a chord
 //   r:2           a rest
+//   c6:1~ c6:5    a tie: the note sounds on through the next token's note of the same pitch
 //   |             a bar line, for reading only
 struct Part {
     int channel = 0;

@@ -2,13 +2,15 @@
 // quadrello-datagen --preview DIR writes contact sheets, screens with their click fields and
 //                                 the songs as WAV files, for looking at and listening to
 // quadrello-datagen --measure     prints how well each puzzle's pieces can be told apart
-// quadrello-datagen --levels DIR  plays every song through the game's player, part by part,
-//                                 and prints the parts' levels
+// quadrello-datagen --levels DIR [SONG]
+//                                 plays every song through the game's player, part by part,
+//                                 and prints the parts' levels (SONG: only that one)
 #include "tools/datagen/generate.h"
 #include "tools/datagen/preview.h"
 #include "tools/datagen/song_render.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -18,14 +20,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    const bool levels = argc == 3 && std::strcmp(argv[1], "--levels") == 0;
+    const bool levels = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--levels") == 0;
     if (!(argc == 2 && argv[1][0] != '-') && !preview && !levels) {
-        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | --levels DIR\n");
+        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | --levels DIR [SONG]\n");
         return 2;
+    }
+    if (levels) {
+        mkdir(argv[2], 0755);
+        std::vector<datagen::Song> songs = datagen::all_songs();
+        if (argc == 4) songs = {songs.at(size_t(std::atoi(argv[3])))};
+        return datagen::print_song_levels(songs, argv[2]) ? 0 : 1;
     }
     const char* dir = argv[argc - 1];
     mkdir(dir, 0755);
-    if (levels) return datagen::print_song_levels(datagen::all_songs(), dir) ? 0 : 1;
     const datagen::GameData data = datagen::build_game_data();
     const bool ok = preview ? datagen::write_preview(data, dir) : datagen::write_game_data(data, dir);
     return ok ? 0 : 1;

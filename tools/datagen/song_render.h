@@ -19,13 +19,14 @@ struct SongRendering {
 
 // Plays the file once from its start to its end (and its last release) and records it to
 // wav_path, a 16-bit stereo WAV at the chip's rate; with keep, also returns the left channel.
-bool render_with_player(const std::vector<uint8_t>& cmf, const std::string& wav_path, SongRendering* keep);
+bool render_with_player(const std::vector<uint8_t>& cmf, const std::string& wav_path,
+                        SongRendering* keep);
 
 // Levels of one song: each part alone, and the lead (the song's lead_parts) against the rest.
 struct PartLevel {
     int part = 0;
     bool lead = false;
-    double db = -120;      // RMS where the part sounds, dBFS
+    double db = -120; // RMS where the part sounds, dBFS
 };
 struct SongLevels {
     std::vector<PartLevel> parts;
@@ -35,7 +36,11 @@ struct SongLevels {
     // Per pass (Song::passes): lead minus accompaniment over that pass, in dB.
     std::vector<double> pass_margin_db;
 };
-SongLevels analyse_song(const Song& song, const std::string& scratch_wav);
+// per_part false: only the leads against the rest (two renderings instead of one a part).
+SongLevels analyse_song(const Song& song, const std::string& scratch_wav, bool per_part = true);
+
+// The steps [from, to) of a song as a song of their own: notes that start there, cut at to.
+Song slice(const Song& song, int from, int to);
 
 // Prints the table of every song; the preview's --levels.
 bool print_song_levels(const std::vector<Song>& songs, const std::string& scratch_dir);
