@@ -7,6 +7,7 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/measure.h"
 #include "tools/datagen/motifs.h"
+#include "tools/datagen/song_render.h"
 
 #include <algorithm>
 #include <array>
@@ -269,18 +270,17 @@ bool write_preview(const GameData& data, const std::string& dir) {
         ok &= font.save(dir + "/font.png");
     }
 
-    // Songs: the CMF files beside their WAV renderings.
-    const bool have_adplay = std::system("command -v adplay >/dev/null 2>&1") == 0;
+    // Songs: the CMF files beside their WAV renderings by the game's own player, once through.
     for (size_t i = 0; i < data.songs.size(); ++i) {
         const std::string cmf = dir + "/" + data.songs[i].file;
         ok &= write_file(cmf, data.cmf[i].bytes);
         std::printf("song %zu %-12s %-28s %6.1f s  %s  %d ticks/s  %zu bytes\n", i, data.songs[i].file.c_str(),
                     data.songs[i].title.c_str(), data.cmf[i].seconds, data.songs[i].rhythm ? "rhythm " : "melodic",
                     data.songs[i].ticks_per_second, data.cmf[i].bytes.size());
-        if (have_adplay) {
-            const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
-            const std::string cmd = "timeout 300 adplay -f 22050 --mono -O disk -d '" + wav + "' -o '" + cmf + "' >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "adplay failed on %s\n", cmf.c_str());
+        const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
+        if (!render_with_player(data.cmf[i].bytes, wav, nullptr)) {
+            std::fprintf(stderr, "the player did not play %s to its end\n", cmf.c_str());
+            ok = false;
         }
     }
     return ok;
