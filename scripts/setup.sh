@@ -6,14 +6,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # adplay and imagemagick are for the tests: a song player and a picture reader that no one
-# here wrote check our songs and pictures.
+# here wrote check our songs and pictures. desktop-file-utils and appstream validate the
+# installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies. libvips and
+# libimagequant are for the picture-pack tool only (decoding, resampling and palettes of the
+# player's photos); the game never links them.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-          libbenchmark-dev adplay imagemagick)
-# The browser page (web.sh, "web") needs Debian's emscripten and dpkg-source for the source of
-# the OPL3 core; its test ("web-test") Debian's chromium, and npm for puppeteer-core.
+          libbenchmark-dev libvips-dev libimagequant-dev adplay imagemagick desktop-file-utils
+          appstream dpkg-dev)
+# The browser page (web.sh, "web") needs Debian's emscripten (and dpkg-source above for the
+# source of the OPL3 core); its test ("web-test") Debian's chromium, and npm for puppeteer-core.
 for preset in "$@"; do
   case "$preset" in
-  web) packages+=(emscripten dpkg-dev python3 xz-utils) ;;
+  web) packages+=(emscripten python3 xz-utils) ;;
   web-test) packages+=(chromium chromium-driver python3) ;;
   esac
 done

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/bios_font.h"
+#include "platform/folders.h"
 #include "platform/opl.h"
 #include "platform/web/chip_stream.h"
 
@@ -113,7 +113,9 @@ class WebBackend final : public Backend {
 
     void file_written(const char* name) override {
         // The game goes on once the browser has the file for good.
-        std::FILE* f = std::fopen(name, "rb");
+        char path[32];
+        std::snprintf(path, sizeof path, "/player/%s", name);
+        std::FILE* f = std::fopen(path, "rb");
         if (!f) return;
         static std::array<uint8_t, 1 << 16> buffer{};
         const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
@@ -230,8 +232,8 @@ void web_backend_start() {
     chip_stream_reset();
     // The stream delivers the timer interrupts, not the clock.
     set_timer_driven_by_audio(true);
-    // The page keeps the game's files in this directory (shell.html).
-    if (chdir("/game") != 0) return;
+    // The page put the data files in /data and the player's own files in /player (shell.html).
+    files_use_folders("/data", "/player");
 }
 
 } // namespace pc

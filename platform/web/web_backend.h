@@ -3,8 +3,8 @@
 
 namespace pc {
 
-// Installs the backend, the chip and its stream; the game's directory is /game, which the page
-// filled with the data files and the player's own files before the game started.
+// Installs the backend, the chip and its stream. The game reads its data files from /data and
+// keeps the player's files in /player; the page filled both before the game started.
 void web_backend_start();
 
 } // namespace pc

@@ -15,7 +15,11 @@ function check(ok, what) {
   console.log((ok ? "ok    " : "FAIL  ") + what);
   if (!ok) ++failures;
 }
-const measured = {};
+const measured = { marks: [] };
+// The page's own time at each step, to place any gap in the sound.
+async function mark(label) {
+  measured.marks.push([label, Math.round(await page.evaluate(() => performance.now()))]);
+}
 
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
               "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -55,9 +59,12 @@ async function canvasPixels(p = page) {
   const b64 = await p.evaluate(() => {
     const c = document.getElementById("canvas");
     const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let s = "";
-    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
-    return c.width + "x" + c.height + ":" + btoa(s);
+    const rgb = new Uint8Array(d.length / 4 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) rgb.set(d.subarray(i, i + 3), j);
+    const parts = [];
+    for (let i = 0; i < rgb.length; i += 0x8000)
+      parts.push(String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000)));
+    return c.width + "x" + c.height + ":" + btoa(parts.join(""));
   });
   const [size, data] = b64.split(":");
   return { size, rgb: Buffer.from(data, "base64") };
@@ -129,12 +136,12 @@ try {
   await move(300, 60);
   await sleep(200);
   await expectScreen(readRgb("menu.rgb"), "main menu after the intro");
-  await page.screenshot({ path: path.join(outDir, "web-page.png") });
   const stats = await page.evaluate(() => quadrelloPage.audioStats());
   check(stats.running, "audio runs after the intro's click");
   const level = await maxLevel(2000);
   check(level > 0.01, `the music is heard in the menu (level ${level.toFixed(4)})`);
 
+  await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
   const upload = await page.$("#upload");
   const bad = path.join(outDir, "KAPUTT.PGS");
@@ -143,13 +150,14 @@ try {
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("KAPUTT"));
   const refused = await page.evaluate(() => ({
     error: document.getElementById("message").className === "error",
-    listed: Module.FS.readdir("/game").includes("KAPUTT.PGS") }));
+    listed: Module.FS.readdir("/player").includes("KAPUTT.PGS") }));
   check(refused.error && !refused.listed, "an upload that is no saved game is refused with a message");
   await upload.uploadFile(path.join(expectedDir, "VORLAGE.PGS"));
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("VORLAGE"));
-  check(await page.evaluate(() => Module.FS.readdir("/game").includes("VORLAGE.PGS")),
+  check(await page.evaluate(() => Module.FS.readdir("/player").includes("VORLAGE.PGS")),
         "an uploaded saved game is in the game's directory");
 
+  await mark("load dialog");
   // ---- Load it through the game's file dialog -------------------------------------------
   await press(168, 123);
   await sleep(800);
@@ -161,6 +169,7 @@ try {
   await sleep(200);
   await expectScreen(readRgb("menu-loaded.rgb"), "menu after loading VORLAGE.PGS");
 
+  await mark("cpu");
   // ---- CPU at the idle menu and with the pointer moving ------------------------------------
   measured.cpuIdle = await cpuShare(5000, sleep);
   measured.cpuPointer = await cpuShare(5000, async (ms) => {
@@ -173,6 +182,7 @@ try {
   await move(300, 60);
 
   // ---- A puzzle started (a busy moment for the sound) and given up -------------------------
+  await mark("puzzle start");
   const underrunsBefore = (await page.evaluate(() => quadrelloPage.audioStats())).underruns;
   await press(102, 110);
   await sleep(4000);
@@ -180,6 +190,7 @@ try {
   measured.audio = puzzleStats;
   check(puzzleStats.underruns === underrunsBefore,
         `no gap in the sound through the puzzle's start (${puzzleStats.underruns} in all)`);
+  await mark("give up");
   await press(160, 100, "right");
   await sleep(600);
   await press(56, 57);
@@ -187,6 +198,7 @@ try {
   await move(300, 60);
   await sleep(300);
 
+  await mark("save");
   // ---- Saved under a new name: stored in IndexedDB, downloadable ---------------------------
   await press(168, 110);
   await sleep(800);
@@ -220,6 +232,10 @@ try {
         bytes.readInt32LE(212) === 12345 && bytes[1 + 4] === 1 && bytes[4 + 4] === 0,
         "the downloaded saved game holds puzzle 4 and the total 12345");
 
+  // The page as a player sees it (taking it holds the page up for a moment: here, not before).
+  await page.screenshot({ path: path.join(outDir, "web-page.png") });
+
+  await mark("music off");
   // ---- Music off: silence ----------------------------------------------------------------
   await press(102, 136);
   await sleep(1500);
@@ -253,7 +269,7 @@ try {
   await second.click("#take-over");
   await page.waitForSelector("#halted.shown", { timeout: 5000 });
   await untilLoaded(second);
-  const sees = await second.evaluate(() => Module.FS.readdir("/game").includes("WEBTEST.PGS"));
+  const sees = await second.evaluate(() => Module.FS.readdir("/player").includes("WEBTEST.PGS"));
   check(sees, "the first tab stops and the second starts with the stored files");
   await second.close();
 } catch (e) {
