@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "game/entry.h"
+#include "entry/entry.h"
 #include "platform/backend.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/png.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 
 namespace fs = std::filesystem;
