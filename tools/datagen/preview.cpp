@@ -167,14 +167,20 @@ Picture with_game_texts(const Screen& s) {
 } // namespace
 
 void print_measures(const GameData& data) {
-    std::printf("puzzle  look-alikes  clarity  nearest   median  motif\n");
+    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)                     motif\n");
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
         const PieceMeasure m = measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
         const float nearest = *std::min_element(m.nearest.begin(), m.nearest.end());
         std::array<float, PIECES> s = m.nearest;
         std::sort(s.begin(), s.end());
-        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest), double(s[20]),
-                    motif_name(int(i + 1)).c_str());
+        // The pieces row by row: x for a look-alike.
+        std::string map;
+        for (int p = 0; p < PIECES; ++p) {
+            if (p % 8 == 0 && p) map += '|';
+            map += m.nearest[size_t(p)] < LOOKALIKE_DISTANCE ? 'x' : '.';
+        }
+        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest),
+                    double(s[20]), map.c_str(), motif_name(int(i + 1)).c_str());
     }
 }
 
