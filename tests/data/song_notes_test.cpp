@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace datatest {
 namespace {
 
@@ -208,8 +210,10 @@ TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
         {"PUZ007.CMF", 128, 160}, {"PUZ004.CMF", 256, 288}, {"PUZ005.CMF", 0, 36},
         {"PUZ006.CMF", 32, 64},   {"PUZ006.CMF", 64, 96},
     };
-    const std::string wav =
-        (std::filesystem::temp_directory_path() / "quadrello_song_levels.wav").string();
+    // One file per process: other test runs may play at the same time.
+    const std::string wav = (std::filesystem::temp_directory_path() /
+                             ("quadrello_song_levels_" + std::to_string(getpid()) + ".wav"))
+                                .string();
     for (const auto& p : passages) {
         const datagen::SongLevels l =
             datagen::analyse_song(datagen::slice(song(p.file), p.from, p.to), wav, false);
