@@ -150,7 +150,7 @@ TEST_F(Play, ScoreSwitchedOffShowsOnlyBelowTwoThousand) {
 }
 
 // Saved games may bring any puzzle numbers; a puzzle played to its end stays within 1..40
-// and sets no flag outside them.
+// and sets no flag outside them. A pair of real puzzle numbers is played as it stands.
 TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
     struct Case {
         int16_t current, highest;
@@ -161,7 +161,9 @@ TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
     const Case cases[] = {
         {250, -3, 1, true, 2, 2},     {0, 0, 1, true, 2, 2},
         {41, 41, 40, true, 40, 40},   {32767, 32767, 40, true, 40, 40},
-        {-32768, 32767, 1, false, 1, 40}, {12, 5, 5, true, 6, 6},
+        {-32768, 32767, 1, false, 1, 40}, {41, 5, 5, true, 6, 6},
+        {12, 5, 12, false, 12, 5},    {5, -3, 5, false, 5, 1},
+        {12, 41, 12, false, 12, 40},  {40, 40, 40, true, 40, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << "/" << c.highest);
