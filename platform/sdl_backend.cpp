@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/bios_font.h"
 #include "platform/dos_names.h"
 #include "platform/opl.h"
+#include "platform/settings.h"
 
 namespace pc {
 namespace {
@@ -94,6 +96,12 @@ class SdlBackend final : public Backend {
     bool has_audio() override { return audio; }
 
     void shut_down() override {
+        if (window) {
+            remember_windowed_geometry();
+            settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
+                                     is_fullscreen());
+            settings_finish();
+        }
         sdl_audio_close();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -149,6 +157,9 @@ class SdlBackend final : public Backend {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 must_present = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED)
+                remember_windowed_geometry();
             break;
         case SDL_MOUSEMOTION:
             move_pointer(e.motion.x, e.motion.y);
@@ -199,7 +210,8 @@ class SdlBackend final : public Backend {
 
     void key_down(const SDL_Keysym& k) {
         if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            const bool full = is_fullscreen();
+            if (!full) remember_windowed_geometry();
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             must_present = true;
             return;
@@ -311,22 +323,55 @@ class SdlBackend final : public Backend {
                                       SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
     }
 
+    // The window's size and place while it is not full screen, to open it there next time.
+    int windowed_w = 0, windowed_h = 0, windowed_x = 0, windowed_y = 0;
+    bool is_fullscreen() {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void remember_windowed_geometry() {
+        if (!window || is_fullscreen() ||
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+            return;
+        SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+        SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+    }
+
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             SDL_Log("QUADRELLO: no window: %s", SDL_GetError());
             return false;
         }
-        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop.
+        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
+        // the settings ask for a scale or remember a size.
         int scale = 2;
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (know_desktop) {
             scale = 1;
             while (320 * (scale + 1) <= usable.w - 16 && 240 * (scale + 1) <= usable.h - 48)
                 ++scale;
         }
-        window = SDL_CreateWindow("QUADRELLO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  320 * scale, 240 * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int w = 320 * scale, h = 240 * scale;
+        if (settings.scale > 0) {
+            w = 320 * settings.scale;
+            h = 240 * settings.scale;
+        } else if (settings.window_width > 0 && settings.window_height > 0) {
+            w = settings.window_width;
+            h = settings.window_height;
+            // A size remembered on a larger desktop still fits this one.
+            if (know_desktop && (w > usable.w || h > usable.h)) {
+                w = std::min(w, usable.w);
+                h = std::min(h, usable.h);
+            }
+        }
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (settings.window_placed && on_some_display(settings.window_x, settings.window_y, w)) {
+            x = settings.window_x;
+            y = settings.window_y;
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow("QUADRELLO", x, y, w, h, flags);
         if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -337,7 +382,24 @@ class SdlBackend final : public Backend {
         text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                  TEXT_WIDTH, TEXT_HEIGHT);
         SDL_StartTextInput();
+        windowed_w = w;
+        windowed_h = h;
+        if (!settings.fullscreen) remember_windowed_geometry();
+        else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
         return picture && text;
+    }
+
+    // Whether a window whose top-left corner is at x, y would show a grip on some display
+    // (a remembered place on a monitor that is gone is not).
+    static bool on_some_display(int x, int y, int w) {
+        const int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            if (x + w > b.x + 32 && x < b.x + b.w - 32 && y >= b.y - 8 && y < b.y + b.h - 32)
+                return true;
+        }
+        return false;
     }
 };
 
