@@ -3,6 +3,7 @@
 
 #include "game/entry.h"
 #include "platform/machine.h"
+#include "platform/player_folder.h"
 #include "platform/sdl_backend.h"
 #include "platform/settings.h"
 
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
     case pc::CommandAction::Run:
         break;
     }
+    // The current directory is the player's folder: one game at a time writes there.
+    if (!pc::folder_lock()) {
+        pc::sdl_show_error(pc::FOLDER_TAKEN_TEXT);
+        return 1;
+    }
+    pc::remove_stale_temp_files();
     if (!pc::sdl_backend_start()) return 1;
     run_game();
     pc::machine_exit();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -406,6 +407,11 @@ class SdlBackend final : public Backend {
 SdlBackend sdl;
 
 } // namespace
+
+void sdl_show_error(const char* text) {
+    std::fprintf(stderr, "quadrello: %s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+}
 
 bool sdl_backend_start() {
     if (!sdl.open()) return false;
