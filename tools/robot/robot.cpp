@@ -17,6 +17,7 @@
 #include "game/state.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
+#include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/player_folder.h"
 #include "platform/png.h"
@@ -171,7 +172,15 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(workdir, ec);
     workdir = fs::absolute(workdir);
-    data = fs::absolute(data, ec);
+    // The data read in place, as an installed game reads it; the work directory is the
+    // player's folder.
+    if (!fs::is_directory(data, ec)) {
+        std::fprintf(stderr, "robot: no data directory %s (the game runs without its files)\n",
+                     data.c_str());
+        data.clear();
+    }
+    const std::string data_folder = data.empty() ? std::string() : fs::absolute(data, ec).string();
+    if (!pc::files_use_folders(data_folder.c_str(), workdir.c_str())) return 2;
     if (chdir(workdir.c_str()) != 0) return 2;
     // As the game does: one run at a time in a folder, and no leftovers of cut-off writes.
     if (!pc::folder_lock()) {
@@ -179,17 +188,6 @@ int main(int argc, char** argv) {
         return 3;
     }
     pc::remove_stale_temp_files();
-    // The game's data files beside its own files, as an installed game has them.
-    if (fs::is_directory(data, ec)) {
-        for (const auto& e : fs::directory_iterator(data, ec)) {
-            if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
-            fs::copy_file(e.path(), workdir / e.path().filename(),
-                          fs::copy_options::overwrite_existing, ec);
-        }
-    } else {
-        std::fprintf(stderr, "robot: no data directory %s (the game runs without its files)\n",
-                     data.c_str());
-    }
 
     pc::headless_start(seed, &runner);
     install_devices();
