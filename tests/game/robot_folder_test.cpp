@@ -193,4 +193,31 @@ TEST(PlayerFolder, ASecondGameInTheSameFolderRefusesToStart) {
     remove_run(second);
 }
 
+// Links planted in the player's folder under the names the game writes: a result and a save
+// replace the links with files of their own, and what the links point to stays as it was.
+TEST(PlayerFolder, WritesReplaceLinksAndNeverWriteThroughThem) {
+    const std::string workdir = testsupport::make_temp_dir();
+    const std::string outside = testsupport::make_temp_dir();
+    const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+    for (const char* name : {"PUZH.1", "PUZHIGH.DAT", "K2.PGS"}) {
+        ASSERT_TRUE(testsupport::write_bytes(outside + "/" + name, precious));
+        fs::create_symlink(outside + "/" + name, workdir + "/" + name);
+    }
+    // The save field, a new name typed: K2.PGS (the dialog lists no links).
+    const std::string script = startup() + solve_puzzle_one() + click(168, 110) + wait(800) +
+                               click(89, 130) + wait(200) + "type k2\nkey enter\n" + wait(1500);
+    const RobotRun run = testsupport::run_robot(script, workdir);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    for (const char* name : {"PUZH.1", "PUZHIGH.DAT", "K2.PGS"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_bytes(outside + "/" + name), precious);
+        EXPECT_FALSE(fs::is_symlink(workdir + "/" + name));
+    }
+    EXPECT_EQ(read_bytes(workdir + "/PUZH.1").size(), 280u);
+    EXPECT_EQ(read_bytes(workdir + "/PUZHIGH.DAT").size(), 280u);
+    EXPECT_EQ(read_bytes(workdir + "/K2.PGS").size(), 216u);
+    if (!::testing::Test::HasFailure()) fs::remove_all(outside);
+    remove_run(run);
+}
+
 } // namespace
