@@ -339,7 +339,10 @@ class SdlBackend final : public Backend {
 
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            SDL_Log("QUADRELLO: no window: %s", SDL_GetError());
+            std::fprintf(stderr,
+                         "QUADRELLO: no display to open a window on (%s); start the game in a "
+                         "desktop session, or set DISPLAY or WAYLAND_DISPLAY to one\n",
+                         SDL_GetError());
             return false;
         }
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
@@ -373,10 +376,18 @@ class SdlBackend final : public Backend {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow("QUADRELLO", x, y, w, h, flags);
-        if (!window) return false;
+        if (!window) {
+            std::fprintf(stderr, "QUADRELLO: the window could not be opened (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return false;
+        if (!renderer) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -418,9 +429,17 @@ bool sdl_backend_start() {
     set_backend(&sdl);
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
-    if (const char* blaster = std::getenv("BLASTER")) environment_set("BLASTER", blaster);
+    if (const char* user_blaster = std::getenv("BLASTER"))
+        environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     sdl.audio = sdl_audio_open();
+    // Said once: the game itself only finds no chip and goes on silently, as it always did.
+    const char* blaster = environment("BLASTER");
+    if (!sdl.audio && blaster && blaster[0])
+        std::fprintf(stderr,
+                     "QUADRELLO: no audio device (%s); the game plays silently (connect or "
+                     "unmute a sound device and start it again for music)\n",
+                     SDL_GetError());
     return true;
 }
 
