@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its data files, and starts it.
+# Installs what the game needs, builds the game and its data files, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh release
+scripts/setup.sh game
 
 # The game reads its data files where the build made them and keeps the player's highscores
 # and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never
