@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "game/screens.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "text/font.h"
+#include "core/font.h"
 #include "text/line_input.h"
 
 namespace {

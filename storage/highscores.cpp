@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/machine.h"
 #include "storage/le_bytes.h"
 

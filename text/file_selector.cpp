@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
-#include "text/font.h"
+#include "core/font.h"
 #include "text/line_input.h"
 
 FileSelectorState file_selector;

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/player_folder.h"
+#include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ class Files : public ::testing::Test {
         char templ[] = "/tmp/quadrello-files-XXXXXX";
         dir = mkdtemp(templ);
         fs::current_path(dir);
-        pc::headless_start(0);
+        testsupport::reset_program_state();
     }
     void TearDown() override {
         pc::files_close_all();

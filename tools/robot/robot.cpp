@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/entry.h"
-#include "game/state.h"
-#include "graphics/pages.h"
+#include "entry/entry.h"
 #include "platform/backend.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
@@ -23,6 +21,8 @@
 #include "platform/png.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
+#include "core/state.h"
+#include "graphics/pages.h"
 
 namespace fs = std::filesystem;
 
