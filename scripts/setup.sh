@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # The set-up that ./play.sh and ./test.sh share: install what is missing from Debian's
 # packages, then configure and build.
-#   scripts/setup.sh game   the game's packages; the release build of the game and its data
-#   scripts/setup.sh test   every package; the release and sanitizer builds of everything,
-#                           and the fuzz targets when clang-14 is there
+#   scripts/setup.sh game       the game's packages; the release build of the game and its data
+#   scripts/setup.sh pictures   the same and the picture-pack tool (./play.sh --pictures)
+#   scripts/setup.sh test       every package; the release and sanitizer builds of everything,
+#                               and the fuzz targets when clang-14 is there
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
 case "$mode" in
-  game|test) ;;
-  *) echo "usage: scripts/setup.sh game|test" >&2; exit 2 ;;
+  game|pictures|test) ;;
+  *) echo "usage: scripts/setup.sh game|pictures|test" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev)
+# libvips and libimagequant are for the picture-pack tool only (decoding, resampling and
+# palettes of the player's photos); the game never links them.
+if [ "$mode" != game ]; then
+  packages+=(libvips-dev libimagequant-dev)
+fi
 if [ "$mode" = test ]; then
   # adplay and imagemagick are for the tests: a song player and a picture reader that no one
   # here wrote check our songs and pictures. desktop-file-utils and appstream validate the
@@ -34,7 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-if [ "$mode" = game ]; then
+if [ "$mode" != test ]; then
   # One release build folder serves both scripts. A first configuration from here leaves the
   # tests out (their packages may be missing); one that ./test.sh made keeps them, and only
   # the game's own targets are built either way.
@@ -43,7 +49,9 @@ if [ "$mode" = game ]; then
   else
     cmake --preset release -DQUADRELLO_TESTS=OFF >/dev/null
   fi
-  cmake --build --preset release --target quadrello game_data
+  targets=(quadrello game_data)
+  [ "$mode" = pictures ] && targets+=(quadrello-pack)
+  cmake --build --preset release --target "${targets[@]}"
   exit 0
 fi
 
