@@ -14,13 +14,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -186,6 +191,23 @@ datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
     return img;
 }
 
+struct Prepared {
+    bool done = false, ok = false;
+    Packed packed;
+    std::string error;
+};
+
+// One picture read, fitted into the game's colours and measured.
+bool prepare(const Candidate& c, const Options& o, Packed& p, std::string& error) {
+    if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) return false;
+    datagen::ui::apply(p.picture.pal);
+    if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
+                     {&p.picture}, error))
+        return false;
+    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
+    return true;
+}
+
 void measure(Packed& p) {
     p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
 }
@@ -254,42 +276,66 @@ int run_pack(const Options& o) {
         }
     }
 
-    // Each picture: read, fitted into the game's colours, measured.
+    // The game's own data is made while the pictures are read.
+    std::future<datagen::GameData> own_data =
+        std::async(std::launch::async, datagen::build_game_data);
+
+    // Each picture: read, fitted into the game's colours, measured; several at once, reported
+    // in order.
     std::vector<Packed> packed;
     std::vector<std::string> left_out;
     int failed = 0;
+    std::vector<Prepared> prepared(files.size());
+    std::mutex lock;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> enough{false};
+    auto worker = [&] {
+        for (size_t i = next++; i < files.size() && !enough; i = next++) {
+            Prepared r;
+            r.packed.source = files[i];
+            r.ok = prepare(files[i], o, r.packed, r.error);
+            std::lock_guard<std::mutex> hold(lock);
+            prepared[i] = std::move(r);
+            prepared[i].done = true;
+            ready.notify_all();
+        }
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < std::min(workers, files.size()); ++w)
+        pool.emplace_back(worker);
     for (size_t i = 0; i < files.size(); ++i) {
         const Candidate& c = files[i];
         if (int(packed.size()) == PUZZLES) {
+            enough = true;
             left_out.push_back(c.shown);
             continue;
         }
+        Prepared r;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            ready.wait(hold, [&] { return prepared[i].done; });
+            r = std::move(prepared[i]);
+        }
         std::printf("[%zu/%zu] %s", i + 1, files.size(), c.shown.c_str());
-        std::fflush(stdout);
-        Packed p;
-        p.source = c;
-        std::string error;
-        if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) {
+        if (!r.ok) {
             std::printf(": skipped\n");
             std::fflush(stdout);
-            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
+            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), r.error.c_str());
             ++failed;
             continue;
         }
-        datagen::ui::apply(p.picture.pal);
-        if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
-                         {&p.picture}, error)) {
-            std::printf(": skipped\n");
-            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
-            ++failed;
-            continue;
-        }
-        measure(p);
+        const Packed& p = r.packed;
         std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
                     p.image.format.c_str(), p.look.lookalikes);
         std::fflush(stdout);
-        packed.push_back(std::move(p));
+        packed.push_back(std::move(r.packed));
     }
+    enough = true;
+    for (std::thread& t : pool)
+        t.join();
+    datagen::GameData data = own_data.get();
     if (packed.empty()) {
         std::fprintf(
             stderr,
@@ -311,8 +357,7 @@ int run_pack(const Options& o) {
         });
     }
 
-    // The game's own data, then the pictures put in.
-    datagen::GameData data = datagen::build_game_data();
+    // The game's own data with the pictures put in.
     std::vector<std::string> labels(PUZZLES, "(built in)");
     for (size_t k = 0; k < packed.size(); ++k) {
         data.puzzles[k] = packed[k].picture;
