@@ -1,0 +1,15 @@
+#include "game/autosave.h"
+
+#include "game/state.h"
+#include "platform/comforts.h"
+#include "storage/saved_game.h"
+
+AutosaveState autosave_state;
+
+void autosave() {
+    if (!autosave_state.armed || !pc::comfort_options().autosave) return;
+    const int32_t score = game.score;
+    game.score = 0;
+    save_game(AUTOSAVE_FILE);
+    game.score = score;
+}
