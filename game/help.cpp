@@ -37,7 +37,8 @@ constexpr const char* GERMAN[] = {
     "#PUNKTE UND ZEIT",
     "START 25000 + 1000 JE PUZZLE, ALLE 0,6 S -25.",
     "DAS FERTIGE BILD (LEERTASTE) KOSTET EIN VIERTEL.",
-    "NUR DAS H\x99" "CHSTE OFFENE PUZZLE Z\x8EHLT.",
+    "NUR DAS H\x99"
+    "CHSTE OFFENE PUZZLE Z\x8EHLT.",
     "#RECHTE MAUSTASTE: DAS SPIELMEN\x9A",
     "ANZEIGEN, MUSIK, BILD, AUFGEBEN, WEITERSPIELEN.",
     "#TASTEN UND GAMEPAD",
@@ -92,7 +93,8 @@ void make_palette() {
 }
 
 void fill(uint8_t* screen, int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; ++y) std::memset(screen + y * pc::SCREEN_WIDTH + x0, colour, static_cast<size_t>(x1 - x0 + 1));
+    for (int y = y0; y <= y1; ++y)
+        std::memset(screen + y * pc::SCREEN_WIDTH + x0, colour, static_cast<size_t>(x1 - x0 + 1));
 }
 
 // A bevelled panel, as the game's boxes are drawn.
@@ -105,7 +107,8 @@ void panel(uint8_t* screen, int x0, int y0, int x1, int y1) {
 }
 
 void shadow_text(const char* text, int16_t x, int16_t y, uint8_t colour) {
-    draw_text(0, text, static_cast<int16_t>(x < 0 ? x : x + 1), static_cast<int16_t>(y + 1), BLACK, -1);
+    draw_text(0, text, static_cast<int16_t>(x < 0 ? x : x + 1), static_cast<int16_t>(y + 1), BLACK,
+              -1);
     draw_text(0, text, x, y, colour, -1);
 }
 
@@ -146,11 +149,15 @@ void draw_page() {
     const auto& lines = texts.english ? ENGLISH : GERMAN;
     int y = 26;
     for (const char* line : lines) {
-        if (line[0] == '#') shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
-        else shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
+        if (line[0] == '#')
+            shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
+        else
+            shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
         y += LINE_HEIGHT;
     }
-    shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK" : "KLICK ODER TASTE: ZUR\x9A" "CK",
+    shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK"
+                              : "KLICK ODER TASTE: ZUR\x9A"
+                                "CK",
                 -1, 190, GREY);
 }
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool english(const char* language) { return language && std::strcmp(language, "en") == 0; }
+bool english(const char* language) {
+    return language && std::strcmp(language, "en") == 0;
+}
 
 // QUADRELLO_LANG, then the command line: --lang de|en, --no-pause, --no-autosave.
 bool read_options(int argc, char** argv) {

@@ -52,7 +52,9 @@ ComfortState comforts;
 // Read by the audio thread.
 std::atomic<bool> paused{false};
 
-int axis_limit(int axis) { return axis == 0 ? X_LIMIT : Y_LIMIT; }
+int axis_limit(int axis) {
+    return axis == 0 ? X_LIMIT : Y_LIMIT;
+}
 
 int pointer_pixel(int axis) {
     int x640 = 0, y200 = 0;
@@ -64,8 +66,10 @@ void set_pointer_pixel(int axis, int p) {
     int x640 = 0, y200 = 0;
     mouse_position(x640, y200);
     p = std::clamp(p, 0, axis_limit(axis));
-    if (axis == 0) mouse_set_position(p * 2, y200);
-    else mouse_set_position(x640, p);
+    if (axis == 0)
+        mouse_set_position(p * 2, y200);
+    else
+        mouse_set_position(x640, p);
 }
 
 void update_buttons() {
@@ -104,14 +108,19 @@ void glide(int i, double& carry, double distance) {
 
 } // namespace
 
-ComfortOptions& comfort_options() { return comforts.options; }
+ComfortOptions& comfort_options() {
+    return comforts.options;
+}
 
 int pointer_step(int p, int direction, int grid, bool fine, int limit) {
     if (direction == 0) return p;
     if (fine) return std::clamp(p + direction, 0, limit);
     if (grid <= 0) return std::clamp(p + direction * FREE_STEP, 0, limit);
+    // The cell the hot spot is in (the game clamps the pointer short of the last edge), then
+    // the next one.
     const int cells = (limit + 1) / grid;
-    const int cell = std::clamp((std::clamp(p, 0, limit) + HOT_SPOT) / grid + direction, 0, cells - 1);
+    const int here = std::clamp((std::clamp(p, 0, limit) + HOT_SPOT) / grid, 0, cells - 1);
+    const int cell = std::clamp(here + direction, 0, cells - 1);
     return cell * grid + grid / 2 - HOT_SPOT;
 }
 
@@ -170,20 +179,41 @@ void host_key(HostKey key, bool down) {
         return;
     }
     switch (key) {
-    case HostKey::Up: comforts.axes[1].key_minus = down; axis_changed(1); break;
-    case HostKey::Down: comforts.axes[1].key_plus = down; axis_changed(1); break;
-    case HostKey::Left: comforts.axes[0].key_minus = down; axis_changed(0); break;
-    case HostKey::Right: comforts.axes[0].key_plus = down; axis_changed(0); break;
-    case HostKey::LeftButton: set_bit(comforts.key_buttons, 1, down); update_buttons(); break;
-    case HostKey::RightButton: set_bit(comforts.key_buttons, 2, down); update_buttons(); break;
+    case HostKey::Up:
+        comforts.axes[1].key_minus = down;
+        axis_changed(1);
+        break;
+    case HostKey::Down:
+        comforts.axes[1].key_plus = down;
+        axis_changed(1);
+        break;
+    case HostKey::Left:
+        comforts.axes[0].key_minus = down;
+        axis_changed(0);
+        break;
+    case HostKey::Right:
+        comforts.axes[0].key_plus = down;
+        axis_changed(0);
+        break;
+    case HostKey::LeftButton:
+        set_bit(comforts.key_buttons, 1, down);
+        update_buttons();
+        break;
+    case HostKey::RightButton:
+        set_bit(comforts.key_buttons, 2, down);
+        update_buttons();
+        break;
     case HostKey::Help:
         if (down && comforts.help_routine) comforts.help_pending = true;
         break;
-    case HostKey::Count: break;
+    case HostKey::Count:
+        break;
     }
 }
 
-void host_fine(bool held) { comforts.fine = held; }
+void host_fine(bool held) {
+    comforts.fine = held;
+}
 
 void pad_button(PadButton button, bool down) {
     if (comforts.in_help) {
@@ -191,16 +221,40 @@ void pad_button(PadButton button, bool down) {
         return;
     }
     switch (button) {
-    case PadButton::A: set_bit(comforts.pad_buttons, 1, down); update_buttons(); break;
-    case PadButton::B: set_bit(comforts.pad_buttons, 2, down); update_buttons(); break;
+    case PadButton::A:
+        set_bit(comforts.pad_buttons, 1, down);
+        update_buttons();
+        break;
+    case PadButton::B:
+        set_bit(comforts.pad_buttons, 2, down);
+        update_buttons();
+        break;
     // Start opens the in-game menu, which is what the right button does.
-    case PadButton::Start: set_bit(comforts.pad_buttons, 2, down); update_buttons(); break;
-    case PadButton::Back: host_key(HostKey::Help, down); break;
-    case PadButton::Up: comforts.axes[1].pad_minus = down; axis_changed(1); break;
-    case PadButton::Down: comforts.axes[1].pad_plus = down; axis_changed(1); break;
-    case PadButton::Left: comforts.axes[0].pad_minus = down; axis_changed(0); break;
-    case PadButton::Right: comforts.axes[0].pad_plus = down; axis_changed(0); break;
-    case PadButton::Count: break;
+    case PadButton::Start:
+        set_bit(comforts.pad_buttons, 2, down);
+        update_buttons();
+        break;
+    case PadButton::Back:
+        host_key(HostKey::Help, down);
+        break;
+    case PadButton::Up:
+        comforts.axes[1].pad_minus = down;
+        axis_changed(1);
+        break;
+    case PadButton::Down:
+        comforts.axes[1].pad_plus = down;
+        axis_changed(1);
+        break;
+    case PadButton::Left:
+        comforts.axes[0].pad_minus = down;
+        axis_changed(0);
+        break;
+    case PadButton::Right:
+        comforts.axes[0].pad_plus = down;
+        axis_changed(0);
+        break;
+    case PadButton::Count:
+        break;
     }
 }
 
@@ -216,7 +270,8 @@ void pad_stick(int x, int y) {
 }
 
 void pad_released() {
-    for (Axis& a : comforts.axes) a.pad_minus = a.pad_plus = false;
+    for (Axis& a : comforts.axes)
+        a.pad_minus = a.pad_plus = false;
     axis_changed(0);
     axis_changed(1);
     comforts.stick = {};
@@ -224,7 +279,9 @@ void pad_released() {
     update_buttons();
 }
 
-void pointer_grid(int cell_pixels) { comforts.grid = cell_pixels > 0 ? cell_pixels : 0; }
+void pointer_grid(int cell_pixels) {
+    comforts.grid = cell_pixels > 0 ? cell_pixels : 0;
+}
 
 void window_state(bool minimised, bool focused) {
     comforts.minimised = minimised;
@@ -232,12 +289,17 @@ void window_state(bool minimised, bool focused) {
     paused = comforts.options.pause_when_unfocused && (minimised || !focused);
 }
 
-bool machine_paused() { return paused; }
+bool machine_paused() {
+    return paused;
+}
 
-void set_help_routine(void (*routine)()) { comforts.help_routine = routine; }
+void set_help_routine(void (*routine)()) {
+    comforts.help_routine = routine;
+}
 
 void help_poll() {
-    if (!comforts.help_pending || comforts.in_help || !comforts.help_routine || in_interrupt()) return;
+    if (!comforts.help_pending || comforts.in_help || !comforts.help_routine || in_interrupt())
+        return;
     comforts.help_pending = false;
     comforts.in_help = true;
     // Keys and buttons held when the page opens do not count until they are let go.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -47,17 +48,20 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 RobotRun run_robot(const std::string& script, const std::string& workdir, uint32_t seed,
-                   const std::string& data) {
+                   const std::string& data, const std::string& flags, const std::string& prefix) {
     RobotRun run;
     run.out_dir = make_temp_dir();
     run.workdir = workdir.empty() ? make_temp_dir() : workdir;
+    // Another user (the prefix) must read the script and write the outputs.
+    if (!prefix.empty()) std::filesystem::permissions(run.out_dir, std::filesystem::perms::all);
     const std::string script_path = run.out_dir + "/script.robot";
     {
         std::ofstream f(script_path);
         f << script;
     }
     const std::string log = run.out_dir + "/robot.log";
-    const std::string cmd = "cd " + quote(run.out_dir) + " && " + quote(ROBOT_BINARY) +
+    const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(ROBOT_BINARY) +
+                            (flags.empty() ? "" : " " + flags) +
                             " --data " + quote(data.empty() ? data_dir() : data) + " --workdir " +
                             quote(run.workdir) + " --seed " + std::to_string(seed) + " " +
                             quote(script_path) + " > " + quote(log) + " 2>&1";
