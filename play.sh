@@ -4,10 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh release
 
-# The game keeps its highscores and saved games in its own directory, beside a fresh copy of
-# its data files, so a rebuild never touches the player's files.
-home="${QUADRELLO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/quadrello}"
-mkdir -p "$home"
-cp -f build/release/data/* "$home"/
-cd "$home"
-exec "$OLDPWD/build/release/bin/quadrello"
+# The game reads its data files where the build made them and keeps the player's highscores
+# and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never
+# touches the player's files. Options go to the game (./play.sh --help lists them).
+exec "$PWD/build/release/bin/quadrello" "$@"

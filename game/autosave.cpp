@@ -1,13 +1,13 @@
 #include "game/autosave.h"
 
 #include "game/state.h"
-#include "platform/comforts.h"
+#include "platform/settings.h"
 #include "storage/saved_game.h"
 
 AutosaveState autosave_state;
 
 void autosave() {
-    if (!autosave_state.armed || !pc::comfort_options().autosave) return;
+    if (!autosave_state.armed || !pc::settings.autosave) return;
     const int32_t score = game.score;
     game.score = 0;
     save_game(AUTOSAVE_FILE);

@@ -11,6 +11,7 @@
 #include "graphics/pages.h"
 #include "platform/comforts.h"
 #include "platform/machine.h"
+#include "platform/settings.h"
 #include "sound/music.h"
 #include "sound/player.h"
 #include "storage/highscores.h"
@@ -34,7 +35,7 @@ void run_game() {
     pc::set_shutdown_routine(game_shutdown);
     shut_down = false;
     autosave_state = AutosaveState{};
-    texts.english = pc::comfort_options().english;
+    texts.english = pc::settings.language == pc::Language::English;
     mcp.english = texts.english;
     pc::set_help_routine(show_help);
 

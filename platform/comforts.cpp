@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/settings.h"
 
 namespace pc {
 namespace {
@@ -30,7 +31,6 @@ struct Axis {
 };
 
 struct ComfortState {
-    ComfortOptions options{};
     std::array<Axis, 2> axes{}; // x, y
     bool fine = false;
     std::array<int, 2> stick{};
@@ -107,10 +107,6 @@ void glide(int i, double& carry, double distance) {
 }
 
 } // namespace
-
-ComfortOptions& comfort_options() {
-    return comforts.options;
-}
 
 int pointer_step(int p, int direction, int grid, bool fine, int limit) {
     if (direction == 0) return p;
@@ -286,7 +282,7 @@ void pointer_grid(int cell_pixels) {
 void window_state(bool minimised, bool focused) {
     comforts.minimised = minimised;
     comforts.focused = focused;
-    paused = comforts.options.pause_when_unfocused && (minimised || !focused);
+    paused = settings.pause_when_unfocused && (minimised || !focused);
 }
 
 bool machine_paused() {
@@ -340,10 +336,8 @@ void help_wait_dismiss() {
 }
 
 void comforts_reset() {
-    const ComfortOptions keep = comforts.options;
     void (*routine)() = comforts.help_routine;
     comforts = ComfortState{};
-    comforts.options = keep;
     comforts.help_routine = routine;
     paused = false;
 }

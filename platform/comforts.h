@@ -9,15 +9,6 @@
 
 namespace pc {
 
-// ---- Options (on unless switched off) ----------------------------------------------------------
-struct ComfortOptions {
-    bool pause_when_unfocused = true;
-    bool autosave = true;
-    bool english = false;
-};
-// The options in force for this run.
-ComfortOptions& comfort_options();
-
 // ---- Host keys and the gamepad, for backends ---------------------------------------------------
 enum class HostKey : uint8_t { Up, Down, Left, Right, LeftButton, RightButton, Help, Count };
 // A key of the host keyboard that the comforts take (the backend does not put it into the

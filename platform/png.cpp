@@ -46,15 +46,17 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 } // namespace
 
-bool write_png_rgb(const char* path, int width, int height, const uint8_t* rgb) {
+namespace {
+
+bool write_png(const char* path, int width, int height, const uint8_t* rgb, int channels) {
     if (width <= 0 || height <= 0) return false;
-    const size_t row = static_cast<size_t>(width) * 3 + 1;
+    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels) + 1;
     std::vector<uint8_t> raw;
     raw.reserve(row * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // filter: none
-        const uint8_t* src = rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        raw.insert(raw.end(), src, src + static_cast<size_t>(width) * 3);
+        const uint8_t* src = rgb + static_cast<size_t>(y) * (row - 1);
+        raw.insert(raw.end(), src, src + (row - 1));
     }
     // zlib stream of stored blocks.
     std::vector<uint8_t> z = {0x78, 0x01};
@@ -81,7 +83,8 @@ bool write_png_rgb(const char* path, int width, int height, const uint8_t* rgb) 
     std::vector<uint8_t> ihdr;
     put32(ihdr, static_cast<uint32_t>(width));
     put32(ihdr, static_cast<uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    // Colour type 2 is RGB, 6 RGB with alpha.
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
@@ -90,6 +93,16 @@ bool write_png_rgb(const char* path, int width, int height, const uint8_t* rgb) 
     if (!f) return false;
     const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+bool write_png_rgb(const char* path, int width, int height, const uint8_t* rgb) {
+    return write_png(path, width, height, rgb, 3);
+}
+
+bool write_png_rgba(const char* path, int width, int height, const uint8_t* rgba) {
+    return write_png(path, width, height, rgba, 4);
 }
 
 } // namespace pc

@@ -5,8 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include "platform/dos_names.h"
 #include "platform/opl.h"
 #include "platform/sdl_input.h"
+#include "platform/settings.h"
 
 namespace pc {
 namespace {
@@ -98,6 +101,12 @@ class SdlBackend final : public Backend {
     bool has_audio() override { return audio; }
 
     void shut_down() override {
+        if (window) {
+            remember_windowed_geometry();
+            settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
+                                     is_fullscreen());
+            settings_finish();
+        }
         sdl_audio_close();
         sdl_input_close();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -170,6 +179,9 @@ class SdlBackend final : public Backend {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 must_present = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED)
+                remember_windowed_geometry();
             break;
         case SDL_MOUSEMOTION:
             move_pointer(e.motion.x, e.motion.y);
@@ -220,7 +232,8 @@ class SdlBackend final : public Backend {
 
     void key_down(const SDL_Keysym& k) {
         if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            const bool full = is_fullscreen();
+            if (!full) remember_windowed_geometry();
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             must_present = true;
             return;
@@ -332,34 +345,95 @@ class SdlBackend final : public Backend {
                                       SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
     }
 
+    // The window's size and place while it is not full screen, to open it there next time.
+    int windowed_w = 0, windowed_h = 0, windowed_x = 0, windowed_y = 0;
+    bool is_fullscreen() {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void remember_windowed_geometry() {
+        if (!window || is_fullscreen() ||
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+            return;
+        SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+        SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+    }
+
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            SDL_Log("QUADRELLO: no window: %s", SDL_GetError());
+            std::fprintf(stderr,
+                         "QUADRELLO: no display to open a window on (%s); start the game in a "
+                         "desktop session, or set DISPLAY or WAYLAND_DISPLAY to one\n",
+                         SDL_GetError());
             return false;
         }
-        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop.
+        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
+        // the settings ask for a scale or remember a size.
         int scale = 2;
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (know_desktop) {
             scale = 1;
             while (320 * (scale + 1) <= usable.w - 16 && 240 * (scale + 1) <= usable.h - 48)
                 ++scale;
         }
-        window = SDL_CreateWindow("QUADRELLO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  320 * scale, 240 * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return false;
+        int w = 320 * scale, h = 240 * scale;
+        if (settings.scale > 0) {
+            w = 320 * settings.scale;
+            h = 240 * settings.scale;
+        } else if (settings.window_width > 0 && settings.window_height > 0) {
+            w = settings.window_width;
+            h = settings.window_height;
+            // A size remembered on a larger desktop still fits this one.
+            if (know_desktop && (w > usable.w || h > usable.h)) {
+                w = std::min(w, usable.w);
+                h = std::min(h, usable.h);
+            }
+        }
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (settings.window_placed && on_some_display(settings.window_x, settings.window_y, w)) {
+            x = settings.window_x;
+            y = settings.window_y;
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow("QUADRELLO", x, y, w, h, flags);
+        if (!window) {
+            std::fprintf(stderr, "QUADRELLO: the window could not be opened (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return false;
+        if (!renderer) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
         text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                  TEXT_WIDTH, TEXT_HEIGHT);
         SDL_StartTextInput();
+        windowed_w = w;
+        windowed_h = h;
+        if (!settings.fullscreen) remember_windowed_geometry();
+        else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
         sdl_input_open();
         return picture && text;
+    }
+
+    // Whether a window whose top-left corner is at x, y would show a grip on some display
+    // (a remembered place on a monitor that is gone is not).
+    static bool on_some_display(int x, int y, int w) {
+        const int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            if (x + w > b.x + 32 && x < b.x + b.w - 32 && y >= b.y - 8 && y < b.y + b.h - 32)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -372,9 +446,17 @@ bool sdl_backend_start() {
     set_backend(&sdl);
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
-    if (const char* blaster = std::getenv("BLASTER")) environment_set("BLASTER", blaster);
+    if (const char* user_blaster = std::getenv("BLASTER"))
+        environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     sdl.audio = sdl_audio_open();
+    // Said once: the game itself only finds no chip and goes on silently, as it always did.
+    const char* blaster = environment("BLASTER");
+    if (!sdl.audio && blaster && blaster[0])
+        std::fprintf(stderr,
+                     "QUADRELLO: no audio device (%s); the game plays silently (connect or "
+                     "unmute a sound device and start it again for music)\n",
+                     SDL_GetError());
     return true;
 }
 

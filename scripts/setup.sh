@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # adplay and imagemagick are for the tests: a song player and a picture reader that no one
-# here wrote check our songs and pictures.
+# here wrote check our songs and pictures. desktop-file-utils and appstream validate the
+# installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-          libbenchmark-dev adplay imagemagick)
+          libbenchmark-dev adplay imagemagick desktop-file-utils appstream dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "platform/comforts.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -112,11 +113,11 @@ TEST(Comforts, ThePauseFollowsTheWindowUnlessSwitchedOff) {
         {true, true, false, true},  {false, true, false, false}, {false, false, true, false},
     };
     for (const Case& c : cases) {
-        pc::comfort_options().pause_when_unfocused = c.option;
+        pc::settings.pause_when_unfocused = c.option;
         pc::window_state(c.minimised, c.focused);
         EXPECT_EQ(pc::machine_paused(), c.paused) << c.option << c.minimised << c.focused;
     }
-    pc::comfort_options() = pc::ComfortOptions{};
+    pc::settings = pc::Settings{};
     pc::window_state(false, true);
 }
 

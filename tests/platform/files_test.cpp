@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/dos_names.h"
+#include "platform/folders.h"
 #include "platform/headless.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +118,140 @@ TEST_F(Files, DirectorySearchListsSortedRegularDosFilesOnly) {
         names.emplace_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.PGS", "B.PGS"}));
     EXPECT_FALSE(pc::find_first("*.XYZ", name));
+}
+
+} // namespace
+
+namespace {
+
+// The installed arrangement: data read in place, the player's files in a folder of their own.
+class TwoFolders : public ::testing::Test {
+  protected:
+    fs::path data, player;
+    void SetUp() override {
+        char d[] = "/tmp/quadrello-data-XXXXXX";
+        char p[] = "/tmp/quadrello-player-XXXXXX";
+        data = mkdtemp(d);
+        player = mkdtemp(p);
+        pc::headless_start(0);
+        ASSERT_TRUE(pc::files_use_folders(data.c_str(), player.c_str()));
+    }
+    void TearDown() override {
+        pc::files_close_all();
+        pc::files_use_folders(nullptr, "");
+        fs::remove_all(data);
+        fs::remove_all(player);
+    }
+    static void put(const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string get(const fs::path& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+    static std::string read_all(const char* name) {
+        const pc::FileHandle h = pc::file_open_read(name);
+        if (h == pc::NO_FILE) return "<none>";
+        std::string s(static_cast<size_t>(pc::file_length(h)), '\0');
+        pc::file_read(h, s.data(), static_cast<uint32_t>(s.size()));
+        pc::file_close(h);
+        return s;
+    }
+    static bool write(const char* name, const std::string& content) {
+        const pc::FileHandle h = pc::file_create(name);
+        if (h == pc::NO_FILE) return false;
+        pc::file_write(h, content.data(), static_cast<uint32_t>(content.size()));
+        pc::file_close(h);
+        return true;
+    }
+    static std::vector<std::string> listing(const char* mask) {
+        std::vector<std::string> names;
+        char name[13];
+        for (bool more = pc::find_first(mask, name); more; more = pc::find_next(name))
+            names.emplace_back(name);
+        return names;
+    }
+};
+
+TEST_F(TwoFolders, DataNamesComeFromTheDataFolderEvenWhenAnOldCopyLies) {
+    put(data / "PUZ.001", "new data");
+    put(data / "c_z88.fnt", "font");
+    // What an older play.sh left in the player's folder: copies of the data, and the
+    // player's own files.
+    put(player / "PUZ.001", "stale copy");
+    put(player / "PUZHIGH.DAT", "scores");
+    put(player / "SIEG.PGS", "saved");
+    EXPECT_EQ(read_all("puz.001"), "new data");
+    EXPECT_EQ(read_all("C_Z88.FNT"), "font");
+    EXPECT_EQ(read_all("PUZHIGH.DAT"), "scores");
+    EXPECT_EQ(read_all("sieg.pgs"), "saved");
+    EXPECT_TRUE(pc::file_exists("PUZ.001"));
+    EXPECT_TRUE(pc::file_exists("SIEG.PGS"));
+    EXPECT_FALSE(pc::file_exists("PUZ.002"));
+    EXPECT_EQ(listing("*.PGS"), std::vector<std::string>{"SIEG.PGS"});
+}
+
+TEST_F(TwoFolders, WritesGoToThePlayersFolderOnlyAndNeverOverADataName) {
+    put(data / "PUZ.001", "data");
+    put(data / "OLD.PGS", "a saved game shipped with the data is read-only too");
+    EXPECT_TRUE(write("PUZH.3", "table"));
+    EXPECT_EQ(get(player / "PUZH.3"), "table");
+    EXPECT_FALSE(fs::exists(data / "PUZH.3"));
+    EXPECT_EQ(read_all("PUZH.3"), "table");
+    EXPECT_FALSE(write("puz.001", "overwrite"));
+    EXPECT_FALSE(write("OLD.PGS", "overwrite"));
+    EXPECT_EQ(get(data / "PUZ.001"), "data");
+    EXPECT_FALSE(fs::exists(player / "PUZ.001"));
+    // The search lists the player's folder, not the data.
+    EXPECT_TRUE(write("NEU.PGS", "x"));
+    EXPECT_EQ(listing("*.PGS"), std::vector<std::string>{"NEU.PGS"});
+    // Nothing but the two files: no temporary file is left behind.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(player)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2);
+}
+
+TEST_F(TwoFolders, WithoutAPlayersFolderNothingIsWrittenAndDataStillReads) {
+    put(data / "PUZ.001", "data");
+    ASSERT_TRUE(pc::files_use_folders(data.c_str(), nullptr));
+    EXPECT_EQ(read_all("PUZ.001"), "data");
+    EXPECT_FALSE(write("PUZH.1", "table"));
+    EXPECT_TRUE(listing("*").empty());
+}
+
+TEST_F(TwoFolders, OneFolderForBothIsTheOldArrangement) {
+    put(player / "PUZ.001", "data and player in one");
+    ASSERT_TRUE(pc::files_use_folders(player.c_str(), player.c_str()));
+    EXPECT_EQ(read_all("PUZ.001"), "data and player in one");
+    // Writing a name that folder holds is allowed again: it is the player's folder too.
+    EXPECT_TRUE(write("PUZ.001", "rewritten"));
+    EXPECT_EQ(get(player / "PUZ.001"), "rewritten");
+    EXPECT_FALSE(pc::files_use_folders((data / "missing").c_str(), player.c_str()));
+    EXPECT_EQ(read_all("PUZ.001"), "rewritten");
+}
+
+TEST(DataFolder, FoundBesideTheProgramAsBuiltOrAsInstalled) {
+    char t[] = "/tmp/quadrello-prefix-XXXXXX";
+    const fs::path root = mkdtemp(t);
+    fs::create_directories(root / "build/bin");
+    fs::create_directories(root / "build/data");
+    fs::create_directories(root / "usr/games");
+    fs::create_directories(root / "usr/share/games/quadrello");
+    std::ofstream(root / "build/data/C_Z88.FNT") << "f";
+    std::ofstream(root / "usr/share/games/quadrello/c_z88.fnt") << "f";
+    EXPECT_EQ(fs::canonical(pc::find_data_folder((root / "build/bin/quadrello").string(), "")),
+              root / "build/data");
+    EXPECT_EQ(fs::canonical(pc::find_data_folder((root / "usr/games/quadrello").string(), "")),
+              root / "usr/share/games/quadrello");
+    // Elsewhere, the folder the build was made to install into.
+    EXPECT_EQ(pc::find_data_folder("/nowhere/quadrello", (root / "build/data").string()),
+              (root / "build/data").string());
+    // A folder that lacks files names the first missing one.
+    EXPECT_STREQ(pc::missing_data_file((root / "build/data").string()), "NRS0.MCP");
+    for (int i = 0; i < pc::DATA_FILE_COUNT; ++i)
+        std::ofstream(root / "build/data" / pc::DATA_FILE_NAMES[i]) << "x";
+    EXPECT_EQ(pc::missing_data_file((root / "build/data").string()), nullptr);
+    fs::remove_all(root);
 }
 
 } // namespace

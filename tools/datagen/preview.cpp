@@ -5,8 +5,11 @@
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/cmf.h"
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/measure.h"
 #include "tools/datagen/motifs.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -162,6 +165,18 @@ Picture with_game_texts(const Screen& s) {
 
 } // namespace
 
+void print_measures(const GameData& data) {
+    std::printf("puzzle  look-alikes  clarity  nearest   median  motif\n");
+    for (size_t i = 0; i < data.puzzles.size(); ++i) {
+        const PieceMeasure m = measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
+        const float nearest = *std::min_element(m.nearest.begin(), m.nearest.end());
+        std::array<float, PIECES> s = m.nearest;
+        std::sort(s.begin(), s.end());
+        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest), double(s[20]),
+                    motif_name(int(i + 1)).c_str());
+    }
+}
+
 bool write_preview(const GameData& data, const std::string& dir) {
     bool ok = true;
     // Contact sheet: every picture at half size, eight to a row, named.
@@ -180,6 +195,15 @@ bool write_preview(const GameData& data, const std::string& dir) {
         place(data.puzzles[i], data.puzzles[i].pal, std::to_string(i + 1) + " " + motif_name(int(i + 1)));
     }
     ok &= sheet.save(dir + "/contact_sheet.png");
+
+    // Every puzzle picture at its own size, as the game shows it.
+    for (size_t i = 0; i < data.puzzles.size(); ++i) {
+        Sheet full(W, H);
+        full.picture(data.puzzles[i], data.puzzles[i].pal, 0, 0, 1);
+        char name[40];
+        std::snprintf(name, sizeof name, "/puzzle_%02zu.png", i + 1);
+        ok &= full.save(dir + name);
+    }
 
     // Each screen at 2x with its click fields in magenta.
     for (const Screen& s : data.screens) {

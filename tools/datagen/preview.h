@@ -10,5 +10,7 @@
 namespace datagen {
 
 bool write_preview(const GameData& data, const std::string& dir);
+// One line a puzzle: its look-alike pieces and how clear its least distinct pieces are.
+void print_measures(const GameData& data);
 
 } // namespace datagen

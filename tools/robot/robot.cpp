@@ -16,8 +16,10 @@
 #include "game/entry.h"
 #include "platform/backend.h"
 #include "platform/comforts.h"
+#include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/png.h"
+#include "platform/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
 #include "game/state.h"
@@ -165,9 +167,9 @@ int main(int argc, char** argv) {
         if (arg == "--data" && i + 1 < argc) data = argv[++i];
         else if (arg == "--workdir" && i + 1 < argc) workdir = argv[++i];
         else if (arg == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--lang" && i + 1 < argc) pc::comfort_options().english = std::strcmp(argv[++i], "en") == 0;
-        else if (arg == "--no-autosave") pc::comfort_options().autosave = false;
-        else if (arg == "--no-pause") pc::comfort_options().pause_when_unfocused = false;
+        else if (arg == "--lang" && i + 1 < argc) pc::settings.language = std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
+        else if (arg == "--no-autosave") pc::settings.autosave = false;
+        else if (arg == "--no-pause") pc::settings.pause_when_unfocused = false;
         else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
         else return usage();
     }
@@ -192,17 +194,15 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(workdir, ec);
     workdir = fs::absolute(workdir);
-    // The game's data files beside its own files, as an installed game has them.
-    if (fs::is_directory(data, ec)) {
-        for (const auto& e : fs::directory_iterator(data, ec)) {
-            if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
-            fs::copy_file(e.path(), workdir / e.path().filename(),
-                          fs::copy_options::overwrite_existing, ec);
-        }
-    } else {
+    // The data read in place, as an installed game reads it; the work directory is the
+    // player's folder.
+    if (!fs::is_directory(data, ec)) {
         std::fprintf(stderr, "robot: no data directory %s (the game runs without its files)\n",
                      data.c_str());
+        data.clear();
     }
+    const std::string data_folder = data.empty() ? std::string() : fs::absolute(data, ec).string();
+    if (!pc::files_use_folders(data_folder.c_str(), workdir.c_str())) return 2;
     if (chdir(workdir.c_str()) != 0) return 2;
 
     pc::headless_start(seed, &runner);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# install_check.sh BUILD_DIR ROBOT SMOKE_SCRIPT
+set -euo pipefail
+build=$1 robot=$2 smoke=$3
+tmp=$(mktemp -d /tmp/quadrello-install-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$tmp/usr
+cmake --install "$build" --prefix "$prefix" > "$tmp/install.log"
+game=$prefix/games/quadrello
+data=$prefix/share/games/quadrello
+for f in "$game" "$data/C_Z88.FNT" "$data/PUZ.003" "$data/PUZ007.CMF" \
+         "$prefix/share/man/man6/quadrello.6.gz"; do
+  [ -f "$f" ] || fail "not installed: $f"
+done
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/quadrello.png
+  [ -f "$icon" ] || fail "no icon of $size"
+  # The PNG header says the size, 8 bits and RGBA (colour type 6).
+  [ "$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x0806' "$size" "$size")" ] ||
+    fail "icon $size is not ${size}x${size} RGBA"
+done
+[ "$(ls "$data" | wc -l)" -eq 30 ] || fail "the data folder should hold the 30 data files"
+desktop=$(ls "$prefix"/share/applications/*.desktop)
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
+desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
+appstreamcli validate --no-net "$metainfo" > "$tmp/appstream.log" ||
+  { cat "$tmp/appstream.log"; fail "appstreamcli validate $metainfo"; }
+gzip -dc "$prefix/share/man/man6/quadrello.6.gz" | grep -qF 'B \-\-no\-autosave' || fail "manual page"
+
+[ "$("$game" --version)" = "quadrello 1.0" ] || fail "--version"
+"$game" --help | grep -q -- '--no-autosave' || fail "--help"
+"$game" --frobnicate 2> "$tmp/err" && fail "a bad option must fail"
+grep -q "unknown option" "$tmp/err" || fail "a bad option's message"
+
+# Without a display the game says so in one line and ends; it found its data first (no
+# message about data files), and made the player's folder.
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/share XDG_CONFIG_HOME=$tmp/home/config
+set +e
+SDL_VIDEODRIVER=nothing-here "$game" > /dev/null 2> "$tmp/err"
+status=$?
+set -e
+[ $status -eq 1 ] || fail "no display: exit status $status"
+[ "$(wc -l < "$tmp/err")" -eq 1 ] || { cat "$tmp/err"; fail "no display: one line"; }
+grep -q "no display" "$tmp/err" || fail "no display: the message"
+[ -d "$XDG_DATA_HOME/quadrello" ] || fail "no player's folder"
+# A data file gone from the installed data is named.
+mv "$data/PUZ.002" "$tmp/"
+SDL_VIDEODRIVER=nothing-here "$game" > /dev/null 2> "$tmp/err" || true
+grep -q "PUZ.002 is missing from $(realpath "$data")" "$tmp/err" || { cat "$tmp/err"; fail "missing data"; }
+mv "$tmp/PUZ.002" "$data/"
+
+# The robot plays a first puzzle against the installed data: the highscore tables land in the
+# player's folder and nothing changes in the data folder.
+(cd "$data" && sha256sum ./*) > "$tmp/before"
+player=$XDG_DATA_HOME/quadrello
+(cd "$tmp" && "$robot" --data "$data" --workdir "$player" "$smoke" > "$tmp/robot.log" 2>&1) ||
+  { cat "$tmp/robot.log"; fail "robot"; }
+for f in PUZH.1 PUZHIGH.DAT; do
+  [ "$(stat -c %s "$player/$f")" -eq 280 ] || fail "no highscore table $f in the player's folder"
+done
+(cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
+# The player's folder holds the tables and the autosave the completion wrote, nothing else.
+[ "$(ls -A "$player")" = "$(printf 'AUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] || fail "stray files: $(ls -A "$player")"
+echo "installed layout, launcher, metainfo, data and player's folder: all good"
