@@ -261,4 +261,43 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     EXPECT_EQ(read_bytes(run.out_dir + "/menu_after.png"), read_bytes(run.out_dir + "/menu.png"));
 }
 
+TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
+    const std::string script =
+        "wait 20000\nshot klick.png\nclick 300 60\ntype " + std::string(PLAYER) +
+        "\nkey enter\nwait 8000\n" + park() + "shot menu.png\n" + music_off() + click(102, 110) +
+        wait() + "solve 21\n" + park() + "state board.json\n" + "shot board.png\nsolve\n" + wait() +
+        park() + "state done.json\n" + "shot done.png\n" + click(150, 100) + wait() + park() +
+        "shot table.png\n" + click(285, 190) + wait() + SAVE_AS_HAND;
+    const RobotRun en = run_robot(script, "", 1, "", "--lang en");
+    const RobotRun de = run_robot(script);
+    ASSERT_EQ(en.exit_code, 0) << en.output;
+    ASSERT_EQ(de.exit_code, 0) << de.output;
+    const auto shot = [&](const char* name) { return read_png(en.out_dir + "/" + name); };
+    EXPECT_TRUE(shows_text(shot("klick.png"), "CLICK", 2, 190));
+    const Image menu = shot("menu.png");
+    EXPECT_TRUE(shows_text(menu, "CURRENT > 1", 242, 2));
+    EXPECT_TRUE(shows_text(menu, "HIGHSCORE 0", 208, 187));
+    EXPECT_TRUE(shows_text(menu, "PLAY", 112, 107)); // the menu picture's own label
+    EXPECT_TRUE(shows_text(menu, "NEW GAME", 179, 160));
+    const Json board = read_state(en.out_dir + "/board.json");
+    const Image board_shot = shot("board.png");
+    EXPECT_TRUE(shows_text(board_shot, "MOVE 21", 8, 8));
+    EXPECT_TRUE(shows_text(board_shot, "HINTS 0", 58, 8));
+    EXPECT_TRUE(
+        shows_text(board_shot, "RIGHT " + std::to_string(board.num("correct_count")), 183, 8));
+    EXPECT_TRUE(shows_text(board_shot, "TIME " + std::to_string(board.num("time_units")), 263, 8));
+    const std::string score =
+        std::to_string(read_state(en.out_dir + "/done.json").num("last_score"));
+    EXPECT_TRUE(shows_text(shot("done.png"), "SCORE REACHED --->  " + score, 19, 29));
+    EXPECT_TRUE(shows_text(shot("done.png"), "NEW H-I-G-H-SCORE --->  " + score, 39, 39));
+    EXPECT_TRUE(shows_text(shot("table.png"), " SCORES PUZZLE NO. 1", 20, 188));
+    // The German game is the German game; the files are the same in both.
+    EXPECT_TRUE(shows_text(read_png(de.out_dir + "/menu.png"), "AKTUELL > 1", 242, 2));
+    for (const char* file : {"PUZH.1", "PUZHIGH.DAT", "HAND.PGS", "AUTOSAVE.PGS"}) {
+        const auto bytes = read_bytes(en.workdir + "/" + file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(bytes, read_bytes(de.workdir + "/" + file)) << file;
+    }
+}
+
 } // namespace
