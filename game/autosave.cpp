@@ -1,6 +1,6 @@
 #include "game/autosave.h"
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/settings.h"
 #include "storage/saved_game.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "game/frame.h"
-#include "game/state.h"
+#include "core/frame.h"
+#include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstring>
 
-#include "game/texts.h"
+#include "core/texts.h"
 #include "graphics/pages.h"
 #include "platform/comforts.h"
 #include "platform/machine.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "game/hint_menu.h"
 
 #include "game/board.h"
-#include "game/frame.h"
-#include "game/state.h"
+#include "core/frame.h"
+#include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "game/screens.h"
-#include "game/state.h"
-#include "game/texts.h"
+#include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "text/font.h"
+#include "core/font.h"
 #include "text/line_input.h"
 
 namespace {

@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-#include "game/frame.h"
+#include "core/frame.h"
 #include "game/play.h"
 #include "game/screens.h"
-#include "game/state.h"
-#include "game/texts.h"
+#include "core/state.h"
+#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "sound/music.h"
-#include "storage/highscore_screens.h"
+#include "game/highscore_screens.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
 #include "text/file_selector.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "game/autosave.h"
 #include "game/board.h"
-#include "game/frame.h"
+#include "core/frame.h"
 #include "game/hint_menu.h"
-#include "game/state.h"
-#include "game/texts.h"
+#include "core/state.h"
+#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -15,9 +15,9 @@
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "storage/highscore_screens.h"
+#include "game/highscore_screens.h"
 #include "storage/highscores.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "game/frame.h"
-#include "game/state.h"
+#include "core/frame.h"
+#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"

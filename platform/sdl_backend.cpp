@@ -414,13 +414,18 @@ class SdlBackend final : public Backend {
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
         text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                  TEXT_WIDTH, TEXT_HEIGHT);
+        if (!picture || !text) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
         SDL_StartTextInput();
         windowed_w = w;
         windowed_h = h;
         if (!settings.fullscreen) remember_windowed_geometry();
         else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
         sdl_input_open();
-        return picture && text;
+        return true;
     }
 
     // Whether a window whose top-left corner is at x, y would show a grip on some display

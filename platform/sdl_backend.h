@@ -3,7 +3,8 @@
 
 namespace pc {
 
-// Opens the window (and the audio device, when there is one) and installs the backend.
+// Opens the window (and the audio device, when there is one) and installs the backend. When the
+// window, its renderer or a texture cannot be made it prints SDL's reason and returns false.
 bool sdl_backend_start();
 
 } // namespace pc

@@ -1,6 +1,6 @@
 #include "storage/archive.h"
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/machine.h"
 #include "storage/le_bytes.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "game/state.h"
-#include "game/texts.h"
+#include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
-#include "text/font.h"
+#include "core/font.h"
 #include "text/line_input.h"
 
 FileSelectorState file_selector;

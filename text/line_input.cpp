@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
-#include "text/font.h"
+#include "core/font.h"
 
 LineInputState line_input;
 

@@ -8,9 +8,10 @@
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
 #include "platform/headless.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "storage/archive.h"
 #include "tests/data/data_files.h"
+#include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +24,7 @@ class GameLoader : public ::testing::Test {
         ASSERT_FALSE(datatest::data_dir().empty());
         old_dir = fs::current_path();
         fs::current_path(datatest::data_dir());
-        pc::headless_start(0);
-        graphics = GraphicsState{};
+        testsupport::reset_program_state();
     }
     void TearDown() override { fs::current_path(old_dir); }
 };

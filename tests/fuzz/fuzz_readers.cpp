@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
 #include "platform/headless.h"
@@ -16,7 +16,7 @@
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
 #include "text/file_selector.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 
 #include "game/board.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
-#include "tests/game/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 

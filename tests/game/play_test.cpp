@@ -8,12 +8,12 @@
 
 #include "game/hint_menu.h"
 #include "game/play.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mouse.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
-#include "tests/game/game_fixture.h"
-#include "text/font.h"
+#include "tests/support/game_fixture.h"
+#include "core/font.h"
 #include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
 

@@ -2,12 +2,12 @@
 // texts and the pointer, copy it to the screen. Run: build/release/bin/bench_frame
 #include <benchmark/benchmark.h>
 
-#include "game/frame.h"
+#include "core/frame.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
-#include "text/font.h"
+#include "core/font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graphics/blit.h"
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/mcp.h"
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace fs = std::filesystem;
 

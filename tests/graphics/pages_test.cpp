@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "graphics/blit.h"
-#include "graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 #include "graphics/mcp.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/dos_names.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
+#include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ class Files : public ::testing::Test {
         char templ[] = "/tmp/quadrello-files-XXXXXX";
         dir = mkdtemp(templ);
         fs::current_path(dir);
-        pc::headless_start(0);
+        testsupport::reset_program_state();
     }
     void TearDown() override {
         pc::files_close_all();

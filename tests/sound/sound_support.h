@@ -15,6 +15,7 @@
 #include "sound/fm.h"
 #include "sound/music.h"
 #include "sound/player.h"
+#include "tests/support/fresh_state.h"
 
 namespace sound_test {
 
@@ -107,13 +108,7 @@ inline bool is_opl2_register(uint8_t reg) {
            op_slot(reg, 0xE0);
 }
 
-inline void fresh_machine() {
-    pc::headless_start(0);
-    fm = FmState{};
-    player = PlayerState{};
-    music = MusicState{};
-    MusicBuffer.fill(0);
-}
+inline void fresh_machine() { testsupport::reset_program_state(); }
 
 inline void install_fake(FakeChip& chip) {
     pc::register_port_device(FM_INDEX_PORT, &chip);

@@ -142,7 +142,7 @@ void label_title_frames(std::vector<Screen>& puzt, Lang lang) {
 
 } // namespace
 
-Intro make_intro(const RgbImage& reveal_motif) {
+Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize) {
     Intro intro;
     // NRS1 on its own; NRS0 and NRS2 together.
     Screen nrs1{"NRS1.MCP", finish(studio_card(Lang::German), index_range(1, 223)), {}};
@@ -171,7 +171,11 @@ Intro make_intro(const RgbImage& reveal_motif) {
     outs.push_back(&intro.reveal_record);
     Palette shared = {};
     ui::apply(shared);
-    quantize(images, index_range(1, 223), shared, outs);
+    if (shared_quantize) {
+        shared_quantize(images, index_range(1, 223), shared, outs);
+    } else {
+        quantize(images, index_range(1, 223), shared, outs);
+    }
     intro.reveal_record.pal = shared;
     for (Screen& s : puzt) s.pic.pal = shared;
 

@@ -6,6 +6,7 @@
 #include "tools/datagen/labels.h"
 #include "tools/datagen/picture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,16 @@ Screen make_highscores(Lang lang);
 Screen make_file_dialog(Lang lang);
 
 // The intro pictures (NRS0, NRS1, NRS2, PUZT000 to PUZT006) and the archive record that the
-// intro reveals in PUZT006's colours, quantised together with the intro frames.
+// intro reveals in PUZT006's colours, quantised together with the intro frames. The quantiser
+// that gives the intro frames and the revealed picture their shared palette can be another
+// (the picture-pack tool brings its own for photographs).
 struct Intro {
     std::vector<Screen> screens;
     Picture reveal_record;
 };
-Intro make_intro(const RgbImage& reveal_motif);
+using SharedQuantizer = std::function<void(const std::vector<const RgbImage*>&, const std::vector<uint8_t>&,
+                                           Palette&, const std::vector<Picture*>&)>;
+Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize = {});
 // The English intro pictures with labels (NRS1E, PUZT000E to PUZT006E), in the colours of the
 // German ones; the band, the landscape and the revealed record have no words and serve both.
 std::vector<Screen> make_intro_english(const RgbImage& reveal_motif);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/entry.h"
+#include "entry/entry.h"
 #include "platform/backend.h"
 #include "platform/comforts.h"
 #include "platform/folders.h"
@@ -22,7 +22,7 @@
 #include "platform/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/pages.h"
 
 namespace fs = std::filesystem;

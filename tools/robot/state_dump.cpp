@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/state.h"
+#include "core/state.h"
 #include "graphics/mouse.h"
 #include "platform/backend.h"
 #include "platform/opl.h"

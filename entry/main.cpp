@@ -1,0 +1,76 @@
+// The game in a real window with sound.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "entry/entry.h"
+#include "platform/folders.h"
+#include "platform/machine.h"
+#include "platform/sdl_backend.h"
+#include "platform/settings.h"
+
+namespace {
+
+std::string own_path() {
+    char exe[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+
+// The data folder (read-only) and the player's folder (highscores, saved games). A missing
+// file is said in one line and the game goes on without it, as it always has.
+// QUADRELLO_DATA names another data folder, such as a pack of the player's own pictures.
+void choose_folders() {
+    const char* chosen = std::getenv("QUADRELLO_DATA");
+    const std::string data = chosen && chosen[0]
+                                 ? std::string(chosen)
+                                 : pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA);
+    if (data.empty()) {
+        std::fprintf(stderr,
+                     "QUADRELLO: the game's data files (C_Z88.FNT and the rest) are neither beside "
+                     "the program nor in %s; reinstall the game, or start it with ./play.sh in "
+                     "its source folder, which builds them\n",
+                     QUADRELLO_INSTALLED_DATA);
+    } else if (const char* missing = pc::missing_data_file(data)) {
+        std::fprintf(stderr,
+                     "QUADRELLO: the data file %s is missing from %s; reinstall the game, or "
+                     "start it with ./play.sh in its source folder, which builds it\n",
+                     missing, data.c_str());
+    }
+    const std::string player = pc::player_folder_path();
+    if (player.empty() || !pc::make_folders(player)) {
+        std::fprintf(stderr,
+                     "QUADRELLO: there is no folder for highscores and saved games (%s); set "
+                     "XDG_DATA_HOME or HOME to a writable place to keep them\n",
+                     player.empty() ? "neither XDG_DATA_HOME nor HOME is set" : player.c_str());
+        pc::files_use_folders(data.c_str(), nullptr);
+        return;
+    }
+    pc::files_use_folders(data.c_str(), player.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const pc::CommandLine command = pc::settings_start(argc, argv);
+    switch (command.action) {
+    case pc::CommandAction::Help:
+        std::fputs(pc::settings_help_text(), stdout);
+        return 0;
+    case pc::CommandAction::Version:
+        std::printf("quadrello %s\n", QUADRELLO_VERSION);
+        return 0;
+    case pc::CommandAction::Error:
+        std::fprintf(stderr, "quadrello: %s (see quadrello --help)\n", command.message.c_str());
+        return 2;
+    case pc::CommandAction::Run:
+        break;
+    }
+    choose_folders();
+    // sdl_backend_start has said on stderr why it could not open the window.
+    if (!pc::sdl_backend_start()) return 1;
+    run_game();
+    pc::machine_exit();
+}

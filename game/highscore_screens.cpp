@@ -1,0 +1,172 @@
+#include "game/highscore_screens.h"
+
+#include <cstddef>
+
+#include "core/frame.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "graphics/mcp.h"
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#include "sound/music.h"
+#include "storage/highscores.h"
+#include "core/font.h"
+
+namespace {
+
+constexpr int16_t BACKGROUND_PAGE = 4;
+constexpr int16_t FRAME_PAGE = 5;
+constexpr const char* COLUMN_HEADER = "NAME................SCORE......ZUG..........ZEIT";
+
+enum class Press : uint8_t { None, Right, Reset, Continue, Other };
+
+void enter_screen(const char* picture) {
+    fade_out();
+    clear_page(0, 0);
+    load_mcp(5, BACKGROUND_PAGE, picture, 1);
+    apply_palette();
+}
+
+void compose_title(char* title, int32_t puzzle) {
+    char digits[12];
+    format_decimal(puzzle, digits);
+    copy_string(title, 32, tr(" SCORES PUZZLE NR. "));
+    int used = 0;
+    while (title[used]) ++used;
+    copy_string(title + used, 32 - used, digits);
+}
+
+void cycle_colours() {
+    wait_retrace();
+    rotate_palette(143, 191, graphics.current_palette);
+    apply_palette();
+}
+
+// Pointer, the frame onto the screen, and what the press (if any) hit.
+Press finish_frame() {
+    mouse_poll();
+    draw_pointer();
+    copy_page(FRAME_PAGE, 0);
+    mouse.mouse_button_state = mouse_buttons();
+    if (!accept_click(mouse.mouse_button_state)) return Press::None;
+    if (mouse.mouse_button_state == 2) return Press::Right;
+    const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
+    if (x > 17 && x < 82 && y > 183) return Press::Reset;
+    if (x > 267 && x < 302 && y > 183) return Press::Continue;
+    return Press::Other;
+}
+
+const HighscoreEntry& row_entry(const HighscoreTable& table, int row) {
+    return table[static_cast<std::size_t>(HIGHSCORE_SLOTS - 1 - row)];
+}
+
+// The rows of a puzzle table: a dark pass at y and the coloured pass at y + shift.
+void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour,
+                      uint8_t time_colour) {
+    char name[HIGHSCORE_NAME_SIZE + 1];
+    for (int r = 0; r < HIGHSCORE_SLOTS - 1; ++r) {
+        const HighscoreEntry& e = row_entry(highscores.puzzle_highscores, r);
+        name_to_text(e, name);
+        const int32_t time = time_to_int(e.time);
+        const auto y = static_cast<int16_t>(104 + 10 * r);
+        const auto yc = static_cast<int16_t>(y + shift);
+        draw_text(FRAME_PAGE, name, 20, y, 0, -1);
+        draw_number(FRAME_PAGE, e.score, 170, y, 0, -1);
+        draw_number(FRAME_PAGE, e.count, 224, y, 0, -1);
+        draw_number(FRAME_PAGE, time, 300, y, 0, -1);
+        draw_text(FRAME_PAGE, name, 20, yc, 255, -1);
+        draw_number(FRAME_PAGE, e.score, 170, yc, score_colour, -1);
+        draw_number(FRAME_PAGE, e.count, 224, yc, moves_colour, -1);
+        draw_number(FRAME_PAGE, time, 300, yc, time_colour, -1);
+    }
+}
+
+void draw_total_rows() {
+    char name[HIGHSCORE_NAME_SIZE + 1];
+    for (int r = 0; r < HIGHSCORE_SLOTS - 1; ++r) {
+        const HighscoreEntry& e = row_entry(highscores.total_highscores, r);
+        name_to_text(e, name);
+        const auto y = static_cast<int16_t>(104 + 10 * r);
+        const auto yc = static_cast<int16_t>(y + 1);
+        draw_text(FRAME_PAGE, name, 50, y, 0, -1);
+        draw_number(FRAME_PAGE, e.score, 200, y, 0, -1);
+        draw_text(FRAME_PAGE, "1-", 240, y, 0, -1);
+        draw_number_left(FRAME_PAGE, e.count, 254, y, 0, -1);
+        draw_text(FRAME_PAGE, name, 50, yc, 225, -1);
+        draw_number(FRAME_PAGE, e.score, 200, yc, 255, -1);
+        draw_text(FRAME_PAGE, "1-", 240, yc, 255, -1);
+        draw_number_left(FRAME_PAGE, e.count, 254, yc, 225, -1);
+    }
+}
+
+void puzzle_page() {
+    char title[32];
+    for (;;) {
+        cycle_colours();
+        compose_title(title, game.current_puzzle);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
+        music_tick();
+        draw_text(FRAME_PAGE, title, 121, 189, 0, -1);
+        draw_text(FRAME_PAGE, title, 120, 188, 245, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 21, 91, 0, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 90, 245, -1);
+        draw_puzzle_rows(1, 170, 225, 225);
+        switch (finish_frame()) {
+        case Press::Right:
+        case Press::Continue:
+            return;
+        case Press::Reset:
+            reset_puzzle_highscores();
+            save_puzzle_highscores();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void total_page() {
+    for (;;) {
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
+        music_tick();
+        cycle_colours();
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 111, 189, 0, -1);
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 110, 188, 245, -1);
+        draw_total_rows();
+        switch (finish_frame()) {
+        case Press::Right:
+        case Press::Continue:
+            return;
+        case Press::Reset:
+            reset_total_highscores();
+            save_total_highscores();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void show_highscores() {
+    enter_screen("PUZK008.MCP");
+    puzzle_page();
+    total_page();
+}
+
+void show_result_highscores(uint8_t puzzle) {
+    enter_screen("PUZK007.MCP");
+    char title[32];
+    for (;;) {
+        compose_title(title, puzzle);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
+        music_tick();
+        draw_text(FRAME_PAGE, title, 20, 189, 0, -1);
+        draw_text(FRAME_PAGE, title, 20, 188, 225, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 93, 0, -1);
+        draw_puzzle_rows(-1, 228, 234, 232);
+        const Press press = finish_frame();
+        if (press == Press::Right || press == Press::Continue) return;
+    }
+}

@@ -1,0 +1,73 @@
+// One reset of the whole program state, for every fixture: a fresh headless machine, then the
+// state object of every subsystem the test links assigned a fresh one, the music buffer cleared.
+// A test sees the headers of exactly the floors it links (each library exposes only its own
+// folder), so a storage test resets the floors up to storage and needs nothing above them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+
+#if __has_include("graphics/pages.h")
+#include "graphics/mouse.h"
+#include "graphics/pages.h"
+#define FRESH_STATE_GRAPHICS 1
+#endif
+#if __has_include("sound/music.h")
+#include "sound/fm.h"
+#include "sound/music.h"
+#include "sound/player.h"
+#define FRESH_STATE_SOUND 1
+#endif
+#if __has_include("core/state.h")
+#include "core/font.h"
+#include "core/state.h"
+#define FRESH_STATE_CORE 1
+#endif
+#if __has_include("storage/highscores.h")
+#include "storage/highscores.h"
+#define FRESH_STATE_STORAGE 1
+#endif
+#if __has_include("text/line_input.h")
+#include "text/file_selector.h"
+#include "text/line_input.h"
+#define FRESH_STATE_TEXT 1
+#endif
+#if __has_include("game/screens.h")
+#include "game/screens.h"
+#define FRESH_STATE_SCREENS 1
+#endif
+
+namespace testsupport {
+
+inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* events = nullptr) {
+    pc::headless_start(start_time, events);
+#ifdef FRESH_STATE_GRAPHICS
+    graphics = GraphicsState{};
+    graphics.screen_memory = pc::vga_memory(); // as the program entry sets it
+    mouse = MouseState{};
+#endif
+#ifdef FRESH_STATE_SOUND
+    fm = FmState{};
+    player = PlayerState{};
+    music = MusicState{};
+    MusicBuffer.fill(0);
+#endif
+#ifdef FRESH_STATE_CORE
+    font = FontState{};
+    game = GameState{};
+#endif
+#ifdef FRESH_STATE_STORAGE
+    highscores = HighscoreState{};
+#endif
+#ifdef FRESH_STATE_TEXT
+    line_input = LineInputState{};
+    file_selector = FileSelectorState{};
+#endif
+#ifdef FRESH_STATE_SCREENS
+    screens = ScreensState{};
+#endif
+}
+
+} // namespace testsupport
