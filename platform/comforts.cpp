@@ -18,6 +18,9 @@ constexpr uint64_t CELL_REPEAT_NS = 150 * NS_PER_MS;
 constexpr int FREE_STEP = 4;
 constexpr int STICK_DEAD_ZONE = 6000;
 constexpr int HOT_SPOT = 4;
+// On the board the pointer stops 2 pixels inside a cell's top-left corner: the piece in the hand,
+// drawn from the pointer, then covers the cell it will land in.
+constexpr int CELL_INSET = 2;
 constexpr int X_LIMIT = SCREEN_WIDTH - 1;
 constexpr int Y_LIMIT = SCREEN_HEIGHT - 1;
 
@@ -117,12 +120,12 @@ int pointer_step(int p, int direction, int grid, bool fine, int limit) {
     const int cells = (limit + 1) / grid;
     const int here = std::clamp((std::clamp(p, 0, limit) + HOT_SPOT) / grid, 0, cells - 1);
     const int cell = std::clamp(here + direction, 0, cells - 1);
-    return cell * grid + grid / 2 - HOT_SPOT;
+    return cell * grid + CELL_INSET;
 }
 
 double held_key_speed(uint64_t held_ms, bool fine) {
     if (fine) return 20.0;
-    return std::min(60.0 + 0.4 * static_cast<double>(held_ms), 360.0);
+    return std::min(60.0 + 0.25 * static_cast<double>(held_ms), 300.0);
 }
 
 double stick_speed(int deflection, uint64_t held_ms) {

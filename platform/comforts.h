@@ -33,17 +33,15 @@ void comforts_update(uint64_t now_ns);
 // default) moves freely.
 void pointer_grid(int cell_pixels);
 
-// ---- Pause
-// --------------------------------------------------------------------------------------- The
-// window's state as the backend sees it.
+// ---- Pause -------------------------------------------------------------------------------------
+// The window's state as the backend sees it.
 void window_state(bool minimised, bool focused);
 // Whether the machine stands still: no refresh, no timer interrupt, no sound, no time.
 bool machine_paused();
 
-// ---- Help page
-// ----------------------------------------------------------------------------------- The game's
-// help page; F1 runs it at the next input call of the game (mouse or keyboard), and it returns when
-// help_wait_dismiss does.
+// ---- Help page ---------------------------------------------------------------------------------
+// The game's help page; F1 runs it at the next input call of the game (mouse or keyboard), and
+// it returns when help_wait_dismiss does.
 void set_help_routine(void (*routine)());
 // Called by the machine at every input call of the game: runs the help page when F1 asked for it.
 void help_poll();
@@ -51,10 +49,10 @@ void help_poll();
 // the key is taken from the buffer, the press is never seen by the game.
 void help_wait_dismiss();
 
-// ---- Pure motion rules (tested as tables)
-// -------------------------------------------------------- One arrow press on an axis from pointer
-// pixel p (0..limit): with a grid, to the next cell (the pointer at the cell's middle, less its
-// 4-pixel hot-spot offset); without, a step of 4 pixels; fine, 1 pixel.
+// ---- Pure motion rules (tested as tables) -------------------------------------------------------
+// One arrow press on an axis from pointer pixel p (0..limit): with a grid, to the next cell
+// (the pointer 2 pixels inside its top-left corner, where a held piece covers the cell);
+// without, a step of 4 pixels; fine, 1 pixel.
 int pointer_step(int p, int direction, int grid, bool fine, int limit);
 // Speed in pixels per second of a key held ms milliseconds (after the first step).
 double held_key_speed(uint64_t held_ms, bool fine);

@@ -26,12 +26,12 @@ TEST(Comforts, ArrowStepsOnAndOffTheBoard) {
         {160, 1, 0, false, 319, 164},  // a free step of 4
         {2, -1, 0, false, 319, 0},     // stops at the edge
         {160, -1, 0, true, 319, 159},  // fine: one pixel
-        {160, 1, 40, false, 319, 216}, // hot spot 164 in cell 4: to the middle of cell 5
-        {16, -1, 40, false, 319, 16},  // cell 0 stays cell 0
-        {296, 1, 40, false, 319, 296}, // the last column stays
-        {199, -1, 40, false, 199,
-         136}, // from the bottom edge (in row 4 as the game sees it) to row 3
-        {176, 1, 40, false, 199, 176}, // the last row stays
+        {160, 1, 40, false, 319, 202}, // hot spot 164 in cell 4: into the corner of cell 5
+        {16, -1, 40, false, 319, 2},   // cell 0 stays cell 0
+        {296, 1, 40, false, 319, 282}, // the last column stays
+        // From the bottom edge (in row 4 as the game sees it) to row 3.
+        {199, -1, 40, false, 199, 122},
+        {176, 1, 40, false, 199, 162}, // the last row stays
         {100, 1, 40, true, 319, 101},  // Shift on the board: fine too
         {100, 0, 40, false, 319, 100},
     };
@@ -43,7 +43,7 @@ TEST(Comforts, ArrowStepsOnAndOffTheBoard) {
 TEST(Comforts, HeldKeysAndTheStickAccelerateToATopSpeed) {
     EXPECT_DOUBLE_EQ(pc::held_key_speed(0, false), 60.0);
     EXPECT_GT(pc::held_key_speed(400, false), pc::held_key_speed(100, false));
-    EXPECT_DOUBLE_EQ(pc::held_key_speed(5000, false), 360.0);
+    EXPECT_DOUBLE_EQ(pc::held_key_speed(5000, false), 300.0);
     EXPECT_DOUBLE_EQ(pc::held_key_speed(5000, true), 20.0);
     EXPECT_DOUBLE_EQ(pc::stick_speed(3000, 1000), 0.0); // inside the dead zone
     EXPECT_LT(pc::stick_speed(-32768, 0), 0.0);
@@ -90,17 +90,17 @@ TEST(Comforts, AHeldArrowGlidesAfterItsFirstStepAndOnTheBoardRepeatsCells) {
     EXPECT_EQ(poll().cx, 2 * 156); // still within the hold delay
     pc::headless_run_until(pc::clock_ns() + 550 * pc::NS_PER_MS);
     const int glided = 156 - poll().cx / 2;
-    // Half a second of the ramp from 60 px/s: about 80 pixels.
-    EXPECT_GT(glided, 60);
-    EXPECT_LT(glided, 100);
+    // Half a second of the ramp from 60 px/s: about 60 pixels.
+    EXPECT_GT(glided, 45);
+    EXPECT_LT(glided, 75);
     pc::host_key(pc::HostKey::Left, false);
 
     pc::pointer_grid(40);
     pc::mouse_set_position(2 * 296, 100);
     pc::host_key(pc::HostKey::Left, true); // cell 7 -> 6 at once
-    EXPECT_EQ(poll().cx, 2 * 256);
+    EXPECT_EQ(poll().cx, 2 * 242);
     pc::headless_run_until(pc::clock_ns() + 300 * pc::NS_PER_MS + 2 * 150 * pc::NS_PER_MS);
-    EXPECT_EQ(poll().cx, 2 * 136); // and a cell every 150 ms after the delay: 6 -> 5 -> 4 -> 3
+    EXPECT_EQ(poll().cx, 2 * 122); // and a cell every 150 ms after the delay: 6 -> 5 -> 4 -> 3
     pc::host_key(pc::HostKey::Left, false);
     pc::pointer_grid(0);
 }

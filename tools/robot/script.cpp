@@ -122,26 +122,26 @@ void append_cell_steps(std::vector<Action>& out, int& x, int& y, int cell, bool 
         append_press(out, pad ? ActionKind::Pad : ActionKind::HostKey, pad ? which_pad : which_key,
                      line);
     };
-    // Each step lands the pointer in the middle of the next cell, as the game's hot spot (4
-    // pixels right and down of the pointer) sees it; the game clamps y to 189.
+    // Each step lands the pointer 2 pixels inside the next cell's corner, in that cell as the
+    // game's hot spot (4 pixels right and down of the pointer) sees it.
     auto cell_of = [](int p, int cells) { return std::min((p + 4) / 40, cells - 1); };
     auto cell_x = [&](int p) { return cell_of(p, 8); };
     auto cell_y = [&](int p) { return cell_of(p, 5); };
     while (cell_x(x) < column) {
         step(int(pc::HostKey::Right), int(pc::PadButton::Right));
-        x = (cell_x(x) + 1) * 40 + 16;
+        x = (cell_x(x) + 1) * 40 + 2;
     }
     while (cell_x(x) > column) {
         step(int(pc::HostKey::Left), int(pc::PadButton::Left));
-        x = (cell_x(x) - 1) * 40 + 16;
+        x = (cell_x(x) - 1) * 40 + 2;
     }
     while (cell_y(y) < row) {
         step(int(pc::HostKey::Down), int(pc::PadButton::Down));
-        y = (cell_y(y) + 1) * 40 + 16;
+        y = (cell_y(y) + 1) * 40 + 2;
     }
     while (cell_y(y) > row) {
         step(int(pc::HostKey::Up), int(pc::PadButton::Up));
-        y = (cell_y(y) - 1) * 40 + 16;
+        y = (cell_y(y) - 1) * 40 + 2;
     }
     step(int(pc::HostKey::LeftButton), int(pc::PadButton::A));
 }
