@@ -7,6 +7,7 @@
 #include "tools/datagen/screens.h"
 
 #include <cmath>
+#include <string>
 
 namespace datagen {
 
@@ -60,20 +61,34 @@ Screen make_menu(Lang lang) {
     s.fields.push_back({"puzzle down", left});
     s.fields.push_back({"puzzle up", right});
 
+    // The click fields are the game's; the controls are drawn a little taller where a field is
+    // short, so every row has controls of the same height. The left column holds two actions
+    // (play, quit) as raised buttons among the three option switches.
     struct Row {
-        int y0, y1;
+        int y0, y1;       // click fields, both columns
+        int draw0, draw1; // the controls as drawn
+        bool action;      // the left control starts something rather than switching
         const char* sw;
         const char* bt;
     };
     const Row rows[] = {
-        {107, 114, "SPIELEN", "SPEICHERN"}, {121, 126, "ZÄHLER", "LADEN"}, {133, 140, "MUSIK", "GALERIE"},
-        {147, 153, "SCORE", "HIGHSCORE"},   {159, 167, "ENDE", "NEUSTART"},
+        {107, 114, 106, 114, true, "SPIELEN", "SPEICHERN"},
+        {121, 126, 119, 127, false, "ZÄHLER", "LADEN"},
+        {133, 140, 132, 140, false, "MUSIK", "GALERIE"},
+        {147, 153, 146, 154, false, "SCORE", "HIGHSCORE"},
+        {159, 167, 159, 167, true, "ENDE", "NEUSTART"},
     };
     for (const Row& r : rows) {
         const Rect sw = {96, r.y0, 108, r.y1}, bt = {163, r.y0, 174, r.y1};
-        const int ty = (r.y0 + r.y1) / 2 - 3;
-        c.switch_box(sw);
-        c.arrow_button(bt, 1);
+        const Rect sw_drawn = {96, r.draw0, 108, r.draw1}, bt_drawn = {163, r.draw0, 174, r.draw1};
+        const int ty = (r.draw0 + r.draw1) / 2 - 3;
+        if (r.action) {
+            c.action_button(sw_drawn, r.sw == std::string("ENDE") ? Canvas::Glyph::Stop
+                                                                  : Canvas::Glyph::Play);
+        } else {
+            c.switch_box(sw_drawn);
+        }
+        c.arrow_button(bt_drawn, 1);
         c.text(112, ty, cp437(label(lang, r.sw)), ui::WHITE, 1, ui::BLACK);
         c.text(179, ty, cp437(label(lang, r.bt)), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({r.sw, sw});
