@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its data files, and starts it.
+# Installs what the game needs, builds the game and its data files, and starts it.
 #   ./play.sh [OPTIONS]                     the game's own forty pictures
 #   ./play.sh --pictures FOLDER [OPTIONS]   your own pictures from FOLDER as the forty puzzles
 set -euo pipefail
@@ -18,7 +18,12 @@ if [ "${1:-}" = "--pictures" ]; then
   shift 2
 fi
 
-scripts/setup.sh release
+# Only the game and its data are built; the picture-pack tool too when it is asked for.
+if [ -n "$pictures" ]; then
+  scripts/setup.sh pictures
+else
+  scripts/setup.sh game
+fi
 
 # The game reads its data files where the build made them and keeps the player's highscores
 # and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never

@@ -483,6 +483,11 @@ SdlBackend sdl;
 
 } // namespace
 
+void sdl_show_error(const char* text) {
+    std::fprintf(stderr, "quadrello: %s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+}
+
 bool sdl_backend_start() {
     if (!sdl.open()) return false;
     set_backend(&sdl);

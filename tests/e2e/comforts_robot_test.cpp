@@ -217,9 +217,8 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
-    const std::string as_nobody =
-        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    run = run_robot(startup() + "state menu.json\n" + ENDE, locked, 1, "", "", as_nobody);
+    const std::string script = startup() + "state menu.json\n" + ENDE;
+    run = geteuid() == 0 ? testsupport::run_robot_as(65534, script, locked) : run_robot(script, locked);
     fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").str("player_name"), PLAYER); // it got that far

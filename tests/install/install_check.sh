@@ -61,6 +61,8 @@ for f in PUZH.1 PUZHIGH.DAT; do
   [ "$(stat -c %s "$player/$f")" -eq 280 ] || fail "no highscore table $f in the player's folder"
 done
 (cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
-# The player's folder holds the tables and the autosave the completion wrote, nothing else.
-[ "$(ls -A "$player")" = "$(printf 'AUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] || fail "stray files: $(ls -A "$player")"
+# Besides the tables the autosave the completion wrote, and the folder's lock file (one game at a
+# time), which stays.
+[ "$(ls -A "$player")" = "$(printf '.quadrello.lock\nAUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] ||
+  fail "stray files: $(ls -A "$player")"
 echo "installed layout, launcher, metainfo, data and player's folder: all good"
