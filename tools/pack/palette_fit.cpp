@@ -1,6 +1,7 @@
 #include "tools/pack/palette_fit.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,9 @@ void set_entries(const liq_palette& lp, const std::vector<uint8_t>& free_indices
 bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
                  const std::vector<uint8_t>& free_indices, datagen::Palette& pal,
                  const std::vector<datagen::Picture*>& out, std::string& error) {
+    // libimagequant parallelises with OpenMP, whose idle threads spin and starve the other
+    // pictures' work; pictures are quantised in parallel one a thread instead.
+    omp_set_num_threads(1);
     Attr attr;
     if (!attr.p || free_indices.size() < 2 || free_indices.size() > 256 ||
         rgb_images.size() != out.size()) {
