@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 
 namespace pack {
 
@@ -46,6 +47,15 @@ void set_entries(const liq_palette& lp, const std::vector<uint8_t>& free_indices
         pal[at + 1] = to6(lp.entries[k].g);
         pal[at + 2] = to6(lp.entries[k].b);
     }
+}
+
+bool few_colours(const uint8_t* rgb) {
+    std::unordered_set<uint32_t> seen;
+    for (int p = 0; p < datagen::PIXELS; ++p) {
+        seen.insert(uint32_t(rgb[p * 3]) << 16 | uint32_t(rgb[p * 3 + 1]) << 8 | rgb[p * 3 + 2]);
+        if (seen.size() > 4096) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -118,7 +128,9 @@ bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
                 error = "the quantiser cannot remap the picture";
                 return false;
             }
-            liq_set_dithering_level(one.p, 1.0f);
+            // Drawn pictures of few colours (the intro's frames) keep their flat areas clean;
+            // photographs are dithered in full.
+            liq_set_dithering_level(one.p, few_colours(rgb_images[i]) ? 0.25f : 1.0f);
             if (liq_write_remapped_image(one.p, img.p, remapped.data(), remapped.size()) !=
                 LIQ_OK) {
                 error = "the quantiser cannot remap the picture";
