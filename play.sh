@@ -34,7 +34,8 @@ fi
 
 # A pack of the player's pictures has a folder of its own: its data files (remade only when
 # the pictures change) in data/, beside its own highscores and saved games, which never mix
-# with the game's. The name keeps two picture folders of the same name apart.
+# with the game's. The name keeps two picture folders of the same name apart. A folder's name
+# order rarely means much for photographs, so the puzzles rise in difficulty as the game's own do.
 if [ -n "${QUADRELLO_HOME:-}" ]; then
   base="$QUADRELLO_HOME"
 elif [ "${XDG_DATA_HOME:-}" != "" ] && [ "${XDG_DATA_HOME:0:1}" = "/" ]; then
@@ -45,11 +46,10 @@ else
   echo "play.sh: neither QUADRELLO_HOME, XDG_DATA_HOME nor HOME is set: no place for the pack" >&2
   exit 1
 fi
-cmake --build --preset release --target quadrello-pack >/dev/null
 hash="$(printf '%s' "$pictures" | cksum | cut -d' ' -f1)"
 name="$(basename "$pictures")"
 name="${name//[^A-Za-z0-9._-]/_}"
 player="$base/packs/$name-$hash"
 mkdir -p "$player"
-build/release/bin/quadrello-pack --out "$player/data" --if-changed "$pictures"
+build/release/bin/quadrello-pack --out "$player/data" --order difficulty --if-changed "$pictures"
 QUADRELLO_DATA="$player/data" QUADRELLO_HOME="$player" exec "$PWD/build/release/bin/quadrello" "$@"
