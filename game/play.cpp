@@ -2,12 +2,14 @@
 
 #include <cstddef>
 
-#include "game/autosave.h"
-#include "game/board.h"
+#include "core/font.h"
 #include "core/frame.h"
-#include "game/hint_menu.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "game/autosave.h"
+#include "game/board.h"
+#include "game/highscore_screens.h"
+#include "game/hint_menu.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -15,9 +17,7 @@
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "game/highscore_screens.h"
 #include "storage/highscores.h"
-#include "core/font.h"
 
 namespace {
 
