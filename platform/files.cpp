@@ -222,6 +222,7 @@ void file_close(FileHandle h) {
                 fsync(dir);
                 close(dir);
             }
+            if (Backend* b = backend()) b->file_written(f->final_name);
         } else {
             unlinkat(folders.player, f->temp_name, 0);
         }
