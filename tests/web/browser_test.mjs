@@ -128,6 +128,13 @@ async function cpuShare(ms, action) {
   return (after.TaskDuration - before.TaskDuration) / ((Date.now() - t0) / 1000);
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
+// autosave among them).
+async function rowOf(name) {
+  const names = await page.evaluate(() => Module.FS.readdir("/player")
+                                            .filter((n) => /^[^.].*\.PGS$/.test(n)).sort());
+  return Math.max(0, names.indexOf(name));
+}
 
 try {
   // ---- Load: size and time ---------------------------------------------------------------
@@ -172,7 +179,7 @@ try {
   // ---- Load it through the game's file dialog -------------------------------------------
   await press(168, 123);
   await sleep(800);
-  await press(100, 35);
+  await press(100, 35 + 11 * await rowOf("VORLAGE.PGS"));
   await sleep(300);
   await press(33, 130);
   await sleep(1500);
@@ -240,8 +247,9 @@ try {
   for (let i = 0; i < 50 && !fs.existsSync(file); ++i) await sleep(100);
   const bytes = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
   check(bytes.length === 216 && bytes.readInt16LE(0) === 4 && bytes.readInt16LE(2) === 4 &&
-        bytes.readInt32LE(212) === 12345 && bytes[1 + 4] === 1 && bytes[4 + 4] === 0,
-        "the downloaded saved game holds puzzle 4 and the total 12345");
+        bytes.readInt32LE(212) === 12345 && bytes[1 + 4] === 1 && bytes[4 + 4] === 0 &&
+        bytes.readInt32LE(208) === 0,
+        "the downloaded saved game holds puzzle 4, the total 12345 and the given-up score 0");
 
   // The page as a player sees it (taking it holds the page up for a moment: here, not before).
   await page.screenshot({ path: path.join(outDir, "web-page.png") });
@@ -263,7 +271,7 @@ try {
   await throughIntro("Jörg");
   await press(168, 123);
   await sleep(800);
-  await press(100, 35 + 11); // the second file by name: WEBTEST.PGS after VORLAGE.PGS
+  await press(100, 35 + 11 * await rowOf("WEBTEST.PGS"));
   await sleep(300);
   await press(33, 130);
   await sleep(1500);
