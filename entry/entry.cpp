@@ -1,5 +1,6 @@
 #include "entry/entry.h"
 
+#include "core/page_roles.h"
 #include "game/menu.h"
 #include "game/screens.h"
 #include "core/state.h"
@@ -42,7 +43,7 @@ void run_game() {
 
     run_intro();
     refresh_total_highscores();
-    load_mcp(5, 1, "PUZK000.MCP", 0);
+    load_mcp(FRAME_PAGE, SPRITE_PAGE, "PUZK000.MCP", 0);
     new_game();
     run_menu();
 

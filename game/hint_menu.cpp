@@ -1,5 +1,6 @@
 #include "game/hint_menu.h"
 
+#include "core/ui_colours.h"
 #include "game/board.h"
 #include "core/frame.h"
 #include "core/state.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int16_t FRAME_PAGE = 5;
-constexpr int16_t BOARD_PAGE = 4;
 
 void wait_buttons_released() {
     while (mouse_buttons() != 0) music_tick();
@@ -32,15 +31,15 @@ bool ask_for_hint() {
     compose_label_number("SCORE ", game.score);
     uint8_t k = 192;
     for (;;) {
-        copy_page(BOARD_PAGE, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 10, 116, 219, 84, FRAME_PAGE, 30, 32);
         if (++k >= 254) k = 192;
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 9, 188, 0, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 9, 188, ui::BLACK, -1);
         draw_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, k, -1);
         mouse_poll();
         draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         if (mouse.mouse_button_state == 2) return false;
@@ -63,12 +62,12 @@ void show_hint() {
     if (show) {
         ++game.hints_used;
         empty_keyboard();
-        dissolve_to_screen(3);
+        dissolve_to_screen(PICTURE_PAGE);
         while (!pc::key_waiting() && mouse_buttons() == 0) music_tick();
         empty_keyboard();
     }
     mouse.click_latch = 1;
-    dissolve_to_screen(BOARD_PAGE);
+    dissolve_to_screen(BACKGROUND_PAGE);
 }
 
 int16_t game_menu() {
@@ -76,7 +75,7 @@ int16_t game_menu() {
     static constexpr int16_t ROW_BOTTOM[7] = {61, 74, 87, 100, 113, 125, 139};
     int16_t result = -1;
     while (result < 0) {
-        copy_page(BOARD_PAGE, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 0, 0, 148, 116, FRAME_PAGE, 30, 30);
         if (music.music_enabled == 1) {
@@ -89,7 +88,7 @@ int16_t game_menu() {
         if (game.show_grid_lines == 1) draw_toggle_mark(53, 121);
         mouse_poll();
         draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         if (mouse.mouse_button_state == 2) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "game/play.h"
 #include "game/screens.h"
@@ -18,20 +19,18 @@
 
 namespace {
 
-constexpr int16_t MENU_PAGE = 2;
-constexpr int16_t FRAME_PAGE = 5;
 
 void enter_menu() {
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, MENU_PAGE, "PUZK001.MCP", 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, MENU_PAGE, "PUZK001.MCP", 1);
     apply_palette();
     refresh_puzzle_highscores();
 }
 
 void draw_label_number(const char* label, int32_t value, int16_t x, int16_t y) {
     compose_label_number(label, value);
-    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), x, y, 255);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), x, y, ui::WHITE);
 }
 
 void draw_menu_frame() {
@@ -45,22 +44,22 @@ void draw_menu_frame() {
             game.arrow_flash_timer = 0;
         }
     }
-    if (game.arrow_flash == 1) draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, 255, -1);
-    if (game.arrow_flash == 2) draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, 255, -1);
+    if (game.arrow_flash == 1) draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, ui::WHITE, -1);
+    if (game.arrow_flash == 2) draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, ui::WHITE, -1);
     if (game.current_puzzle == game.highest_puzzle) {
         compose_label_number("SCORE ", game.last_score);
-        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, 225);
+        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, ui::YELLOW);
     }
     compose_label_number("HIGHSCORE ", game.total_score);
-    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, 225);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, ui::YELLOW);
     if (game.show_counters == 1) draw_toggle_mark(98, 122);
     if (music.music_enabled == 1) draw_toggle_mark(98, 135);
     if (game.show_score == 1) draw_toggle_mark(98, 148);
     if (game.current_puzzle < game.highest_puzzle)
-        draw_text(FRAME_PAGE, "SPIEL OHNE WERTUNG", -1, 178, 255, -1);
+        draw_text(FRAME_PAGE, "SPIEL OHNE WERTUNG", -1, 178, ui::WHITE, -1);
     mouse_poll();
     draw_pointer();
-    copy_page(FRAME_PAGE, 0);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
 bool inside(int16_t x, int16_t y, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {

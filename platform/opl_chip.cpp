@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/le_bytes.h"
 #include "platform/opl.h"
 
 namespace pc {
@@ -78,27 +79,21 @@ OplChip chip_device;
 Recorder recorder;
 int16_t render_buffer[2 * 1024];
 
-void write_le(uint8_t* p, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
 void write_wav_header(std::FILE* file, uint64_t frames) {
     uint8_t header[44] = {};
     const auto data_bytes = static_cast<uint32_t>(frames * 4);
     std::memcpy(header, "RIFF", 4);
-    write_le(header + 4, 36 + data_bytes, 4);
+    le::put_u32(header + 4, 36 + data_bytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    write_le(header + 16, 16, 4);
-    write_le(header + 20, 1, 2); // PCM
-    write_le(header + 22, 2, 2);
-    write_le(header + 24, OPL_RATE_HZ, 4);
-    write_le(header + 28, OPL_RATE_HZ * 4, 4);
-    write_le(header + 32, 4, 2);
-    write_le(header + 34, 16, 2);
+    le::put_u32(header + 16, 16);
+    le::put_u16(header + 20, 1); // PCM
+    le::put_u16(header + 22, 2);
+    le::put_u32(header + 24, OPL_RATE_HZ);
+    le::put_u32(header + 28, OPL_RATE_HZ * 4);
+    le::put_u16(header + 32, 4);
+    le::put_u16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
-    write_le(header + 40, data_bytes, 4);
+    le::put_u32(header + 40, data_bytes);
     std::fwrite(header, 1, sizeof header, file);
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/le_bytes.h"
+
 PlayerState player;
 
 namespace {
@@ -33,7 +35,8 @@ uint8_t song_byte(uint32_t pos) {
 }
 
 uint16_t song_word(uint32_t pos) {
-    return static_cast<uint16_t>(song_byte(pos) | song_byte(pos + 1) << 8);
+    const uint8_t bytes[2] = {song_byte(pos), song_byte(pos + 1)};
+    return le::get_u16(bytes);
 }
 
 FmInstrument instrument(uint8_t program) {

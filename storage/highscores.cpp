@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "platform/machine.h"
-#include "storage/le_bytes.h"
+#include "platform/le_bytes.h"
 
 HighscoreState highscores;
 

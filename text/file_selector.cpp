@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/page_roles.h"
+#include "core/ui_colours.h"
 #include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
@@ -68,7 +70,7 @@ void draw_count_line(const char* mask) {
     append("   ");
     append(mask);
     append(" Files gefunden");
-    draw_text(4, buffer(), -1, 185, 0, -1);
+    draw_text(BACKGROUND_PAGE, buffer(), -1, 185, ui::BLACK, -1);
 }
 
 // The file saved or loaded last opens selected when it is among the first six slots.
@@ -87,40 +89,40 @@ void select_last_file() {
 // The picture opens from the middle outwards, two columns a step.
 void reveal() {
     for (int16_t k = 0; k < 160; ++k) {
-        blit_rect(4, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, 0,
+        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
                   static_cast<int16_t>(159 - k), 0);
-        blit_rect(4, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, 0,
+        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
                   static_cast<int16_t>(160 + k), 0);
         timed_delay(1);
     }
 }
 
 void draw_frame() {
-    copy_page(4, 5);
+    copy_page(BACKGROUND_PAGE, FRAME_PAGE);
     for (int16_t i = file_selector.top; i < file_selector.top + FILE_LIST_ROWS; ++i) {
         const auto y = static_cast<int16_t>(32 + 11 * (i - file_selector.top));
         const bool selected = i == file_selector.selected;
-        draw_number(5, i + 1, 50, y, 235, -1);
-        if (selected) draw_number(5, i + 1, 50, y, 225, -1);
-        draw_text(5, slot_name(i), 70, y, selected ? 255 : 0, -1);
+        draw_number(FRAME_PAGE, i + 1, 50, y, ui::INK, -1);
+        if (selected) draw_number(FRAME_PAGE, i + 1, 50, y, ui::YELLOW, -1);
+        draw_text(FRAME_PAGE, slot_name(i), 70, y, selected ? ui::WHITE : ui::BLACK, -1);
     }
     copy_string(buffer(), TEXT_BUFFER_SIZE, slot_name(file_selector.selected));
-    draw_text(5, buffer(), 32, 115, 255, -1);
+    draw_text(FRAME_PAGE, buffer(), 32, 115, ui::WHITE, -1);
 
     mouse_poll();
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;
     if (mouse.mouse_y > 191) mouse.mouse_y = 191;
-    blit_rect_transparent(4, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
-                          DIALOG_POINTER_SIZE, 5, mouse.mouse_x, mouse.mouse_y);
-    copy_page(5, 0);
+    blit_rect_transparent(BACKGROUND_PAGE, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
+                          DIALOG_POINTER_SIZE, FRAME_PAGE, mouse.mouse_x, mouse.mouse_y);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
 // The new name, typed over the dialog; text_buffer holds the starting text. Returns true when
 // a name was typed, false after Escape or an empty line.
 bool enter_name() {
-    blit_rect(4, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, 0,
+    blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, SCREEN_PAGE,
               mouse.mouse_x, mouse.mouse_y);
-    draw_text(0, "Filename max. 8 Zeichen Abbruch mit ESC", 50, 148, 225, -1);
+    draw_text(SCREEN_PAGE, "Filename max. 8 Zeichen Abbruch mit ESC", 50, 148, ui::YELLOW, -1);
     input_line(220, 164, 8);
     return buffer()[0] != 0;
 }
@@ -204,8 +206,8 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
     file_selector.top = 0;
 
     mouse_hide();
-    load_mcp(5, 4, "FILE.MCP", 0);
-    draw_text(4, mode == MODE_LOAD ? "LADEN" : "SPEICHERN", 236, 44, 255, -1);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "FILE.MCP", 0);
+    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? "LADEN" : "SPEICHERN", 236, 44, ui::WHITE, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);
@@ -236,6 +238,6 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
         const auto used = static_cast<int>(std::strlen(last.data()));
         copy_string(last.data() + used, static_cast<int>(last.size()) - used, extension);
     }
-    wipe_to_colour(0, 3);
+    wipe_to_colour(ui::BLACK, 3);
     return result;
 }
