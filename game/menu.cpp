@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/click_fields.h"
 #include "core/ui_colours.h"
 #include "core/frame.h"
 #include "game/play.h"
@@ -62,10 +63,6 @@ void draw_menu_frame() {
     copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
-bool inside(int16_t x, int16_t y, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
-}
-
 void save_from_menu() {
     const int16_t result = run_file_selector(1, "*.PGS");
     if (result < 0) return;
@@ -86,36 +83,37 @@ void load_from_menu() {
 enum class Next : uint8_t { Frame, ReEnter, Quit };
 
 Next menu_click(int16_t x, int16_t y) {
-    if (inside(x, y, 59, 83, 84, 171)) {
+    using namespace menu_fields;
+    if (PUZZLE_DOWN.contains(x, y)) {
         if (game.current_puzzle > 1) --game.current_puzzle;
         game.arrow_flash = 1;
         refresh_puzzle_highscores();
-    } else if (inside(x, y, 236, 260, 84, 171)) {
+    } else if (PUZZLE_UP.contains(x, y)) {
         if (game.current_puzzle < game.highest_puzzle) ++game.current_puzzle;
         game.arrow_flash = 2;
         refresh_puzzle_highscores();
-    } else if (inside(x, y, 96, 108, 159, 167)) {
+    } else if (QUIT.contains(x, y)) {
         return Next::Quit;
-    } else if (inside(x, y, 96, 108, 121, 126)) {
+    } else if (COUNTERS.contains(x, y)) {
         game.show_counters = game.show_counters == 1 ? 0 : 1;
-    } else if (inside(x, y, 96, 108, 133, 140)) {
+    } else if (MUSIC.contains(x, y)) {
         music_toggle(music.music_track);
-    } else if (inside(x, y, 96, 108, 147, 153)) {
+    } else if (SCORE.contains(x, y)) {
         game.show_score = game.show_score == 1 ? 0 : 1;
-    } else if (inside(x, y, 96, 108, 107, 114)) {
+    } else if (PLAY.contains(x, y)) {
         play_puzzle();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 107, 114)) {
+    } else if (SAVE.contains(x, y)) {
         save_from_menu();
-    } else if (inside(x, y, 163, 174, 121, 126)) {
+    } else if (LOAD.contains(x, y)) {
         load_from_menu();
-    } else if (inside(x, y, 163, 174, 133, 140)) {
+    } else if (GALLERY.contains(x, y)) {
         show_solved_gallery();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 147, 153)) {
+    } else if (HIGHSCORES.contains(x, y)) {
         show_highscores();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 159, 167)) {
+    } else if (NEW_GAME.contains(x, y)) {
         if (confirm_new_game() == 1) new_game();
         return Next::ReEnter;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/click_fields.h"
 #include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
@@ -70,6 +71,6 @@ uint8_t confirm_new_game() {
         const int16_t x = mouse.mouse_x;
         const int16_t y = mouse.mouse_y;
         // Only the yes field says yes; a click anywhere else is a no.
-        return (y >= 175 && y <= 189 && x >= 54 && x <= 146) ? 1 : 0;
+        return question_fields::YES.contains(x, y) ? 1 : 0;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/click_fields.h"
 #include "core/page_roles.h"
 #include "core/ui_colours.h"
 #include "core/state.h"
@@ -28,20 +29,7 @@ constexpr int16_t STILL_OPEN = 0;
 // The dialog's pointer image inside FILE.MCP.
 constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
 
-struct Area {
-    int16_t x0, x1, y0, y1; // exclusive bounds
-    bool contains(int16_t x, int16_t y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
-};
-constexpr Area LIST{17, 195, 30, 95};
-constexpr Area ONE_UP{204, 218, 19, 29};
-constexpr Area PAGE_UP{204, 218, 29, 39};
-constexpr Area TO_START{204, 218, 40, 50};
-constexpr Area TO_END{204, 218, 74, 84};
-constexpr Area PAGE_DOWN{204, 218, 85, 95};
-constexpr Area ONE_DOWN{204, 218, 96, 105};
-constexpr Area CANCEL{187, 242, 123, 137};
-constexpr Area LOAD_SAVE{6, 60, 123, 137};
-constexpr Area NEW_NAME{62, 116, 123, 137};
+using namespace file_fields;
 
 char* buffer() { return game.text_buffer.data(); }
 

@@ -45,24 +45,26 @@ Screen make_menu() {
     c.hline(0, 319, 183, ui::BLUE_2);
 
     c.panel({88, 98, 233, 173});
-    const Rect left = {59, 84, 83, 171}, right = {236, 84, 260, 171};
+    const Rect left = menu_fields::PUZZLE_DOWN, right = menu_fields::PUZZLE_UP;
     c.arrow_button(left, -1);
     c.arrow_button(right, 1);
     s.fields.push_back({"puzzle down", left});
     s.fields.push_back({"puzzle up", right});
 
     struct Row {
-        int y0, y1;
+        Rect sw_field, bt_field;
         const char* sw;
         const char* bt;
     };
+    using namespace menu_fields;
     const Row rows[] = {
-        {107, 114, "SPIELEN", "SPEICHERN"}, {121, 126, "ZÄHLER", "LADEN"}, {133, 140, "MUSIK", "GALERIE"},
-        {147, 153, "SCORE", "HIGHSCORE"},   {159, 167, "ENDE", "NEUSTART"},
+        {PLAY, SAVE, "SPIELEN", "SPEICHERN"},   {COUNTERS, LOAD, "ZÄHLER", "LADEN"},
+        {MUSIC, GALLERY, "MUSIK", "GALERIE"},   {SCORE, HIGHSCORES, "SCORE", "HIGHSCORE"},
+        {QUIT, NEW_GAME, "ENDE", "NEUSTART"},
     };
     for (const Row& r : rows) {
-        const Rect sw = {96, r.y0, 108, r.y1}, bt = {163, r.y0, 174, r.y1};
-        const int ty = (r.y0 + r.y1) / 2 - 3;
+        const Rect sw = r.sw_field, bt = r.bt_field;
+        const int ty = (sw.y0 + sw.y1) / 2 - 3;
         c.switch_box(sw);
         c.arrow_button(bt, 1);
         c.text(112, ty, cp437(r.sw), ui::WHITE, 1, ui::BLACK);

@@ -24,7 +24,7 @@ Screen make_new_game_question() {
     c.text_centred(160, 72, cp437("ALLE GELÖSTEN PUZZLES UND"), ui::WHITE, 1, ui::BLACK);
     c.text_centred(160, 84, "DER GESAMTSCORE GEHEN VERLOREN.", ui::WHITE, 1, ui::BLACK);
     c.text_centred(160, 96, "WIRKLICH VON VORN BEGINNEN?", ui::YELLOW, 1, ui::BLACK);
-    const Rect yes = {54, 175, 146, 189}, no = {174, 175, 266, 189};
+    const Rect yes = question_fields::YES, no = question_fields::NO;
     c.button(yes, "JA", ui::YES);
     c.button(no, "NEIN", ui::NO);
     s.fields = {{"yes", yes}, {"no", no}};
