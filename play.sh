@@ -1,10 +1,50 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data files, and starts it.
+#   ./play.sh [OPTIONS]                     the game's own forty pictures
+#   ./play.sh --pictures FOLDER [OPTIONS]   your own pictures from FOLDER as the forty puzzles
 set -euo pipefail
 cd "$(dirname "$0")"
+
+pictures=""
+if [ "${1:-}" = "--pictures" ]; then
+  if [ $# -lt 2 ]; then
+    echo "usage: ./play.sh --pictures FOLDER [game options]" >&2
+    exit 2
+  fi
+  if ! pictures="$(cd "$2" 2>/dev/null && pwd)"; then
+    echo "play.sh: $2: no such folder" >&2
+    exit 1
+  fi
+  shift 2
+fi
+
 scripts/setup.sh release
 
 # The game reads its data files where the build made them and keeps the player's highscores
 # and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never
 # touches the player's files. Options go to the game (./play.sh --help lists them).
-exec "$PWD/build/release/bin/quadrello" "$@"
+if [ -z "$pictures" ]; then
+  exec "$PWD/build/release/bin/quadrello" "$@"
+fi
+
+# A pack of the player's pictures has a folder of its own: its data files (remade only when
+# the pictures change) in data/, beside its own highscores and saved games, which never mix
+# with the game's. The name keeps two picture folders of the same name apart.
+if [ -n "${QUADRELLO_HOME:-}" ]; then
+  base="$QUADRELLO_HOME"
+elif [ "${XDG_DATA_HOME:-}" != "" ] && [ "${XDG_DATA_HOME:0:1}" = "/" ]; then
+  base="$XDG_DATA_HOME/quadrello"
+elif [ -n "${HOME:-}" ]; then
+  base="$HOME/.local/share/quadrello"
+else
+  echo "play.sh: neither QUADRELLO_HOME, XDG_DATA_HOME nor HOME is set: no place for the pack" >&2
+  exit 1
+fi
+cmake --build --preset release --target quadrello-pack >/dev/null
+hash="$(printf '%s' "$pictures" | cksum | cut -d' ' -f1)"
+name="$(basename "$pictures")"
+name="${name//[^A-Za-z0-9._-]/_}"
+player="$base/packs/$name-$hash"
+mkdir -p "$player"
+build/release/bin/quadrello-pack --out "$player/data" --if-changed "$pictures"
+QUADRELLO_DATA="$player/data" QUADRELLO_HOME="$player" exec "$PWD/build/release/bin/quadrello" "$@"

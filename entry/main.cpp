@@ -1,6 +1,7 @@
 // The game in a real window with sound.
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -20,8 +21,12 @@ std::string own_path() {
 
 // The data folder (read-only) and the player's folder (highscores, saved games). A missing
 // file is said in one line and the game goes on without it, as it always has.
+// QUADRELLO_DATA names another data folder, such as a pack of the player's own pictures.
 void choose_folders() {
-    const std::string data = pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA);
+    const char* chosen = std::getenv("QUADRELLO_DATA");
+    const std::string data = chosen && chosen[0]
+                                 ? std::string(chosen)
+                                 : pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA);
     if (data.empty()) {
         std::fprintf(stderr,
                      "QUADRELLO: the game's data files (C_Z88.FNT and the rest) are neither beside "

@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 
 # adplay and imagemagick are for the tests: a song player and a picture reader that no one
 # here wrote check our songs and pictures. desktop-file-utils and appstream validate the
-# installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies.
+# installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies. libvips and
+# libimagequant are for the picture-pack tool only (decoding, resampling and palettes of the
+# player's photos); the game never links them.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev libgtest-dev libgmock-dev
-          libbenchmark-dev adplay imagemagick desktop-file-utils appstream dpkg-dev)
+          libbenchmark-dev libvips-dev libimagequant-dev adplay imagemagick desktop-file-utils
+          appstream dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

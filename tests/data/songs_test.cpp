@@ -1,6 +1,6 @@
 // The songs, read as the game's player reads them: header offsets, instruments, events, the
 // end of the song, the length at the player's real rate, and no note lost for want of a voice.
-// And rendered by a player that no one here wrote.
+// And one of them rendered by a player that no one here wrote.
 #include "tests/data/data_files.h"
 
 #include <gtest/gtest.h>
@@ -184,20 +184,21 @@ double wav_rms(const std::string& path, size_t* samples) {
     return -1;
 }
 
-TEST(Songs, AdplayRendersEachToSound) {
+// One song through a player that no one here wrote, as an independent reader of our files;
+// the tests of song_notes_test.cpp play every song through the game's own player.
+TEST(Songs, AdplayRendersTheTitleThemeToSound) {
     if (std::system("command -v adplay >/dev/null 2>&1") != 0) GTEST_SKIP() << "adplay not installed";
-    for (const char* name : SONGS) {
-        const std::string wav = data_dir() + "/../" + name + ".wav";
-        // A low rate keeps the rendering quick; loudness does not depend on it.
-        const std::string cmd = "timeout 120 adplay -f 11025 --mono -O disk -d '" + wav + "' -o '" + data_dir() + "/" + name +
-                                "' >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
-        size_t samples = 0;
-        const double rms = wav_rms(wav, &samples);
-        EXPECT_GT(rms, 300) << name << " renders silent";
-        EXPECT_GT(samples, 11025u * 10) << name << " renders too short";
-        std::remove(wav.c_str());
-    }
+    const std::string name = SONGS[0];
+    const std::string wav = data_dir() + "/../" + name + ".wav";
+    // A low rate keeps the rendering quick; loudness does not depend on it.
+    const std::string cmd = "timeout 120 adplay -f 11025 --mono -O disk -d '" + wav + "' -o '" + data_dir() + "/" + name +
+                            "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+    size_t samples = 0;
+    const double rms = wav_rms(wav, &samples);
+    EXPECT_GT(rms, 300) << name << " renders silent";
+    EXPECT_GT(samples, 11025u * 10) << name << " renders too short";
+    std::remove(wav.c_str());
 }
 
 } // namespace

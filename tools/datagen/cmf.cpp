@@ -20,8 +20,11 @@ std::vector<NoteEvent> parse_notes(const std::string& text) {
     std::istringstream in(text);
     std::string tok;
     int pos = 0, length = 4;
+    std::vector<size_t> tied, tying; // notes held on into the next token
     while (in >> tok) {
         if (tok == "|") continue;
+        const bool tie = !tok.empty() && tok.back() == '~';
+        if (tie) tok.pop_back();
         const size_t colon = tok.find(':');
         if (colon != std::string::npos) {
             length = std::atoi(tok.c_str() + colon + 1);
@@ -46,9 +49,20 @@ std::vector<NoteEvent> parse_notes(const std::string& text) {
                 }
                 note += (std::atoi(p.c_str() + i) + 1) * 12;
             }
-            out.push_back({pos, length, note});
+            size_t at = out.size();
+            for (size_t t : tied) {
+                if (note >= 0 && out[t].note == note) at = t;
+            }
+            if (at < out.size()) {
+                out[at].length += length;
+            } else {
+                out.push_back({pos, length, note});
+            }
+            if (tie && note >= 0) tying.push_back(at);
             start = plus + 1;
         }
+        tied.swap(tying);
+        tying.clear();
         pos += length;
     }
     return out;
@@ -72,7 +86,8 @@ void put_delta(ByteWriter& out, uint32_t v) {
     while (n-- > 0) out.u8(groups[n] | (n ? 0x80u : 0u));
 }
 
-// Player interrupts from the song's start to a step, through the tempo changes.
+} // namespace
+
 long step_time(const Song& song, int step) {
     long t = 0;
     int at = 0, rate = song.step_interrupts;
@@ -84,8 +99,6 @@ long step_time(const Song& song, int step) {
     }
     return t + long(step - at) * rate;
 }
-
-} // namespace
 
 CmfInfo build_cmf(const Song& song) {
     CmfInfo info;

@@ -19,6 +19,7 @@ struct FmPatch {
 //   c4:4          with a duration in the song's step (sticky: later notes keep it)
 //   c4+e4+g4:8    a chord
 //   r:2           a rest
+//   c6:1~ c6:5    a tie: the note sounds on through the next token's note of the same pitch
 //   |             a bar line, for reading only
 struct Part {
     int channel = 0;
@@ -41,7 +42,14 @@ struct Song {
     std::vector<TempoChange> tempo;
     std::vector<FmPatch> patches;
     std::vector<Part> parts;
+    // For the level analysis only (nothing of it goes into the file): which parts carry the
+    // tune, and the first step of each pass through the form.
+    std::vector<int> lead_parts = {0};
+    std::vector<int> passes;
 };
+
+// Player interrupts from the song's start to a step, through the tempo changes.
+long step_time(const Song& song, int step);
 
 // How many timer interrupts per second the player makes of a header rate.
 double player_rate_hz(int ticks_per_second);

@@ -3,11 +3,16 @@
 //                                 the songs as WAV files, for looking at and listening to
 // quadrello-datagen --measure     prints how well each puzzle's pieces can be told apart
 // quadrello-datagen --icons DIR   writes the desktop icon at its sizes (DIR/NxN/apps/)
+// quadrello-datagen --levels DIR [SONG]
+//                                 plays every song through the game's player, part by part,
+//                                 and prints the parts' levels (SONG: only that one)
 #include "tools/datagen/generate.h"
 #include "tools/datagen/icon.h"
 #include "tools/datagen/preview.h"
+#include "tools/datagen/song_render.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -19,9 +24,16 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0)
         return datagen::write_icons(argv[2]) ? 0 : 1;
     const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (!(argc == 2 && argv[1][0] != '-') && !preview) {
-        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | --icons DIR\n");
+    const bool levels = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--levels") == 0;
+    if (!(argc == 2 && argv[1][0] != '-') && !preview && !levels) {
+        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | --icons DIR | --levels DIR [SONG]\n");
         return 2;
+    }
+    if (levels) {
+        mkdir(argv[2], 0755);
+        std::vector<datagen::Song> songs = datagen::all_songs();
+        if (argc == 4) songs = {songs.at(size_t(std::atoi(argv[3])))};
+        return datagen::print_song_levels(songs, argv[2]) ? 0 : 1;
     }
     const char* dir = argv[argc - 1];
     mkdir(dir, 0755);

@@ -32,6 +32,12 @@ Lab to_lab(uint8_t r6, uint8_t g6, uint8_t b6) {
 
 } // namespace
 
+float colour_distance(const uint8_t* a, const uint8_t* b) {
+    const Lab u = to_lab(a[0], a[1], a[2]), v = to_lab(b[0], b[1], b[2]);
+    return std::sqrt((u.l - v.l) * (u.l - v.l) + (u.a - v.a) * (u.a - v.a) +
+                     (u.b - v.b) * (u.b - v.b));
+}
+
 PieceMeasure measure_pieces(const uint8_t* px, const uint8_t* pal) {
     std::array<Lab, 256> lab;
     for (int i = 0; i < 256; ++i)

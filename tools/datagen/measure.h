@@ -21,5 +21,7 @@ struct PieceMeasure {
 
 // px: 320 x 200 palette indices; pal: 768 six-bit DAC values.
 PieceMeasure measure_pieces(const uint8_t* px, const uint8_t* pal);
+// CIELAB distance of two 6-bit DAC colours (three bytes each).
+float colour_distance(const uint8_t* a, const uint8_t* b);
 
 } // namespace datagen

@@ -1,6 +1,6 @@
 // The forty puzzle pictures, rendered in true colour. They grow harder with their number:
-// clear scenes with big shapes first, then busy scenes, then patterns, then the subtle ones
-// whose pieces differ only in fine detail.
+// the order is that of their clarity (measure.h), from pictures whose every piece is plainly
+// its own to those whose pieces differ only in gentle gradients and fine detail.
 #pragma once
 
 #include "tools/datagen/picture.h"

@@ -1,5 +1,4 @@
-// Puzzles 21 to 40: fractals and patterns, then the subtle pictures whose pieces differ only
-// in fine detail.
+// Motifs 21 to 40: fractals, patterns and textures of nature.
 #include "tools/datagen/motifs_parts.h"
 
 #include <algorithm>
@@ -12,27 +11,36 @@ namespace {
 
 Rgb escape_colour(float t, const std::vector<Rgb>& stops) { return ramp(stops, std::fmod(t, 1.f)); }
 
+// A view into the valley between the main bulb and its largest neighbour, where spirals of
+// filaments fill the whole frame. Four samples a pixel and a continuous escape count keep
+// the bands smooth instead of speckled.
 RgbImage mandelbrot() {
     RgbImage img;
-    const double cx = -0.7453, cy = 0.1127, span = 0.012;
+    const double cx = -0.7465, cy = 0.1237, width = 0.006;
+    const std::vector<Rgb> stops = {hex(0x0A0830), hex(0x1C3C90), hex(0x50A0E0), hex(0xF0F0E0), hex(0xF0B040),
+                                    hex(0xB04020), hex(0x401030), hex(0x0A0830)};
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            const double re = cx + (double(x) - 160) / 320 * span * 1.6, im = cy + (double(y) - 100) / 200 * span;
-            double zr = 0, zi = 0;
-            int n = 0;
-            while (n < 400 && zr * zr + zi * zi < 64) {
-                const double t = zr * zr - zi * zi + re;
-                zi = 2 * zr * zi + im;
-                zr = t;
-                ++n;
+            Rgb sum = {0, 0, 0};
+            for (int s = 0; s < 4; ++s) {
+                const double re = cx + (double(x) + 0.25 + 0.5 * (s & 1) - 160) / 320 * width;
+                const double im = cy + (double(y) + 0.25 + 0.5 * (s >> 1) - 100) / 320 * width;
+                double zr = 0, zi = 0;
+                int n = 0;
+                while (n < 700 && zr * zr + zi * zi < 256) {
+                    const double t = zr * zr - zi * zi + re;
+                    zi = 2 * zr * zi + im;
+                    zr = t;
+                    ++n;
+                }
+                if (n == 700) {
+                    sum = add(sum, hex(0x060414));
+                    continue;
+                }
+                const double smooth = double(n) + 1 - std::log2(std::log2(zr * zr + zi * zi) / 2);
+                sum = add(sum, escape_colour(float(std::log(smooth) * 0.9), stops));
             }
-            if (n == 400) {
-                // Inside the set, a deep glow by where the orbit settled.
-                img.at(x, y) = mix(hex(0x050518), hex(0x302050), float(std::sqrt(zr * zr + zi * zi)) * 0.5f);
-                continue;
-            }
-            const float smooth = float(n) - float(std::log2(std::log2(zr * zr + zi * zi)));
-            img.at(x, y) = escape_colour(smooth / 40.f, {hex(0x100830), hex(0x2060C0), hex(0xF0F0FF), hex(0xF0A020), hex(0x801010), hex(0x100830)});
+            img.at(x, y) = scale(sum, 0.25f);
         }
     }
     return img;
@@ -53,6 +61,10 @@ RgbImage julia() {
             img.at(x, y) = n == 200 ? hex(0x200818) : escape_colour(t, {hex(0x081018), hex(0x10806A), hex(0xE0F080), hex(0xF04060), hex(0x300A40), hex(0x081018)});
         }
     }
+    // The far field around the set is lit unevenly, so its corners differ too.
+    mottle(img, 0, 199, 221, 0.3f, 40);
+    light_from(img, 40, 30, 90, hex(0x103040), 0.5f);
+    light_from(img, 290, 180, 90, hex(0x301030), 0.5f);
     return img;
 }
 
@@ -141,8 +153,12 @@ RgbImage mosaic() {
 
 RgbImage lavender() {
     RgbImage img;
-    sky(img, 90, {hex(0xF0A870), hex(0xF8E0B0)});
-    fill_circle(img, 240, 70, 16, hex(0xFFF4D0));
+    sky(img, 90, {hex(0xC07860), hex(0xF0B880)});
+    clouds(img, 0, 80, 264, hex(0xF0C8A0), 0.5f);
+    clouds(img, 0, 50, 265, hex(0x905868), 0.35f);
+    mottle(img, 0, 90, 266, 0.25f, 36);
+    fill_circle(img, 240, 70, 16, hex(0xFFE8C0));
+    birds(img, 267, 9, 10, 8, 310, 60, hex(0x402030));
     hills(img, 82, 10, 70, 261, hex(0x8080A0), hex(0x606088));
     for (int y = 84; y < H; ++y) {
         const float t = float(y - 84) / 116.f;
@@ -155,24 +171,60 @@ RgbImage lavender() {
         }
     }
     tree(img, 60, 86, 26, hex(0x405028), 263);
+    tree(img, 282, 86, 18, hex(0x405028), 268);
+    house(img, 150, 88, 24, 12, hex(0xE0C8A0), hex(0xA04828), hex(0x303040));
+    mottle(img, 84, 199, 269, 0.12f, 40);
     return img;
 }
 
+// A spiral galaxy seen at a slant: a warm bulge, two arms wound as logarithmic spirals with
+// blue star clouds and pink knots along them, dark dust lanes on their inner edges, and a halo
+// whose glow reaches the frame's edges over a field of stars and far galaxies.
 RgbImage galaxy() {
     RgbImage img;
-    fill_all(img, hex(0x020208));
-    Rng rng(271);
-    for (int i = 0; i < 250; ++i) img.set(rng.below(W), rng.below(H), scale({1, 1, 1}, rng.range(0.3f, 1.f)));
-    for (int i = 0; i < 9000; ++i) {
-        const float arm = float(rng.below(2)) * 3.14159f;
-        const float r = std::pow(rng.uniform(), 0.7f) * 110;
-        const float a = arm + r / 28.f + rng.range(-0.35f, 0.35f);
-        const float x = 160 + r * std::cos(a) * 1.3f, y = 100 + r * std::sin(a) * 0.7f;
-        const Rgb c = mix(hex(0xFFE8C0), hex(0x6080FF), clamp01(r / 100.f));
-        img.blend(int(x), int(y), c, 0.5f);
+    const float cx = 165, cy = 96, tilt = -0.35f, squash = 0.5f;
+    const float ct = std::cos(tilt), st = std::sin(tilt);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float dx = float(x) - cx, dy = float(y) - cy;
+            const float u = dx * ct + dy * st, v = (-dx * st + dy * ct) / squash;
+            const float r = std::hypot(u, v) + 0.5f, theta = std::atan2(v, u);
+            const float phase = theta - std::log(r) * 2.9f;
+            const float arm = std::pow(0.5f + 0.5f * std::cos(2.f * phase), 2.f);
+            const float lane = std::pow(0.5f + 0.5f * std::cos(2.f * phase + 1.3f), 6.f);
+            const float clumps = fbm(u / 9.f, v / 9.f, 272, 4);
+            const float disk = std::exp(-r / 75.f);
+            const float bulge = std::exp(-(r / 22.f) * (r / 22.f));
+            const float halo = 0.22f * std::exp(-r / 150.f);
+            const float haze = fbm(float(x) / 50.f, float(y) / 40.f, 273, 4);
+            const float hue = fbm(float(x) / 90.f, float(y) / 70.f, 274, 3);
+            Rgb c = add(scale(mix(hex(0x200A28), hex(0x0A1838), hue), 0.4f + 1.4f * haze), scale(hex(0x6A5088), halo * (0.6f + 0.8f * haze)));
+            c = add(c, scale(hex(0x90B0FF), disk * arm * (0.6f + 0.9f * clumps) * 1.3f));
+            c = add(c, scale(hex(0xA08070), disk * 0.7f));
+            c = scale(c, 1.f - 0.75f * lane * clumps * smoothstep(6.f, 30.f, r) * smoothstep(160.f, 60.f, r));
+            c = add(c, scale(hex(0xFFE0A0), bulge * 0.9f));
+            img.at(x, y) = c;
+        }
     }
-    glow(img, 160, 100, 40, hex(0xFFE0B0), 0.9f);
-    glow(img, 200, 80, 30, hex(0xF04090), 0.2f);
+    Rng rng(271);
+    // Star-forming knots along the arms.
+    for (int i = 0; i < 60; ++i) {
+        const float r = rng.range(30, 150), arm = float(rng.below(2)) * 3.14159f;
+        const float theta = arm + std::log(r) * 2.9f + rng.range(-0.15f, 0.15f);
+        const float u = r * std::cos(theta), v = r * std::sin(theta) * squash;
+        glow(img, cx + u * ct - v * st, cy + u * st + v * ct, rng.range(2, 5), i % 3 ? hex(0xF070B0) : hex(0xA0D0FF), 0.9f);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const float b = std::pow(rng.uniform(), 2.f);
+        const Rgb c = mix(hex(0x8090C0), i % 4 ? hex(0xFFFFFF) : hex(0xFFD0A0), b);
+        img.blend(rng.below(W), rng.below(H), c, 0.4f + 0.6f * b);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const float x = rng.range(0, W), y = rng.range(0, H);
+        glow(img, x, y, rng.range(3, 6), hex(0xFFFFFF), 1.f);
+    }
+    // Far galaxies, small and tilted.
+    for (int i = 0; i < 9; ++i) fill_ellipse(img, rng.range(0, W), rng.range(0, H), rng.range(1.5f, 3.f), 1.f, hex(0xD0C0E0), 0.45f);
     return img;
 }
 
@@ -180,7 +232,8 @@ RgbImage ocean_waves() {
     RgbImage img;
     // Rows of swell seen from a cliff: long crests that bunch together towards the horizon,
     // each with a foam line on its front and a dark trough behind.
-    sky(img, 30, {hex(0x90B8E0), hex(0xD8E8F0)});
+    sky(img, 30, {hex(0x7098C8), hex(0xB8CCE0)});
+    clouds(img, 0, 30, 283, hex(0xE8F0F8), 0.5f);
     for (int y = 30; y < H; ++y) {
         const float depth = float(y - 30) / 170.f; // 0 at the horizon
         for (int x = 0; x < W; ++x) {
@@ -193,6 +246,12 @@ RgbImage ocean_waves() {
             img.at(x, y) = mix(c, hex(0xA0C0D8), 0.6f * (1 - depth) * (1 - depth));
         }
     }
+    mottle(img, 0, 70, 284, 0.25f, 30);
+    // A ship and an island on the horizon, gulls over the swell.
+    fill_poly(img, {200, 30, 226, 30, 223, 34, 203, 34}, hex(0x303840));
+    fill_rect(img, 208, 25, 216, 30, hex(0xE0E0E0));
+    fill_ellipse(img, 60, 31, 26, 4, hex(0x607890));
+    birds(img, 285, 10, 10, 4, 310, 60, hex(0x203040));
     return img;
 }
 
@@ -219,46 +278,127 @@ RgbImage bookshelf() {
     return img;
 }
 
+// A chess board in perspective on a wooden table, in a room lit from a window on the left.
+void chessman(RgbImage& img, float x, float base, float h, bool white, bool tall) {
+    const Rgb c = white ? hex(0xE8E0D0) : hex(0x282020), edge = white ? hex(0xA09888) : hex(0x585050);
+    fill_ellipse(img, x + h * 0.05f, base + h * 0.04f, h * 0.42f, h * 0.1f, hex(0x100806), 0.5f);
+    fill_rect(img, x - h * 0.36f, base - h * 0.12f, x + h * 0.36f, base, c);
+    fill_poly(img, {x - h * 0.22f, base - h * 0.12f, x + h * 0.22f, base - h * 0.12f, x + h * 0.12f, base - h * 0.7f, x - h * 0.12f, base - h * 0.7f}, c);
+    if (tall) {
+        fill_rect(img, x - h * 0.2f, base - h * 0.86f, x + h * 0.2f, base - h * 0.7f, c);
+        fill_rect(img, x - h * 0.05f, base - h * 1.05f, x + h * 0.05f, base - h * 0.86f, c);
+        fill_rect(img, x - h * 0.13f, base - h * 0.99f, x + h * 0.13f, base - h * 0.93f, c);
+    } else {
+        fill_circle(img, x, base - h * 0.8f, h * 0.18f, c);
+    }
+    line(img, x + h * 0.3f, base - h * 0.1f, x + h * 0.1f, base - h * 0.68f, 1.f, edge, 0.6f);
+}
+
 RgbImage chess_board() {
     RgbImage img;
-    // A panelled wall behind the board.
-    for (int y = 0; y < 60; ++y) {
+    // Wall: striped paper, a window's light, a framed picture and a clock.
+    for (int y = 0; y < 62; ++y) {
         for (int x = 0; x < W; ++x) {
-            const float grain = fbm(float(x) / 30.f, float(y) / 3.f, 302, 4);
-            const bool seam = x % 53 < 2 || y % 29 < 1;
-            img.at(x, y) = seam ? hex(0x180C08) : mix(hex(0x3A2010), hex(0x6A3E20), grain);
+            const float stripe = 0.5f + 0.5f * std::sin(float(x) * 0.55f);
+            const float n = fbm(float(x) / 30.f, float(y) / 20.f, 302, 3);
+            img.at(x, y) = scale(mix(hex(0x5A3A30), hex(0x6A4838), stripe * 0.6f), 0.7f + 0.5f * n);
         }
     }
-    for (int y = 60; y < H; ++y) {
+    fill_rect(img, 20, 6, 84, 58, hex(0x3A2418));
+    for (int y = 9; y < 56; ++y) {
+        for (int x = 23; x < 82; ++x) img.at(x, y) = mix(hex(0xA0C8F0), hex(0xF0E8C0), float(y - 9) / 47.f);
+    }
+    fill_rect(img, 51, 9, 54, 56, hex(0x3A2418));
+    fill_rect(img, 23, 31, 82, 34, hex(0x3A2418));
+    fill_ellipse(img, 40, 48, 10, 6, hex(0x508040));
+    fill_rect(img, 150, 12, 196, 44, hex(0x8A6020));
+    fill_rect(img, 153, 15, 193, 41, hex(0x406080));
+    fill_poly(img, {153, 41, 170, 24, 182, 33, 193, 20, 193, 41}, hex(0x305030));
+    fill_circle(img, 272, 28, 14, hex(0x6A4020));
+    fill_circle(img, 272, 28, 11, hex(0xE8E0C8));
+    line(img, 272, 28, 272, 20, 1.2f, hex(0x202020));
+    line(img, 272, 28, 278, 31, 1.f, hex(0x202020));
+    fill_rect(img, 0, 58, 320, 62, hex(0x2A180C));
+    light_from(img, 50, 30, 120, hex(0x302818), 0.6f);
+    for (int y = 62; y < H; ++y) {
         const float z = 200.f / (float(y) - 40.f);
         for (int x = 0; x < W; ++x) {
             const float u = (float(x) - 160.f) * z / 40.f, v = z * 4.f;
-            const bool dark = ((int(std::floor(u)) + int(std::floor(v))) & 1) != 0;
-            const bool on = std::fabs(u) < 4.f && v < 16.f;
-            Rgb c = on ? (dark ? hex(0x402818) : hex(0xE0C8A0)) : hex(0x201410);
-            c = scale(c, 0.5f + 0.5f * clamp01((float(y) - 60) / 140.f) + 0.1f * noise(float(x) / 3.f, float(y), 301));
+            const int iu = int(std::floor(u)), iv = int(std::floor(v));
+            const bool dark = ((iu + iv) & 1) != 0;
+            const bool on = std::fabs(u) < 4.f && v < 13.f && v > 5.f;
+            // Every square has its own grain; the table around has long planks.
+            const float grain = fbm(u * 6.f + float(iu * 13), v * 0.8f + float(iv * 7), 303, 3);
+            const float plank = fbm(u * 0.4f, v * 6.f, 304, 3);
+            Rgb c = on ? (dark ? mix(hex(0x3A2010), hex(0x5A3418), grain) : mix(hex(0xD8C090), hex(0xF0DCB0), grain))
+                       : mix(hex(0x2A140A), hex(0x5A3018), plank);
+            c = scale(c, 0.55f + 0.5f * clamp01((float(y) - 60) / 140.f));
             img.at(x, y) = c;
         }
     }
-    // Two pieces.
-    fill_poly(img, {140, 150, 160, 150, 156, 120, 144, 120}, hex(0xF0F0E8));
-    fill_circle(img, 150, 114, 8, hex(0xF0F0E8));
-    fill_rect(img, 136, 150, 164, 156, hex(0xF0F0E8));
-    fill_poly(img, {196, 120, 212, 120, 209, 98, 199, 98}, hex(0x202020));
-    fill_circle(img, 204, 93, 6, hex(0x202020));
-    fill_rect(img, 193, 120, 215, 125, hex(0x202020));
+    light_from(img, 30, 60, 150, hex(0x281808), 0.5f);
+    mottle(img, 62, 199, 305, 0.2f, 30);
+    // A vase of flowers, a candle, a cup of tea and a book on the table.
+    fill_poly(img, {250, 98, 264, 98, 268, 80, 246, 80}, hex(0x406890));
+    for (int k = 0; k < 9; ++k) {
+        const float fx = 240 + float(k) * 4, fy = 52 + float((k * 5) % 4) * 6;
+        line(img, 257, 80, fx, fy, 0.8f, hex(0x305020));
+        fill_circle(img, fx, fy, 3.5f, k % 3 ? hex(0xE04050) : hex(0xF0D040));
+    }
+    fill_rect(img, 14, 84, 22, 112, hex(0xF0E8D0));
+    fill_ellipse(img, 18, 112, 10, 3, hex(0xA08040));
+    fill_ellipse(img, 18, 80, 2, 4, hex(0xFFD060));
+    glow(img, 18, 80, 24, hex(0x806020), 0.7f);
+    fill_rect(img, 296, 100, 320, 112, hex(0x204030));
+    fill_ellipse(img, 290, 150, 14, 5, hex(0xE8E0D0));
+    fill_rect(img, 280, 130, 300, 150, hex(0xE8E0D0));
+    fill_ellipse(img, 290, 130, 10, 3, hex(0x6A3A18));
+    fill_poly(img, {8, 180, 60, 170, 72, 190, 18, 200}, hex(0x802828));
+    fill_poly(img, {10, 178, 60, 168, 62, 171, 12, 181}, hex(0xE8E0C8));
+    // The pieces stand on squares across the board, the near ones larger.
+    struct Man {
+        float u, v;
+        bool white, tall;
+    };
+    const Man men[12] = {{-3.5f, 12.5f, false, true}, {-0.5f, 11.5f, false, false}, {1.5f, 11.5f, false, false},
+                         {2.5f, 12.5f, false, true},  {-2.5f, 10.5f, false, false}, {0.5f, 9.5f, true, false},
+                         {3.5f, 7.5f, true, true},    {-1.5f, 7.5f, true, false},   {1.5f, 8.5f, false, false},
+                         {-3.5f, 5.5f, true, true},   {2.5f, 6.5f, true, false},    {-0.5f, 5.5f, true, true}};
+    for (const Man& m : men) {
+        // From board coordinates back to the screen: v = 800 / (y - 40), u = (x - 160) * v / 160.
+        const float y = 40.f + 800.f / m.v, x = 160.f + m.u * 160.f / m.v;
+        const float h = 8.f + (y - 90.f) * 0.3f;
+        chessman(img, x, y, h, m.white, m.tall);
+    }
     return img;
 }
 
+// Summer clouds seen from a hilltop in the late afternoon: heaped and shaded below, never
+// white enough to swallow the game's white texts, with gulls, a kite and the hill's edge.
 RgbImage cloudscape() {
     RgbImage img;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 70.f, float(y) / 35.f, 311, 6);
-            const Rgb base = mix(hex(0x5080C8), hex(0xA8C8E8), float(y) / 199.f);
+            const float fine = fbm(float(x) / 12.f, float(y) / 9.f, 312, 3);
+            const Rgb base = mix(hex(0x3A68B0), hex(0x88B0D8), float(y) / 199.f);
             const float k = smoothstep(0.42f, 0.75f, n);
-            img.at(x, y) = mix(base, mix(hex(0xFFFFFF), hex(0xB0B8C8), clamp01((n - 0.6f) * 3)), k);
+            // Lit tops are warm, the bellies grey-blue.
+            const Rgb cloud = mix(hex(0xE0D8D0), hex(0x8A94A8), clamp01((n - 0.55f) * 3.f + 0.4f * (fine - 0.5f)));
+            img.at(x, y) = mix(base, cloud, k);
         }
+    }
+    mottle(img, 0, 199, 313, 0.12f, 40);
+    light_from(img, 280, 20, 160, hex(0x302010), 0.5f);
+    birds(img, 314, 12, 10, 10, 310, 150, hex(0x303848));
+    // A kite on its string.
+    fill_poly(img, {70, 60, 80, 72, 70, 88, 60, 72}, hex(0xD03030));
+    line(img, 70, 88, 40, 200, 0.6f, hex(0x404040));
+    for (int k = 0; k < 4; ++k) fill_rect(img, 68 + float(k % 2) * 2, 92 + float(k) * 6, 72 + float(k % 2) * 2, 94 + float(k) * 6, hex(0xF0C030));
+    // The hill's grassy edge at the bottom.
+    for (int x = 0; x < W; ++x) {
+        const float h = 188 - 8 * fbm(float(x) / 50.f, 3.f, 315, 3);
+        for (int y = int(h); y < H; ++y) img.at(x, y) = mix(hex(0x3A6A28), hex(0x5A8A30), noise(float(x) / 3.f, float(y) / 3.f, 316));
     }
     return img;
 }
@@ -280,8 +420,11 @@ RgbImage pebbles() {
 RgbImage misty_mountains() {
     RgbImage img;
     sky(img, 199, {hex(0xB0A8D0), hex(0xF0D0C0), hex(0xF8E8D0)});
+    clouds(img, 0, 60, 332, hex(0xE8D0D8), 0.4f);
+    mottle(img, 0, 90, 333, 0.3f, 32);
     glow(img, 230, 40, 90, hex(0x806040), 0.8f);
     fill_circle(img, 230, 40, 12, hex(0xFFF0D8));
+    birds(img, 334, 10, 20, 20, 300, 70, hex(0x504060));
     for (int l = 0; l < 7; ++l) {
         const float t = float(l) / 6.f;
         const Rgb c = mix(hex(0xC0B8D0), hex(0x302840), t);
@@ -289,30 +432,64 @@ RgbImage misty_mountains() {
             const float h = 50.f + float(l) * 22.f - 40.f * fbm(float(x) / (80.f - float(l) * 6.f), float(l), 331 + uint32_t(l), 5);
             for (int y = std::max(0, int(h)); y < H; ++y) {
                 // Each ridge is darkest at its crest and fades into the mist below it, with a
-                // grain of forest on the nearer ones.
+                // grain of forest on the nearer ones and mist drifting in broad patches.
                 const float fade = clamp01((float(y) - h) / 40.f);
                 const float forest = t * 0.12f * (fbm(float(x) / 4.f, float(y) / 4.f, 340 + uint32_t(l), 3) - 0.5f);
-                img.at(x, y) = add(mix(c, hex(0xE8D8E0), 0.55f * fade * (1 - t * 0.6f)), {forest, forest, forest});
+                const float drift = fbm(float(x) / 45.f, float(y) / 15.f, 350 + uint32_t(l), 3);
+                img.at(x, y) = add(mix(c, hex(0xE8D8E0), (0.35f + 0.45f * drift) * fade * (1 - t * 0.6f)), {forest, forest, forest});
             }
+            // Pines on the crests of the nearer ridges.
+            if (l >= 3 && (x * 7 + l * 11) % (31 - 2 * l) == 0) pine(img, float(x), h + 3, 6 + float(l) * 2 + float((x * 3) % 5), scale(c, 0.8f));
         }
     }
+    mottle(img, 30, 100, 335, 0.25f, 28);
+    // A temple roof on a near ridge and a path of lanterns.
+    fill_poly(img, {60, 150, 96, 150, 90, 142, 66, 142}, hex(0x401828));
+    fill_rect(img, 68, 150, 88, 162, hex(0x502030));
+    fill_poly(img, {56, 142, 100, 142, 78, 132}, hex(0x301020));
+    for (int k = 0; k < 6; ++k) glow(img, 100 + float(k) * 34, 176 + float(k % 2) * 8, 6, hex(0xF0A040), 0.8f);
     return img;
 }
 
+// Clay tiles in rows of a width that does not divide the pieces, each tile fired to its own
+// colour, with moss, lichen, a chimney, a skylight and a cat to break the pattern.
 RgbImage tiled_roof() {
     RgbImage img;
+    const int tw = 17, th = 11;
     for (int y = 0; y < H; ++y) {
-        const int row = y / 10;
+        const int row = y / th;
         for (int x = 0; x < W; ++x) {
-            const int off = (row % 2) * 8;
-            const int col = (x + off) / 16;
-            const float u = float((x + off) % 16) / 16.f, v = float(y % 10) / 10.f;
-            const float shade = 0.7f + 0.3f * std::sin(u * 3.14159f) - 0.25f * v;
-            const float n = noise(float(col) * 3.1f, float(row) * 1.7f, 341);
-            const Rgb tile = mix(hex(0xB04828), hex(0x803020), n);
-            img.at(x, y) = scale(add(tile, {0.04f * noise(float(x) / 2.f, float(y) / 2.f, 342), 0, 0}), shade);
+            const int off = (row % 2) * 8 + (row % 3) * 3;
+            const int col = (x + off) / tw;
+            const float u = float((x + off) % tw) / float(tw), v = float(y % th) / float(th);
+            const float shade = 0.72f + 0.28f * std::sin(u * 3.14159f) - 0.3f * v;
+            const float n = noise(float(col), float(row), 341); // at a lattice point: one value a tile
+            const Rgb tile = ramp({hex(0x7A2A18), hex(0xA84028), hex(0xC06038), hex(0x905030)}, n);
+            const float age = fbm(float(x) / 50.f, float(y) / 40.f, 343, 3);
+            img.at(x, y) = scale(add(tile, {0.05f * noise(float(x) / 2.f, float(y) / 2.f, 342), 0, 0}), shade * (0.75f + 0.45f * age));
         }
     }
+    // Moss gathers in broad patches, lichen in small spots.
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float m = fbm(float(x) / 30.f, float(y) / 22.f, 344, 4);
+            img.blend(x, y, mix(hex(0x4A6A28), hex(0x7A8A38), noise(float(x) / 2.f, float(y) / 2.f, 345)), 0.85f * smoothstep(0.58f, 0.68f, m));
+        }
+    }
+    Rng rng(346);
+    for (int i = 0; i < 90; ++i) fill_circle(img, rng.range(0, W), rng.range(0, H), rng.range(0.8f, 2.2f), hex(0xC8C080), 0.7f);
+    // Chimney, skylight, a cat.
+    fill_rect(img, 226, 20, 262, 78, hex(0x8A5040));
+    for (int y = 22; y < 78; y += 6) line(img, 226, float(y), 262, float(y), 0.6f, hex(0x5A3028));
+    fill_rect(img, 222, 14, 266, 22, hex(0x6A3A30));
+    fill_rect(img, 40, 120, 96, 160, hex(0x303840));
+    fill_rect(img, 44, 124, 92, 156, hex(0x8AB0D0));
+    line(img, 44, 140, 92, 140, 1.f, hex(0x303840));
+    fill_ellipse(img, 160, 60, 10, 6, hex(0x202020));
+    fill_circle(img, 170, 54, 4.5f, hex(0x202020));
+    fill_poly(img, {167, 51, 168, 46, 171, 50}, hex(0x202020));
+    fill_poly(img, {171, 50, 174, 46, 174, 51}, hex(0x202020));
+    line(img, 150, 62, 142, 52, 1.5f, hex(0x202020));
     return img;
 }
 
@@ -325,8 +502,11 @@ RgbImage rain_window() {
             img.at(x, y) = ramp({hex(0x182838), hex(0x304858), hex(0x506878)}, n * 0.8f + float(y) / 600.f);
         }
     }
+    mottle(img, 0, 199, 353, 0.3f, 30);
     const Rgb lights[4] = {hex(0xF8C060), hex(0xF06040), hex(0x80C0F0), hex(0xF8E0A0)};
     Rng rng(352);
+    // Blurred windows of the houses across the street.
+    for (int i = 0; i < 30; ++i) glow(img, rng.range(0, W), rng.range(4, 80), rng.range(5, 11), lights[(i + 1) % 4], 0.45f);
     for (int i = 0; i < 26; ++i) glow(img, rng.range(0, W), rng.range(90, 170), rng.range(8, 20), lights[i % 4], 0.7f);
     for (int i = 0; i < 160; ++i) {
         const float x = rng.range(0, W), y = rng.range(0, H), r = rng.range(1.5f, 4.5f);
@@ -357,7 +537,10 @@ RgbImage marble() {
         for (int x = 0; x < W; ++x) {
             const float t = float(x) / 40.f + 4.f * fbm(float(x) / 60.f, float(y) / 60.f, 371, 6);
             const float v = std::fabs(std::sin(t * 3.f));
-            img.at(x, y) = mix(hex(0x4A5A50), hex(0xE8ECE0), std::pow(v, 0.3f));
+            // A green-grey stone with cream veins, toned so the game's white texts stand off it.
+            const float tone = fbm(float(x) / 45.f, float(y) / 35.f, 372, 3);
+            const Rgb ground = mix(hex(0x8A9A88), hex(0xB8B098), tone);
+            img.at(x, y) = mix(hex(0x2A3A34), ground, std::pow(v, 0.3f));
         }
     }
     return img;
@@ -393,11 +576,33 @@ RgbImage night_sky() {
             img.at(x, y) = add(hex(0x04040C), scale(ramp({hex(0x100820), hex(0x502060), hex(0xD08060), hex(0xF0E0C0)}, n), band * n * 1.2f));
         }
     }
+    mottle(img, 0, 199, 393, 0.35f, 30);
     Rng rng(392);
     for (int i = 0; i < 600; ++i) {
         const float b = std::pow(rng.uniform(), 3.f);
         img.set(rng.below(W), rng.below(H), mix(hex(0x606080), hex(0xFFFFFF), b));
     }
+    for (int i = 0; i < 14; ++i) glow(img, rng.range(0, W), rng.range(0, 170), rng.range(3, 6), i % 3 ? hex(0xC0D0FF) : hex(0xFFD0A0), 1.f);
+    // A hill with an observatory and a shooting star.
+    for (int x = 0; x < W; ++x) {
+        const float h = 186 - 14 * fbm(float(x) / 60.f, 1.f, 394, 3);
+        for (int y = int(h); y < H; ++y) img.at(x, y) = mix(hex(0x06060C), hex(0x1A1830), fbm(float(x) / 25.f, float(y) / 8.f, 395, 3));
+        if (x % 11 == 3) pine(img, float(x), h + 4, 8 + float((x * 7) % 9), hex(0x04040A));
+    }
+    glow(img, 100, 200, 60, hex(0x403020), 0.6f);
+    // A hamlet on the hill, a few windows still lit.
+    for (int k = 0; k < 5; ++k) {
+        const float x = 14 + float(k) * 43 + float(k % 2) * 9, g = 196 - float(k % 3) * 2;
+        fill_rect(img, x, g - 9, x + 14, g, hex(0x0A0A14));
+        fill_poly(img, {x - 2, g - 9, x + 7, g - 15, x + 16, g - 9}, hex(0x0A0A14));
+        fill_rect(img, x + 3 + float(k % 2) * 5, g - 6, x + 6 + float(k % 2) * 5, g - 3, hex(0xF0C060));
+    }
+    fill_rect(img, 236, 162, 262, 180, hex(0x10101A));
+    fill_ellipse(img, 249, 162, 13, 10, hex(0x10101A));
+    fill_rect(img, 246, 152, 252, 162, hex(0x303040));
+    fill_rect(img, 240, 170, 244, 174, hex(0xF0C060));
+    line(img, 40, 30, 90, 52, 1.f, hex(0xF0F8FF), 0.9f);
+    line(img, 20, 21, 40, 30, 0.8f, hex(0xA0B0D0), 0.5f);
     return img;
 }
 
@@ -419,8 +624,8 @@ RgbImage kaleidoscope() {
 
 } // namespace
 
-RgbImage pattern(int puzzle) {
-    switch (puzzle) {
+RgbImage pattern(int motif) {
+    switch (motif) {
     case 21: return mandelbrot();
     case 22: return julia();
     case 23: return stained_glass();

@@ -7,6 +7,7 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/measure.h"
 #include "tools/datagen/motifs.h"
+#include "tools/datagen/song_render.h"
 
 #include <algorithm>
 #include <array>
@@ -166,14 +167,20 @@ Picture with_game_texts(const Screen& s) {
 } // namespace
 
 void print_measures(const GameData& data) {
-    std::printf("puzzle  look-alikes  clarity  nearest   median  motif\n");
+    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)                     motif\n");
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
         const PieceMeasure m = measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
         const float nearest = *std::min_element(m.nearest.begin(), m.nearest.end());
         std::array<float, PIECES> s = m.nearest;
         std::sort(s.begin(), s.end());
-        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest), double(s[20]),
-                    motif_name(int(i + 1)).c_str());
+        // The pieces row by row: x for a look-alike.
+        std::string map;
+        for (int p = 0; p < PIECES; ++p) {
+            if (p % 8 == 0 && p) map += '|';
+            map += m.nearest[size_t(p)] < LOOKALIKE_DISTANCE ? 'x' : '.';
+        }
+        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest),
+                    double(s[20]), map.c_str(), motif_name(int(i + 1)).c_str());
     }
 }
 
@@ -263,18 +270,17 @@ bool write_preview(const GameData& data, const std::string& dir) {
         ok &= font.save(dir + "/font.png");
     }
 
-    // Songs: the CMF files beside their WAV renderings.
-    const bool have_adplay = std::system("command -v adplay >/dev/null 2>&1") == 0;
+    // Songs: the CMF files beside their WAV renderings by the game's own player, once through.
     for (size_t i = 0; i < data.songs.size(); ++i) {
         const std::string cmf = dir + "/" + data.songs[i].file;
         ok &= write_file(cmf, data.cmf[i].bytes);
         std::printf("song %zu %-12s %-28s %6.1f s  %s  %d ticks/s  %zu bytes\n", i, data.songs[i].file.c_str(),
                     data.songs[i].title.c_str(), data.cmf[i].seconds, data.songs[i].rhythm ? "rhythm " : "melodic",
                     data.songs[i].ticks_per_second, data.cmf[i].bytes.size());
-        if (have_adplay) {
-            const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
-            const std::string cmd = "timeout 300 adplay -f 22050 --mono -O disk -d '" + wav + "' -o '" + cmf + "' >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "adplay failed on %s\n", cmf.c_str());
+        const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
+        if (!render_with_player(data.cmf[i].bytes, wav, nullptr)) {
+            std::fprintf(stderr, "the player did not play %s to its end\n", cmf.c_str());
+            ok = false;
         }
     }
     return ok;

@@ -114,7 +114,7 @@ RgbImage scattered(const RgbImage& whole, float t, uint32_t seed) {
 
 } // namespace
 
-Intro make_intro(const RgbImage& reveal_motif) {
+Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize) {
     Intro intro;
     // NRS1 on its own; NRS0 and NRS2 together.
     Screen nrs1{"NRS1.MCP", finish(studio_card(), index_range(1, 223)), {}};
@@ -148,7 +148,11 @@ Intro make_intro(const RgbImage& reveal_motif) {
     outs.push_back(&intro.reveal_record);
     Palette shared = {};
     ui::apply(shared);
-    quantize(images, index_range(1, 223), shared, outs);
+    if (shared_quantize) {
+        shared_quantize(images, index_range(1, 223), shared, outs);
+    } else {
+        quantize(images, index_range(1, 223), shared, outs);
+    }
     intro.reveal_record.pal = shared;
     for (Screen& s : puzt) s.pic.pal = shared;
 

@@ -5,6 +5,7 @@
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/picture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ Screen make_highscores();
 Screen make_file_dialog();
 
 // The intro pictures (NRS0, NRS1, NRS2, PUZT000 to PUZT006) and the archive record that the
-// intro reveals in PUZT006's colours, quantised together with the intro frames.
+// intro reveals in PUZT006's colours, quantised together with the intro frames. The quantiser
+// that gives the intro frames and the revealed picture their shared palette can be another
+// (the picture-pack tool brings its own for photographs).
 struct Intro {
     std::vector<Screen> screens;
     Picture reveal_record;
 };
-Intro make_intro(const RgbImage& reveal_motif);
+using SharedQuantizer = std::function<void(const std::vector<const RgbImage*>&, const std::vector<uint8_t>&,
+                                           Palette&, const std::vector<Picture*>&)>;
+Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize = {});
 
 // ---- shared by the screen files ----
 // A quiet background: a vertical gradient with a faint noise grain.

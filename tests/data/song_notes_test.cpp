@@ -1,0 +1,227 @@
+// The arrangements held against the scores they come from, read from the generator's note
+// data; and the tune above its accompaniment, played through the game's own player.
+#include "tools/datagen/cmf.h"
+#include "tools/datagen/song_render.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace datatest {
+namespace {
+
+using datagen::NoteEvent;
+using datagen::Song;
+
+const Song& song(const std::string& file) {
+    static const std::vector<Song> songs = datagen::all_songs();
+    for (const Song& s : songs) {
+        if (s.file == file) return s;
+    }
+    ADD_FAILURE() << "no song " << file;
+    return songs.front();
+}
+
+int pitch(const char* name) {
+    return datagen::parse_notes(name).front().note;
+}
+
+std::vector<NoteEvent> notes(const Song& s, size_t part) {
+    std::vector<NoteEvent> out;
+    for (const NoteEvent& n : datagen::parse_notes(s.parts.at(part).notes)) {
+        if (n.note >= 0) out.push_back(n);
+    }
+    return out;
+}
+
+// The notes of a part that begin at a step.
+std::vector<int> at(const std::vector<NoteEvent>& ns, int step) {
+    std::vector<int> out;
+    for (const NoteEvent& n : ns) {
+        if (n.start == step) out.push_back(n.note);
+    }
+    return out;
+}
+
+int top(const std::vector<NoteEvent>& ns, int step) {
+    const std::vector<int> v = at(ns, step);
+    return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
+}
+
+int song_steps(const Song& s) {
+    int end = 0;
+    for (size_t p = 0; p < s.parts.size(); ++p) {
+        for (const NoteEvent& n : datagen::parse_notes(s.parts[p].notes))
+            end = std::max(end, n.start + n.length);
+    }
+    return end;
+}
+
+TEST(SongNotes, TiesHoldOneNoteOverTheBarLine) {
+    const std::vector<NoteEvent> n = datagen::parse_notes("e5:1 c6:1~ | c6:5 c6:1 d6:1");
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_EQ(n[1].start, 1);
+    EXPECT_EQ(n[1].length, 6);
+    EXPECT_EQ(n[2].start, 7) << "a note after the tie is struck again";
+    EXPECT_EQ(n[3].start, 8);
+}
+
+// The strain's bars 1 to 3 (and again 9 to 11): the C tied over into bar 2, the run
+// C D D# on bar 2's last sixteenths, the accented E on bar 3's downbeat.
+TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
+    const Song& s = song("PUZ007.CMF");
+    const struct {
+        size_t part;
+        int strain;
+    } strains[] = {{0, 0}, {0, 256}, {1, 128}, {1, 256}};
+    for (const auto& [part, strain] : strains) {
+        const std::vector<NoteEvent> ns = notes(s, part);
+        for (int head : {strain, strain + 64}) {
+            SCOPED_TRACE("part " + std::to_string(part) + " bar " + std::to_string(head / 8 + 1));
+            EXPECT_TRUE(at(ns, head + 8).empty()) << "the tied C is struck again on bar 2";
+            EXPECT_EQ(at(ns, head + 7), std::vector<int>{pitch("c6")});
+            EXPECT_EQ(at(ns, head + 13), std::vector<int>{pitch("c6")});
+            EXPECT_EQ(at(ns, head + 14), std::vector<int>{pitch("d6")});
+            EXPECT_EQ(at(ns, head + 15), std::vector<int>{pitch("d#6")});
+            EXPECT_EQ(at(ns, head + 16), std::vector<int>{pitch("e6")})
+                << "the accented E off its downbeat";
+        }
+    }
+}
+
+// A ragtime, not a polka: no bass drum on the second beat, no snare on both off-beats.
+TEST(SongNotes, EntertainerKitIsNoMarch) {
+    const Song& s = song("PUZ007.CMF");
+    for (size_t p = 0; p < s.parts.size(); ++p) {
+        const std::vector<NoteEvent> ns = notes(s, p);
+        std::set<int> bars_with_both_offbeats, steps;
+        for (const NoteEvent& n : ns)
+            steps.insert(n.start);
+        if (s.parts[p].channel == 11) {
+            for (int t : steps)
+                EXPECT_NE(t % 8, 4) << "bass drum on beat 2 at step " << t;
+        }
+        if (s.parts[p].channel == 12) {
+            for (int t : steps)
+                EXPECT_FALSE(t % 8 == 2 && steps.count(t + 4))
+                    << "snare on both off-beats at step " << t;
+        }
+    }
+}
+
+// The pickup sounds alone before the left hand's first bar; bars 5 to 8 of A have G natural
+// and cadence on E; the B section's last phrase lies a third above its first notes' C.
+TEST(SongNotes, RondoPickupBarsFiveToEightAndTheBSection) {
+    const Song& s = song("PUZ005.CMF");
+    const std::vector<NoteEvent> tune = notes(s, 0);
+    EXPECT_EQ(tune.front().start, 0);
+    EXPECT_EQ(tune.front().note, pitch("b4"));
+    EXPECT_EQ(top(tune, 4), pitch("c5")) << "bar 1's downbeat";
+    EXPECT_EQ(notes(s, 2).front().start, 4) << "the bass's first note";
+    EXPECT_GE(notes(s, 1).front().start, 4) << "the chords' first note";
+    for (int section : {0, 64}) {
+        SCOPED_TRACE("A at step " + std::to_string(section));
+        const int bar5 = section + 4 + 32;
+        EXPECT_EQ(at(tune, bar5 + 4), (std::vector<int>{pitch("e5"), pitch("g5")}))
+            << "G natural in bar 5";
+        EXPECT_EQ(top(tune, bar5 + 8 + 8 + 6), pitch("f#5"));
+        EXPECT_EQ(top(tune, bar5 + 24), pitch("e5")) << "the cadence on E";
+    }
+    for (int section : {128, 256}) {
+        SCOPED_TRACE("B at step " + std::to_string(section));
+        EXPECT_EQ(top(tune, section + 4 + 6 * 8), pitch("e5"));
+        EXPECT_EQ(top(tune, section + 4 + 6 * 8 + 4), pitch("f5"));
+        EXPECT_EQ(top(tune, section + 4 + 7 * 8), pitch("b4"));
+    }
+}
+
+// Bar 19 takes the tune down to E4; bars 17 to 21 change chord every bar.
+TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
+    const Song& s = song("PUZ001.CMF");
+    const int bar = 6;
+    EXPECT_EQ(at(notes(s, 0), 18 * bar), std::vector<int>{pitch("e4")});
+    EXPECT_EQ(at(notes(s, 0), 17 * bar), std::vector<int>{pitch("f#5")});
+    std::set<std::vector<int>> chords;
+    for (int b = 16; b < 21; ++b) {
+        std::vector<int> c = at(notes(s, 2), b * bar + 2);
+        for (int n : at(notes(s, 1), b * bar))
+            c.push_back(n);
+        chords.insert(c);
+    }
+    EXPECT_EQ(chords.size(), 5u);
+    EXPECT_EQ(song_steps(s), 39 * bar) << "bars 1 to 39, the first ending";
+}
+
+// A quarter of the ground lasts about a second, and the second voice plays what the first
+// played one round (eight quarters) before.
+TEST(SongNotes, KanonTempoAndImitation) {
+    const Song& s = song("PUZ006.CMF");
+    const double quarter_s = 4.0 * s.step_interrupts / datagen::player_rate_hz(s.ticks_per_second);
+    EXPECT_GT(quarter_s, 60.0 / 75.0);
+    EXPECT_LT(quarter_s, 60.0 / 55.0);
+    const std::vector<NoteEvent> first = notes(s, 2), second = notes(s, 3);
+    int checked = 0;
+    for (const NoteEvent& n : second) {
+        if (n.start + n.length > song_steps(s) - 16) continue; // the close
+        EXPECT_EQ(at(first, n.start - 32), std::vector<int>{n.note}) << "step " << n.start;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// A restart begins with 160 ms of silence: a song must not end on a pickup or a fill that
+// the gap would cut off. The tune's last note is held to the end, and nothing starts after
+// it but notes held to the end as well.
+TEST(SongNotes, EverySongEndsHeld) {
+    for (const Song& s : datagen::all_songs()) {
+        SCOPED_TRACE(s.file);
+        const int end = song_steps(s);
+        const double step_s = double(datagen::step_time(s, end) - datagen::step_time(s, end - 1)) /
+                              datagen::player_rate_hz(s.ticks_per_second);
+        const std::vector<NoteEvent> tune = notes(s, size_t(s.lead_parts.front()));
+        const NoteEvent last = tune.back();
+        EXPECT_EQ(last.start + last.length, end);
+        EXPECT_GE(last.length * step_s, 0.6);
+        for (size_t p = 0; p < s.parts.size(); ++p) {
+            for (const NoteEvent& n : notes(s, p)) {
+                if (n.start <= last.start) continue;
+                EXPECT_EQ(n.start + n.length, end)
+                    << "part " << p << " starts a note at step " << n.start;
+                EXPECT_GE(n.length * step_s, 0.4) << "part " << p << " at step " << n.start;
+            }
+        }
+    }
+}
+
+// Played through the game's player: in a passage of each song, the tune alone against the
+// rest alone, over the time the tune sounds.
+TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
+    const struct {
+        const char* file;
+        int from, to;
+    } passages[] = {
+        {"PUZ000.CMF", 0, 64},    {"PUZ001.CMF", 132, 168}, {"PUZ002.CMF", 0, 48},
+        {"PUZ007.CMF", 128, 192}, {"PUZ004.CMF", 256, 320}, {"PUZ005.CMF", 0, 64},
+        {"PUZ006.CMF", 64, 128},
+    };
+    // One file a process: other runs of the suite may measure at the same time.
+    const std::string wav = (std::filesystem::temp_directory_path() /
+                             ("quadrello_song_levels_" + std::to_string(getpid()) + ".wav"))
+                                .string();
+    for (const auto& p : passages) {
+        const datagen::SongLevels l =
+            datagen::analyse_song(datagen::slice(song(p.file), p.from, p.to), wav, false);
+        EXPECT_GE(l.lead_db - l.accompaniment_db, 3.0)
+            << p.file << " tune " << l.lead_db << " dB, the rest " << l.accompaniment_db << " dB";
+        EXPECT_LT(l.lead_above_12k, 0.05) << p.file;
+    }
+    std::filesystem::remove(wav);
+}
+
+} // namespace
+} // namespace datatest

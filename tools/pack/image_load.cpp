@@ -1,0 +1,234 @@
+#include "tools/pack/image_load.h"
+
+#include <vips/vips.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace pack {
+
+namespace {
+
+// The loaders we trust with a player's files, and the name we give their format. Everything
+// else libvips could open (PDF, SVG, scientific formats) is refused as "not a picture".
+struct Loader {
+    const char* prefix;
+    const char* format;
+};
+constexpr Loader LOADERS[] = {
+    {"VipsForeignLoadJpeg", "jpeg"},  {"VipsForeignLoadPng", "png"},
+    {"VipsForeignLoadNsgif", "gif"},  {"VipsForeignLoadWebp", "webp"},
+    {"VipsForeignLoadTiff", "tiff"},  {"VipsForeignLoadHeif", "heif"},
+    {"VipsForeignLoadMagick", "bmp"}, // only for files that start as a BMP, see below
+};
+
+struct Unref {
+    void operator()(VipsImage* im) const {
+        if (im) g_object_unref(im);
+    }
+};
+using Image = std::unique_ptr<VipsImage, Unref>;
+
+// libvips explains a failure in its error buffer, one line per layer; the last non-empty line
+// is the one closest to the file.
+std::string vips_reason() {
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    const size_t nl = text.rfind('\n');
+    if (nl != std::string::npos) text = text.substr(nl + 1);
+    return text;
+}
+
+void quiet_warnings(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+bool read_start(const std::string& path, unsigned char* head, size_t n, size_t& got,
+                std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    got = std::fread(head, 1, n, f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = "cannot be read: input/output error";
+        return false;
+    }
+    return true;
+}
+
+uint32_t le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+bool start_image_library(const char* argv0) {
+    if (VIPS_INIT(argv0)) {
+        std::fprintf(stderr, "quadrello-pack: the image library cannot start: %s\n",
+                     vips_reason().c_str());
+        return false;
+    }
+    // Each picture is read once: no operation cache, and libvips's own warnings are replaced
+    // by our messages.
+    vips_cache_set_max(0);
+    g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, quiet_warnings, nullptr);
+    return true;
+}
+
+void stop_image_library() {
+    vips_shutdown();
+}
+
+Crop crop_4_3(int w, int h, Align align) {
+    Crop c;
+    if (int64_t(w) * 3 >= int64_t(h) * 4) {
+        // Wider than 4:3: the full height, centred across.
+        c.h = h;
+        c.w = std::clamp(int(std::lround(double(h) * 4.0 / 3.0)), 1, w);
+        c.x = (w - c.w) / 2;
+    } else {
+        c.w = w;
+        c.h = std::clamp(int(std::lround(double(w) * 3.0 / 4.0)), 1, h);
+        c.y = align == Align::Top ? 0 : align == Align::Bottom ? h - c.h : (h - c.h) / 2;
+    }
+    return c;
+}
+
+bool load_screen_image(const std::string& path, Align align, uint64_t max_pixels, SourceImage& out,
+                       std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder, not an image" : "is not a regular file";
+        return false;
+    }
+    unsigned char head[32] = {};
+    size_t got = 0;
+    if (!read_start(path, head, sizeof head, got, error)) return false;
+    if (got == 0) {
+        error = "is empty";
+        return false;
+    }
+
+    const char* loader = vips_foreign_find_load(path.c_str());
+    vips_error_clear();
+    const Loader* known = nullptr;
+    if (loader) {
+        for (const Loader& l : LOADERS) {
+            if (std::strncmp(loader, l.prefix, std::strlen(l.prefix)) == 0) known = &l;
+        }
+    }
+    const bool bmp = got >= 26 && head[0] == 'B' && head[1] == 'M';
+    if (known && std::strcmp(known->format, "bmp") == 0 && !bmp) known = nullptr;
+    if (!known) {
+        error = "is not an image in a format we read (PNG, JPEG, GIF, BMP, WebP, TIFF, HEIF)";
+        return false;
+    }
+    // The BMP reader decodes as it opens: refuse oversized dimensions from the header first.
+    if (bmp) {
+        const int32_t bw = int32_t(le32(head + 18));
+        const int32_t bh = int32_t(le32(head + 22));
+        const uint64_t n = uint64_t(std::abs(int64_t(bw))) * uint64_t(std::abs(int64_t(bh)));
+        if (got < 26 || n > max_pixels) {
+            error = "is too large: " + std::to_string(std::abs(int64_t(bw))) + " x " +
+                    std::to_string(std::abs(int64_t(bh))) + " pixels is more than the limit of " +
+                    std::to_string(max_pixels) + " (--max-pixels)";
+            return false;
+        }
+    }
+
+    Image header(
+        vips_image_new_from_file(path.c_str(), "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
+    if (!header) {
+        error = "is not a readable image: " + vips_reason();
+        return false;
+    }
+    int w = vips_image_get_width(header.get());
+    int h = vips_image_get_height(header.get());
+    if (uint64_t(w) * uint64_t(h) > max_pixels) {
+        error = "is too large: " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels is more than the limit of " + std::to_string(max_pixels) +
+                " (--max-pixels)";
+        return false;
+    }
+    int orientation = 1;
+    if (vips_image_get_typeof(header.get(), VIPS_META_ORIENTATION) &&
+        vips_image_get_int(header.get(), VIPS_META_ORIENTATION, &orientation) != 0) {
+        orientation = 1;
+    }
+    vips_error_clear();
+    if (orientation >= 5 && orientation <= 8) std::swap(w, h);
+    header.reset();
+
+    // Let the decoder shrink on load (JPEG and WebP decode at 1/2, 1/4, 1/8) while keeping at
+    // least twice the screen's pixels in the crop, for a clean final resampling.
+    const Crop full = crop_4_3(w, h, align);
+    const double s = std::min(1.0, std::max(640.0 / full.w, 400.0 / full.h));
+    const int bw = std::max(1, int(std::ceil(w * s))), bh = std::max(1, int(std::ceil(h * s)));
+    VipsImage* raw = nullptr;
+    if (vips_thumbnail(path.c_str(), &raw, bw, "height", bh, "size", VIPS_SIZE_DOWN, "fail_on",
+                       VIPS_FAIL_ON_TRUNCATED, nullptr)) {
+        error = "is not a readable image: " + vips_reason();
+        return false;
+    }
+    Image img(raw);
+    // Each step makes a new image from the last; next is filled in by the call.
+    VipsImage* next = nullptr;
+    auto step = [&](int rc) {
+        if (rc) return false;
+        img.reset(next);
+        next = nullptr;
+        return true;
+    };
+    bool ok = step(vips_colourspace(img.get(), &next, VIPS_INTERPRETATION_sRGB, nullptr));
+    if (ok && vips_image_hasalpha(img.get())) {
+        VipsArrayDouble* black = vips_array_double_newv(1, 0.0);
+        ok = step(vips_flatten(img.get(), &next, "background", black, nullptr));
+        vips_area_unref(VIPS_AREA(black));
+    }
+    if (ok && vips_image_get_bands(img.get()) > 3) {
+        ok = step(vips_extract_band(img.get(), &next, 0, "n", 3, nullptr));
+    }
+    if (ok) ok = step(vips_cast(img.get(), &next, VIPS_FORMAT_UCHAR, nullptr));
+    if (ok) {
+        const Crop c =
+            crop_4_3(vips_image_get_width(img.get()), vips_image_get_height(img.get()), align);
+        ok =
+            step(vips_extract_area(img.get(), &next, c.x, c.y, c.w, c.h, nullptr)) &&
+            step(vips_resize(img.get(), &next, 320.0 / c.w, "vscale", 200.0 / c.h, "kernel",
+                             VIPS_KERNEL_LANCZOS3, nullptr)) &&
+            step(vips_embed(img.get(), &next, 0, 0, 320, 200, "extend", VIPS_EXTEND_COPY, nullptr));
+    }
+    if (ok && vips_image_get_bands(img.get()) != 3) {
+        error = "has an unusual colour layout that we cannot show";
+        return false;
+    }
+    size_t size = 0;
+    void* bytes = ok ? vips_image_write_to_memory(img.get(), &size) : nullptr;
+    if (!bytes || size != 320u * 200u * 3u) {
+        if (bytes) g_free(bytes);
+        error = "is corrupt or cut short: " + vips_reason();
+        return false;
+    }
+    out.rgb.assign(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + size);
+    g_free(bytes);
+    out.width = w;
+    out.height = h;
+    out.format = known->format;
+    return true;
+}
+
+} // namespace pack

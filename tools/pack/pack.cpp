@@ -1,0 +1,431 @@
+#include "tools/pack/pack.h"
+
+#include "tools/datagen/generate.h"
+#include "tools/datagen/measure.h"
+#include "tools/datagen/palette.h"
+#include "tools/datagen/quantize.h"
+#include "tools/pack/palette_fit.h"
+#include "tools/pack/sheet.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace pack {
+
+namespace {
+
+constexpr int PUZZLES = 40;
+// The intro reveals record 6 of the first archive (puzzle 7) in the intro pictures' colours.
+constexpr int INTRO_PUZZLE = 7;
+
+struct Candidate {
+    std::string path;  // as given or found in a folder
+    std::string shown; // for messages
+};
+
+struct Packed {
+    Candidate source;
+    SourceImage image;
+    datagen::Picture picture;
+    datagen::PieceMeasure look;
+};
+
+const char* align_name(Align a) {
+    return a == Align::Top ? "top" : a == Align::Bottom ? "bottom" : "centre";
+}
+
+std::string base_name(const std::string& p) {
+    return fs::path(p).filename().string();
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    const fs::path a = fs::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+std::string file_stamp(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_size) + " " +
+           std::to_string(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
+// What the pack is made from: the tool itself, its options and every input file. A pack whose
+// record matches needs no remaking.
+std::string manifest_inputs(const Options& o, const std::vector<Candidate>& files) {
+    std::ostringstream m;
+    m << "quadrello-pack 1\n";
+    m << "tool " << file_stamp("/proc/self/exe") << "\n";
+    m << "order " << (o.order_by_difficulty ? "difficulty" : "given") << "\n";
+    m << "align " << align_name(o.align) << "\n";
+    m << "max-pixels " << o.max_pixels << "\n";
+    m << "strict " << (o.strict ? 1 : 0) << "\n";
+    for (const Candidate& c : files)
+        m << "file " << file_stamp(c.path) << " " << absolute(c.path) << "\n";
+    m << "---\n";
+    return m.str();
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+enum class Target { Missing, EmptyFolder, Pack, NotAPack };
+
+Target classify(const std::string& dir, std::string& why) {
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Target::Missing;
+        why = std::strerror(errno);
+        return Target::NotAPack;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "it is not a folder";
+        return Target::NotAPack;
+    }
+    const std::string manifest = read_text(dir + "/" + MANIFEST);
+    if (manifest.rfind("quadrello-pack ", 0) == 0) return Target::Pack;
+    std::error_code ec;
+    if (fs::is_empty(dir, ec) && !ec) return Target::EmptyFolder;
+    why = "it holds other files and is not a picture pack (no " + std::string(MANIFEST) + ")";
+    return Target::NotAPack;
+}
+
+bool natural_less(const std::string& a, const std::string& b) {
+    return strverscmp(a.c_str(), b.c_str()) < 0;
+}
+
+// Hidden working folders of earlier runs that were killed: ".NAME.packing-PID".
+void remove_stale_work(const fs::path& parent, const std::string& name) {
+    std::error_code ec;
+    const std::string prefix = "." + name + ".packing-";
+    for (const auto& e : fs::directory_iterator(parent, ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(f.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && (kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
+        fs::remove_all(e.path(), ec);
+    }
+}
+
+// Every file the game reads; anything else in a pack folder is the player's.
+std::set<std::string> data_file_names(const datagen::GameData& data) {
+    std::set<std::string> names = {"C_Z88.FNT", "PUZ.001", "PUZ.002", "PUZ.003", MANIFEST};
+    for (const auto& s : data.screens)
+        names.insert(s.file);
+    for (const auto& s : data.songs)
+        names.insert(s.file);
+    return names;
+}
+
+// The player's highscore tables, saved games and whatever else they keep there go into the new
+// folder too: hard links where possible (instant, and nothing to lose), copies otherwise.
+bool carry_player_files(const std::string& from, const std::string& to,
+                        const std::set<std::string>& data_names, std::string& error) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(from, ec)) {
+        const std::string name = e.path().filename().string();
+        if (data_names.count(name)) continue;
+        const fs::path dest = fs::path(to) / name;
+        std::error_code one;
+        if (e.is_regular_file(one) && !e.is_symlink(one)) {
+            fs::create_hard_link(e.path(), dest, one);
+            if (one) {
+                one.clear();
+                fs::copy_file(e.path(), dest, one);
+            }
+        } else {
+            fs::copy(e.path(), dest, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                     one);
+        }
+        if (one) {
+            error = "cannot keep the player's file " + name + ": " + one.message();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot read the folder: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool write_pack_files(const datagen::GameData& data, const std::string& dir,
+                      const std::string& manifest) {
+    if (!datagen::write_game_data(data, dir)) return false;
+    std::FILE* f = std::fopen((dir + "/" + MANIFEST).c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(manifest.data(), 1, manifest.size(), f) == manifest.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
+    datagen::RgbImage img;
+    for (int p = 0; p < datagen::PIXELS; ++p) {
+        img.px[p] = {float(rgb[p * 3]) / 255.f, float(rgb[p * 3 + 1]) / 255.f,
+                     float(rgb[p * 3 + 2]) / 255.f};
+    }
+    return img;
+}
+
+void measure(Packed& p) {
+    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
+}
+
+} // namespace
+
+std::vector<std::string> folder_images(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code one;
+        if (e.is_directory(one)) continue;
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end(), natural_less);
+    for (std::string& n : out)
+        n = (fs::path(folder) / n).string();
+    return out;
+}
+
+int run_pack(const Options& o) {
+    // The files to pack, in order.
+    std::vector<Candidate> files;
+    bool bad_input = false;
+    for (const std::string& in : o.inputs) {
+        std::error_code ec;
+        if (fs::is_directory(in, ec)) {
+            const std::vector<std::string> found = folder_images(in);
+            if (found.empty()) {
+                std::fprintf(stderr, "quadrello-pack: %s: the folder holds no files\n", in.c_str());
+                bad_input = true;
+            }
+            for (const std::string& f : found)
+                files.push_back({f, f});
+        } else {
+            files.push_back({in, in});
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "quadrello-pack: no pictures to pack; nothing written\n");
+        return 1;
+    }
+
+    // The output folder, checked before any work.
+    const std::string out_dir = fs::path(o.out_dir).lexically_normal().string();
+    const fs::path out_path(out_dir.back() == '/' && out_dir.size() > 1
+                                ? out_dir.substr(0, out_dir.size() - 1)
+                                : out_dir);
+    std::string why;
+    const Target target = classify(out_path.string(), why);
+    if (target == Target::NotAPack) {
+        std::fprintf(stderr,
+                     "quadrello-pack: %s: cannot write the pack there: %s; nothing written\n",
+                     out_path.c_str(), why.c_str());
+        return 1;
+    }
+    const std::string inputs = manifest_inputs(o, files);
+    if (o.if_changed && target == Target::Pack) {
+        const std::string old = read_text((out_path / MANIFEST).string());
+        if (old.compare(0, inputs.size(), inputs) == 0 &&
+            (o.preview.empty() || fs::exists(o.preview))) {
+            std::printf("%s is up to date\n", out_path.c_str());
+            return 0;
+        }
+    }
+
+    // Each picture: read, fitted into the game's colours, measured.
+    std::vector<Packed> packed;
+    std::vector<std::string> left_out;
+    int failed = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Candidate& c = files[i];
+        if (int(packed.size()) == PUZZLES) {
+            left_out.push_back(c.shown);
+            continue;
+        }
+        std::printf("[%zu/%zu] %s", i + 1, files.size(), c.shown.c_str());
+        std::fflush(stdout);
+        Packed p;
+        p.source = c;
+        std::string error;
+        if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) {
+            std::printf(": skipped\n");
+            std::fflush(stdout);
+            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
+            ++failed;
+            continue;
+        }
+        datagen::ui::apply(p.picture.pal);
+        if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
+                         {&p.picture}, error)) {
+            std::printf(": skipped\n");
+            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
+            ++failed;
+            continue;
+        }
+        measure(p);
+        std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
+                    p.image.format.c_str(), p.look.lookalikes);
+        std::fflush(stdout);
+        packed.push_back(std::move(p));
+    }
+    if (packed.empty()) {
+        std::fprintf(
+            stderr,
+            "quadrello-pack: none of the %zu files is a picture we can read; nothing written\n",
+            files.size());
+        return 1;
+    }
+    if (o.strict && (failed > 0 || bad_input)) {
+        std::fprintf(stderr,
+                     "quadrello-pack: %d file%s could not be read (--strict); nothing written\n",
+                     failed, failed == 1 ? "" : "s");
+        return 1;
+    }
+    if (o.order_by_difficulty) {
+        std::stable_sort(packed.begin(), packed.end(), [](const Packed& a, const Packed& b) {
+            if (a.look.lookalikes != b.look.lookalikes)
+                return a.look.lookalikes < b.look.lookalikes;
+            return a.look.clarity > b.look.clarity;
+        });
+    }
+
+    // The game's own data, then the pictures put in.
+    datagen::GameData data = datagen::build_game_data();
+    std::vector<std::string> labels(PUZZLES, "(built in)");
+    for (size_t k = 0; k < packed.size(); ++k) {
+        data.puzzles[k] = packed[k].picture;
+        labels[k] = base_name(packed[k].source.path);
+    }
+    if (int(packed.size()) >= INTRO_PUZZLE) {
+        // The intro ends on puzzle 7 shown in its own colours: its pictures are made again with
+        // a palette shared with that picture.
+        Packed& seventh = packed[INTRO_PUZZLE - 1];
+        datagen::Intro intro =
+            datagen::make_intro(to_rgb_image(seventh.image.rgb), fit_palette_rgb);
+        for (datagen::Screen& s : intro.screens) {
+            if (s.file.rfind("PUZT", 0) != 0) continue;
+            for (datagen::Screen& d : data.screens) {
+                if (d.file == s.file) d = s;
+            }
+        }
+        seventh.picture = intro.reveal_record;
+        measure(seventh);
+        data.puzzles[INTRO_PUZZLE - 1] = intro.reveal_record;
+    }
+
+    std::printf("\n");
+    for (size_t k = 0; k < packed.size(); ++k) {
+        const Packed& p = packed[k];
+        std::printf("puzzle %2zu: %-40s %2d look-alikes, clarity %5.1f\n", k + 1,
+                    p.source.shown.c_str(), p.look.lookalikes, double(p.look.clarity));
+        if (p.look.lookalikes >= HARD_TO_TELL_APART) {
+            std::printf("           warning: %d of its 40 pieces look alike; they can hardly be "
+                        "told apart\n",
+                        p.look.lookalikes);
+        }
+    }
+    if (packed.size() < size_t(PUZZLES)) {
+        if (packed.size() + 1 == size_t(PUZZLES)) {
+            std::printf("puzzle 40: the game's own picture\n");
+        } else {
+            std::printf("puzzles %zu to 40: the game's own pictures (only %zu of yours)\n",
+                        packed.size() + 1, packed.size());
+        }
+    }
+    if (!left_out.empty()) {
+        std::printf("left out (a pack holds 40 pictures):");
+        for (const std::string& n : left_out)
+            std::printf(" %s", n.c_str());
+        std::printf("\n");
+    }
+
+    std::ostringstream record;
+    record << inputs;
+    for (int k = 0; k < PUZZLES; ++k) {
+        record << "puzzle " << k + 1 << " "
+               << (size_t(k) < packed.size() ? absolute(packed[size_t(k)].source.path)
+                                             : "(built in)")
+               << "\n";
+    }
+
+    // Written beside its final name, then put in place in one step.
+    std::error_code ec;
+    const fs::path parent = out_path.has_parent_path() ? out_path.parent_path() : fs::path(".");
+    fs::create_directories(parent, ec);
+    const std::string name = out_path.filename().string();
+    remove_stale_work(parent, name);
+    const fs::path work = parent / ("." + name + ".packing-" + std::to_string(getpid()));
+    fs::remove_all(work, ec);
+    auto give_up = [&](const std::string& msg) {
+        std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n", out_path.c_str(),
+                     msg.c_str());
+        std::error_code e2;
+        fs::remove_all(work, e2);
+        return 1;
+    };
+    if (!fs::create_directory(work, ec))
+        return give_up("cannot make a folder beside it: " + ec.message());
+    if (!write_pack_files(data, work.string(), record.str()))
+        return give_up("cannot write the files");
+    if (target == Target::Pack) {
+        std::string error;
+        if (!carry_player_files(out_path.string(), work.string(), data_file_names(data), error))
+            return give_up(error);
+    }
+    if (target == Target::Missing) {
+        if (std::rename(work.c_str(), out_path.c_str()) != 0) return give_up(std::strerror(errno));
+    } else if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, out_path.c_str(), RENAME_EXCHANGE) !=
+               0) {
+        // Without an atomic exchange: the old folder aside, the new one in, the old one back
+        // if that fails.
+        const fs::path aside =
+            parent / ("." + name + ".packing-" + std::to_string(getpid()) + "-old");
+        if (std::rename(out_path.c_str(), aside.c_str()) != 0) return give_up(std::strerror(errno));
+        if (std::rename(work.c_str(), out_path.c_str()) != 0) {
+            const std::string msg = std::strerror(errno);
+            std::rename(aside.c_str(), out_path.c_str());
+            return give_up(msg);
+        }
+        fs::remove_all(aside, ec);
+    } else {
+        fs::remove_all(work, ec); // the old pack, now under the working name
+    }
+    std::printf("wrote %s: %zu of your pictures", out_path.c_str(), packed.size());
+    if (failed) std::printf(", %d file%s skipped", failed, failed == 1 ? "" : "s");
+    std::printf("\n");
+
+    if (!o.preview.empty()) {
+        std::string error;
+        if (!write_contact_sheet(data.puzzles, labels, o.preview, error)) {
+            std::fprintf(stderr, "quadrello-pack: %s: cannot write the contact sheet: %s\n",
+                         o.preview.c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", o.preview.c_str());
+    }
+    return 0;
+}
+
+} // namespace pack
