@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/le_bytes.h"
+#include "platform/opl_registers.h"
 #include "platform/opl.h"
 
 namespace pc {
@@ -140,16 +141,16 @@ void timer_control_locked(uint8_t value) {
     const uint64_t now = clock_ns();
     chip.timer1.update(now);
     chip.timer2.update(now);
-    if ((value & 0x80) != 0) {
+    if ((value & OPL_TIMER_RESET_FLAGS) != 0) {
         // The flag reset; the other bits are not taken in the same write.
         chip.timer1.flag = false;
         chip.timer2.flag = false;
         return;
     }
-    chip.timer1.masked = (value & 0x40) != 0;
-    chip.timer2.masked = (value & 0x20) != 0;
-    chip.timer1.set_running((value & 0x01) != 0, now);
-    chip.timer2.set_running((value & 0x02) != 0, now);
+    chip.timer1.masked = (value & OPL_TIMER1_MASK) != 0;
+    chip.timer2.masked = (value & OPL_TIMER2_MASK) != 0;
+    chip.timer1.set_running((value & OPL_TIMER1_START) != 0, now);
+    chip.timer2.set_running((value & OPL_TIMER2_START) != 0, now);
 }
 
 uint8_t OplChip::port_read(uint16_t port) {
@@ -167,13 +168,13 @@ void OplChip::port_write(uint16_t port, uint8_t value) {
         return;
     }
     switch (chip.index) {
-    case 0x02:
+    case OPL_TIMER1:
         chip.timer1.preset = value;
         break;
-    case 0x03:
+    case OPL_TIMER2:
         chip.timer2.preset = value;
         break;
-    case 0x04:
+    case OPL_TIMER_CONTROL:
         timer_control_locked(value);
         break;
     default:

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "platform/le_bytes.h"
+#include "platform/opl_registers.h"
+#include "sound/cmf_header.h"
 
 PlayerState player;
 
@@ -41,7 +43,7 @@ uint16_t song_word(uint32_t pos) {
 
 FmInstrument instrument(uint8_t program) {
     FmInstrument result;
-    const uint32_t start = player.instrument_table + 16u * program;
+    const uint32_t start = player.instrument_table + CMF_INSTRUMENT_BYTES * program;
     for (uint32_t i = 0; i < 11; ++i) {
         result.bytes[i] = song_byte(start + i);
     }
@@ -49,8 +51,8 @@ FmInstrument instrument(uint8_t program) {
 }
 
 uint8_t note_level(uint8_t program, uint8_t velocity) {
-    const uint8_t row =
-        static_cast<uint8_t>((song_byte(player.instrument_table + 16u * program + 3) & 0x3F) / 16);
+    const uint8_t row = static_cast<uint8_t>(
+        (song_byte(player.instrument_table + CMF_INSTRUMENT_BYTES * program + 3) & 0x3F) / 16);
     // A velocity above 127 (only a broken file has one) counts as 127.
     const uint8_t column = static_cast<uint8_t>((velocity > 127 ? 127 : velocity) / 16);
     const unsigned level = VELOCITY_LEVEL[row][column] + fade().load(std::memory_order_relaxed);
@@ -95,7 +97,7 @@ void note_off(uint8_t ch, uint8_t note) {
             player.voice_age[static_cast<std::size_t>(v)] = 1;
         }
     } else {
-        fm_write(0xBD, static_cast<uint8_t>(fm_shadow_read(0xBD) & ~drum_bit(ch)));
+        fm_write(OPL_RHYTHM, static_cast<uint8_t>(fm_shadow_read(OPL_RHYTHM) & ~drum_bit(ch)));
     }
 }
 
@@ -130,8 +132,8 @@ void melodic_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
     const auto voice = static_cast<uint8_t>(v);
     player.voice_note[voice] = note;
     const uint8_t level = note_level(player.channel_program[ch], velocity);
-    fm_write(static_cast<uint8_t>(0xB0 + voice), 0);
-    const auto carrier = static_cast<uint8_t>(0x40 + CARRIER_OFFSET[voice]);
+    fm_write(static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + voice), 0);
+    const auto carrier = static_cast<uint8_t>(OPL_KSL_TL + CARRIER_OFFSET[voice]);
     fm_write(carrier, static_cast<uint8_t>((fm_shadow_read(carrier) & 0xC0) + level));
     fm_note_on(voice, note, player.channel_bend[ch]);
 }
@@ -145,18 +147,18 @@ void drum_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
     if (ch == FIRST_DRUM_CHANNEL) {
         fm_load_instrument(voice, &ins);
     } else {
-        fm_write(static_cast<uint8_t>(0x20 + op), ins.bytes[0]);
-        fm_write(static_cast<uint8_t>(0x40 + op), ins.bytes[2]);
-        fm_write(static_cast<uint8_t>(0x60 + op), ins.bytes[4]);
-        fm_write(static_cast<uint8_t>(0x80 + op), ins.bytes[6]);
-        fm_write(static_cast<uint8_t>(0xE0 + op), ins.bytes[8]);
+        fm_write(static_cast<uint8_t>(OPL_AM_VIB_EG_KSR_MULT + op), ins.bytes[0]);
+        fm_write(static_cast<uint8_t>(OPL_KSL_TL + op), ins.bytes[2]);
+        fm_write(static_cast<uint8_t>(OPL_AR_DR + op), ins.bytes[4]);
+        fm_write(static_cast<uint8_t>(OPL_SL_RR + op), ins.bytes[6]);
+        fm_write(static_cast<uint8_t>(OPL_WAVE_SELECT + op), ins.bytes[8]);
     }
     const uint8_t level = note_level(program, velocity);
-    fm_write(static_cast<uint8_t>(0xB0 + voice), 0);
-    const auto reg = static_cast<uint8_t>(0x40 + op);
+    fm_write(static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + voice), 0);
+    const auto reg = static_cast<uint8_t>(OPL_KSL_TL + op);
     fm_write(reg, static_cast<uint8_t>((fm_shadow_read(reg) & 0xC0) + level));
     fm_note_off(voice, note, 0);
-    fm_write(0xBD, static_cast<uint8_t>(fm_shadow_read(0xBD) | drum_bit(ch)));
+    fm_write(OPL_RHYTHM, static_cast<uint8_t>(fm_shadow_read(OPL_RHYTHM) | drum_bit(ch)));
 }
 
 void note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
@@ -189,7 +191,7 @@ void controller(uint8_t ch, uint8_t number, uint8_t value) {
         break;
     case 0x67:
         player.melodic_voices = value != 0 ? 6 : 9;
-        fm_write(0xBD, value != 0 ? 0x20 : 0x00);
+        fm_write(OPL_RHYTHM, value != 0 ? OPL_RHYTHM_MODE : 0x00);
         break;
     case 0x68:
         player.channel_bend[ch] = value;
@@ -304,15 +306,15 @@ uint16_t player_start(const uint8_t* song, uint32_t length) {
     }
     player.song = song;
     player.song_length = song != nullptr ? length : 0;
-    player.instrument_table = song_word(6);
-    player.song_data_start = song_word(8);
-    player.ticks_per_second = song_word(12);
+    player.instrument_table = song_word(CMF_INSTRUMENTS_OFFSET);
+    player.song_data_start = song_word(CMF_MUSIC_OFFSET);
+    player.ticks_per_second = song_word(CMF_TICKS_PER_SECOND);
 
     const uint16_t r = fm_detect();
     if (r != FM_OK) {
         return r;
     }
-    fm_write(0x01, 0x20);
+    fm_write(OPL_TEST, OPL_WAVE_SELECT_ENABLE);
     player.saved_timer_vector = pc::get_interrupt_vector(TIMER_VECTOR);
 
     pc::disable_interrupts();
