@@ -217,9 +217,7 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     // Remember the file so that the next opening selects it; a cancel forgets nothing.
     auto& last = file_selector.last_file_name;
-    if (result == CHOSEN && mode == MODE_LOAD) {
-        copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
-    } else if (result == OVERWRITE) {
+    if ((result == CHOSEN && mode == MODE_LOAD) || result == OVERWRITE) {
         copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
     } else if (result == CHOSEN) {
         copy_string(last.data(), static_cast<int>(last.size()), buffer());
