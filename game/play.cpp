@@ -20,20 +20,32 @@
 namespace {
 
 
-bool scored_play() { return game.current_puzzle == game.highest_puzzle; }
-
-void empty_keyboard() {
-    while (pc::key_waiting()) pc::key_read();
+bool scored_play() {
+    return game.current_puzzle == game.highest_puzzle;
 }
 
-// A saved game may bring any puzzle numbers. Before a puzzle starts they are brought back
-// to what the game itself keeps (highest in 1..40, current in 1..highest), so the puzzle
-// played, its score, picture, table and flag all belong to a real puzzle.
+void empty_keyboard() {
+    while (pc::key_waiting())
+        pc::key_read();
+}
+
+bool real_puzzle(int16_t n) {
+    return n >= 1 && n <= LAST_PUZZLE;
+}
+
+// A saved game may bring any puzzle numbers. A number that names no puzzle is brought into
+// range before the puzzle starts (highest into 1..40, then current into 1..highest), so the
+// puzzle played, its score, picture, table and flag all belong to a real puzzle. A pair of
+// real puzzles is played as it stands, even with current above highest (a replay).
 void clamp_progress() {
-    if (game.highest_puzzle < 1) game.highest_puzzle = 1;
-    if (game.highest_puzzle > LAST_PUZZLE) game.highest_puzzle = LAST_PUZZLE;
-    if (game.current_puzzle < 1) game.current_puzzle = 1;
-    if (game.current_puzzle > game.highest_puzzle) game.current_puzzle = game.highest_puzzle;
+    const int16_t before = game.current_puzzle;
+    if (!real_puzzle(game.highest_puzzle))
+        game.highest_puzzle =
+            game.highest_puzzle < 1 ? int16_t{1} : static_cast<int16_t>(LAST_PUZZLE);
+    if (!real_puzzle(game.current_puzzle))
+        game.current_puzzle = game.current_puzzle < 1 ? int16_t{1} : game.highest_puzzle;
+    // The menu loaded the table of the number it showed; the result belongs to this one.
+    if (game.current_puzzle != before && load_puzzle_highscores() == -1) reset_puzzle_highscores();
 }
 
 void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t colour) {
@@ -52,8 +64,10 @@ void draw_status_texts() {
         draw_status("RICHTIG ", game.correct_count, 8, 8, game.correct_colour);
     }
     if (!scored_play()) return;
-    if (game.show_score == 1) draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
-    else if (game.score < 2000) draw_status("SCORE ", game.score, 8, 187, ui::WARN);
+    if (game.show_score == 1)
+        draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
+    else if (game.score < 2000)
+        draw_status("SCORE ", game.score, 8, 187, ui::WARN);
 }
 
 void end_counters() {
@@ -63,8 +77,7 @@ void end_counters() {
 }
 
 // Waits on a result screen until the first accepted press; the texts are drawn by draw.
-template <typename Draw>
-void result_screen_loop(Draw draw) {
+template <typename Draw> void result_screen_loop(Draw draw) {
     for (;;) {
         draw();
         mouse_poll();
@@ -91,8 +104,7 @@ void complete_puzzle() {
     end_counters();
     const int16_t finished = game.current_puzzle;
     // The puzzle numbers were clamped at the start; the guard keeps the flags safe regardless.
-    if (finished >= 1 && finished <= LAST_PUZZLE)
-        game.solved_flags[static_cast<std::size_t>(finished)] = 1;
+    if (real_puzzle(finished)) game.solved_flags[static_cast<std::size_t>(finished)] = 1;
     if (game.current_puzzle < LAST_PUZZLE) ++game.current_puzzle;
     game.highest_puzzle = game.current_puzzle;
 
@@ -173,6 +185,15 @@ FrameResult handle_input(int16_t cell) {
     return board_update() ? FrameResult::Whole : FrameResult::Continue;
 }
 
+// The picture just became whole: one more frame shows it with the final counters, so the
+// fade that follows fades the restored picture and not the move before it.
+void show_whole_board() {
+    copy_page(BACKGROUND_PAGE, FRAME_PAGE);
+    draw_status_texts();
+    draw_pointer();
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
+}
+
 } // namespace
 
 void play_puzzle() {
@@ -225,6 +246,7 @@ void play_puzzle() {
         case FrameResult::Continue:
             break;
         case FrameResult::Whole:
+            show_whole_board();
             complete_puzzle();
             return;
         case FrameResult::GiveUp:

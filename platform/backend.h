@@ -38,6 +38,8 @@ class Backend {
     virtual bool has_audio() = 0;
     // Before the process ends: close the window and the audio device.
     virtual void shut_down() = 0;
+    // A file the game wrote has replaced its old version (the browser stores it for good).
+    virtual void file_written(const char* /*name*/) {}
 };
 
 // Installs the backend; the machine model forwards time, input and output to it.

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/bios_font.h"
@@ -26,6 +28,29 @@ namespace {
 constexpr int TEXT_WIDTH = 640;
 constexpr int TEXT_HEIGHT = 400;
 constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
+
+// Keeps the sound and display libraries' own chatter (each tried driver's complaint) off
+// standard error while SDL looks for a device; the game says in one line what it found.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        dup2(saved, 2);
+        close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved = -1;
+};
 
 class SdlBackend final : public Backend {
   public:
@@ -338,11 +363,23 @@ class SdlBackend final : public Backend {
     }
 
     bool open() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        int init = 0;
+        {
+            const QuietStderr quiet;
+            init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        // Without a display SDL falls back to drawing nowhere; that is only wanted when asked
+        // for by name (SDL_VIDEODRIVER=dummy, as tests and the package check do).
+        const char* driver = init == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 ||
+                                        std::strcmp(driver, "dummy") == 0);
+        if (init != 0 || (nowhere && !(asked && asked[0]))) {
             std::fprintf(stderr,
                          "QUADRELLO: no display to open a window on (%s); start the game in a "
                          "desktop session, or set DISPLAY or WAYLAND_DISPLAY to one\n",
-                         SDL_GetError());
+                         init != 0 ? SDL_GetError() : "none found");
+            if (init == 0) SDL_Quit();
             return false;
         }
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
@@ -424,6 +461,11 @@ SdlBackend sdl;
 
 } // namespace
 
+void sdl_show_error(const char* text) {
+    std::fprintf(stderr, "quadrello: %s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+}
+
 bool sdl_backend_start() {
     if (!sdl.open()) return false;
     set_backend(&sdl);
@@ -432,7 +474,10 @@ bool sdl_backend_start() {
     if (const char* user_blaster = std::getenv("BLASTER"))
         environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
-    sdl.audio = sdl_audio_open();
+    {
+        const QuietStderr quiet;
+        sdl.audio = sdl_audio_open();
+    }
     // Said once: the game itself only finds no chip and goes on silently, as it always did.
     const char* blaster = environment("BLASTER");
     if (!sdl.audio && blaster && blaster[0])

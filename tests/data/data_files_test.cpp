@@ -65,6 +65,16 @@ TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {
     // The umlauts differ from their plain letters, so the dots are really there.
     EXPECT_NE(glyph(0x8E), glyph('A'));
     EXPECT_NE(glyph(0x84), glyph('a'));
+    // Every umlaut's two dots stand alone on the top row, a blank row below them, then the
+    // letter down to the baseline: at 1x the dots cannot fuse with the letter's corners.
+    for (int c : {0x8E, 0x99, 0x9A, 0x84, 0x94, 0x81}) {
+        const auto g = glyph(c);
+        EXPECT_EQ(__builtin_popcount(g[0]), 2) << "glyph " << c << " dots";
+        EXPECT_EQ(g[0] & (g[0] >> 1), 0) << "glyph " << c << " dots touch";
+        EXPECT_EQ(g[1], 0) << "glyph " << c << " has no blank row under its dots";
+        EXPECT_NE(g[2], 0) << "glyph " << c;
+        EXPECT_NE(g[6], 0) << "glyph " << c << " does not reach the baseline";
+    }
 }
 
 TEST(Archives, HoldTheirPuzzlesWithTheLastRecordNumberFirst) {

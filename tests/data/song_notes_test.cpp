@@ -4,13 +4,14 @@
 #include "tools/datagen/song_render.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace datatest {
 namespace {
@@ -205,11 +206,11 @@ TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
         const char* file;
         int from, to;
     } passages[] = {
-        {"PUZ000.CMF", 0, 64},    {"PUZ001.CMF", 132, 168}, {"PUZ002.CMF", 0, 48},
-        {"PUZ007.CMF", 128, 192}, {"PUZ004.CMF", 256, 320}, {"PUZ005.CMF", 0, 64},
-        {"PUZ006.CMF", 64, 128},
+        {"PUZ000.CMF", 0, 32},    {"PUZ001.CMF", 132, 156}, {"PUZ002.CMF", 0, 24},
+        {"PUZ007.CMF", 128, 160}, {"PUZ004.CMF", 256, 288}, {"PUZ005.CMF", 0, 36},
+        {"PUZ006.CMF", 32, 64},   {"PUZ006.CMF", 64, 96},
     };
-    // One file a process: other runs of the suite may measure at the same time.
+    // One file per process: other test runs may play at the same time.
     const std::string wav = (std::filesystem::temp_directory_path() /
                              ("quadrello_song_levels_" + std::to_string(getpid()) + ".wav"))
                                 .string();

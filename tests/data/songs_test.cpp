@@ -21,8 +21,8 @@ struct Walk {
     double seconds = 0;
     int max_note = 0, max_velocity = 0, max_program = -1;
     int instruments = 0;
-    int most_held = 0;      // melodic notes sounding at once, at worst
-    int voices_needed = 0;  // the voices there were at that moment (9, or 6 in rhythm mode)
+    int most_held = 0;     // melodic notes sounding at once, at worst
+    int voices_needed = 0; // the voices there were at that moment (9, or 6 in rhythm mode)
     bool rhythm = false;
     bool ended = false;
 };
@@ -60,7 +60,8 @@ Walk walk(const Bytes& f) {
     interrupts += d ? d + 1 : 0;
     while (pos < f.size()) {
         if (f[pos] & 0x80) status = f[pos++];
-        if (pos + 1 >= f.size() + ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 0)) break;
+        if (pos + 1 >= f.size() + ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 0))
+            break;
         const int ch = status & 0x0F, d1 = f[pos], d2 = pos + 1 < f.size() ? f[pos + 1] : 0;
         const bool percussion = melodic_voices == 6 && ch >= 11;
         switch (status & 0xF0) {
@@ -77,7 +78,8 @@ Walk walk(const Bytes& f) {
                 w.most_held = int(held.size());
                 w.voices_needed = melodic_voices;
             }
-            if (int(held.size()) > melodic_voices) w.error = "more notes than voices at " + std::to_string(pos);
+            if (int(held.size()) > melodic_voices)
+                w.error = "more notes than voices at " + std::to_string(pos);
             pos += 2;
             break;
         case 0xB0:
@@ -144,9 +146,11 @@ TEST(Songs, ParseAsThePlayerReadsThemAndLastLongEnough) {
 TEST(Songs, WalkerCatchesBrokenFiles) {
     // A tiny song by hand: header, one instrument, note on, note off, end.
     Bytes f = {'C', 'T', 'M', 'F', 1, 1, 40, 0, 56, 0, 0, 0, 96, 0};
-    while (f.size() < 56) f.push_back(0);
+    while (f.size() < 56)
+        f.push_back(0);
     f[36] = 1;
-    for (int b : {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}) f.push_back(uint8_t(b));
+    for (int b : {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00})
+        f.push_back(uint8_t(b));
     Walk w = walk(f);
     EXPECT_EQ(w.error, "");
     // 97 interrupts for the delta of 96 at 1193180 / 11387 a second.
@@ -154,11 +158,14 @@ TEST(Songs, WalkerCatchesBrokenFiles) {
     Bytes cut(f.begin(), f.end() - 3);
     EXPECT_NE(walk(cut).error, "");
     Bytes ten;
-    for (size_t i = 0; i < 56; ++i) ten.push_back(f[i]);
+    for (size_t i = 0; i < 56; ++i)
+        ten.push_back(f[i]);
     for (int i = 0; i < 10; ++i) {
-        for (int b : {0x00, 0x90, 60 + i, 0x40}) ten.push_back(uint8_t(b));
+        for (int b : {0x00, 0x90, 60 + i, 0x40})
+            ten.push_back(uint8_t(b));
     }
-    for (int b : {0x00, 0xFF, 0x2F, 0x00}) ten.push_back(uint8_t(b));
+    for (int b : {0x00, 0xFF, 0x2F, 0x00})
+        ten.push_back(uint8_t(b));
     EXPECT_NE(walk(ten).error, "") << "ten notes at once on nine voices";
 }
 
@@ -168,7 +175,8 @@ double wav_rms(const std::string& path, size_t* samples) {
     if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0) return -1;
     size_t at = 12;
     while (at + 8 <= b.size()) {
-        const uint32_t size = uint32_t(b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (uint32_t(b[at + 7]) << 24));
+        const uint32_t size = uint32_t(b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) |
+                                       (uint32_t(b[at + 7]) << 24));
         if (std::memcmp(&b[at], "data", 4) == 0) {
             double sum = 0;
             size_t n = 0;
@@ -187,12 +195,13 @@ double wav_rms(const std::string& path, size_t* samples) {
 // One song through a player that no one here wrote, as an independent reader of our files;
 // the tests of song_notes_test.cpp play every song through the game's own player.
 TEST(Songs, AdplayRendersTheTitleThemeToSound) {
-    if (std::system("command -v adplay >/dev/null 2>&1") != 0) GTEST_SKIP() << "adplay not installed";
+    if (std::system("command -v adplay >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "adplay not installed";
     const std::string name = SONGS[0];
     const std::string wav = data_dir() + "/../" + name + ".wav";
     // A low rate keeps the rendering quick; loudness does not depend on it.
-    const std::string cmd = "timeout 120 adplay -f 11025 --mono -O disk -d '" + wav + "' -o '" + data_dir() + "/" + name +
-                            "' >/dev/null 2>&1";
+    const std::string cmd = "timeout 120 adplay -f 11025 --mono -O disk -d '" + wav + "' -o '" +
+                            data_dir() + "/" + name + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
     size_t samples = 0;
     const double rms = wav_rms(wav, &samples);

@@ -61,5 +61,7 @@ for f in PUZH.1 PUZHIGH.DAT; do
   [ "$(stat -c %s "$player/$f")" -eq 280 ] || fail "no highscore table $f in the player's folder"
 done
 (cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
-[ "$(ls -A "$player")" = "$(printf 'PUZH.1\nPUZHIGH.DAT')" ] || fail "stray files: $(ls -A "$player")"
+# Besides the tables only the folder's lock file (one game at a time), which stays.
+[ "$(ls -A "$player")" = "$(printf '.quadrello.lock\nPUZH.1\nPUZHIGH.DAT')" ] ||
+  fail "stray files: $(ls -A "$player")"
 echo "installed layout, launcher, metainfo, data and player's folder: all good"

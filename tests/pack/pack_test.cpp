@@ -525,3 +525,25 @@ TEST_F(Pack, WritesAContactSheetOfFortyThumbnailsAt4To3) {
 
 } // namespace
 } // namespace packtest
+
+namespace packtest {
+namespace {
+
+TEST_F(Pack, WithoutTheBuildsDataFolderMakesTheSameFilesItself) {
+    make_photo(at("a.png"), 320, 240, 1);
+    // The tool finds the game's data beside its bin/ folder; a copy elsewhere has none there.
+    fs::create_directories(at("tool/bin"));
+    fs::copy_file(PACK_EXE, at("tool/bin/quadrello-pack"));
+    const ToolRun alone = shell(quote(at("tool/bin/quadrello-pack")) + " --out " +
+                                quote(at("made")) + " " + quote(at("a.png")));
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    ASSERT_EQ(pack("--out " + quote(at("copied")) + " " + quote(at("a.png"))).status, 0);
+    for (const auto& e : fs::directory_iterator(at("copied"))) {
+        const std::string name = e.path().filename().string();
+        if (name == "PACK.TXT") continue;
+        EXPECT_EQ(read_file(at("made/" + name)), read_file(e.path().string())) << name;
+    }
+}
+
+} // namespace
+} // namespace packtest

@@ -62,6 +62,25 @@ void Canvas::switch_box(Rect r) {
     hline(r.x0 + 2, r.x1 - 2, r.y0 + r.h() / 2, ui::GREY_1);
 }
 
+void Canvas::action_button(Rect r, Glyph g) {
+    frame({r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, ui::BLACK);
+    raised(r, ui::STEEL_3, ui::STEEL_5, ui::STEEL_0);
+    vline(r.x1 - 1, r.y0 + 1, r.y1 - 1, ui::STEEL_1);
+    const int cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    const int half = (r.h() - 4) / 2;
+    if (g == Glyph::Play) {
+        // A green triangle pointing right, as on a player's start key, as tall as the face.
+        const int tall = (r.h() - 3) / 2;
+        for (int dy = -tall; dy <= tall; ++dy) {
+            const int d = dy < 0 ? -dy : dy;
+            hline(cx - 2, cx - 2 + (tall - d), cy + dy, ui::GREEN);
+        }
+    } else {
+        // A warm square: stop.
+        fill({cx - half, cy - half, cx + half, cy + half}, ui::WARN);
+    }
+}
+
 void Canvas::arrow_button(Rect r, int dir) {
     frame({r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, ui::BLACK);
     raised(r, ui::STEEL_2, ui::STEEL_5, ui::STEEL_0);

@@ -33,6 +33,9 @@ public:
     void button(Rect r, const std::string& label, uint8_t face = 0);
     // The recessed square of an option switch; the game lights it with its mark.
     void switch_box(Rect r);
+    // A raised button that starts something, with a glyph on its face: play or stop.
+    enum class Glyph { Play, Stop };
+    void action_button(Rect r, Glyph g);
     // A tall arrow button pointing left (dir -1) or right (+1).
     void arrow_button(Rect r, int dir);
     // A small triangle inside r pointing up (-1) or down (+1), optionally with a bar.

@@ -87,7 +87,8 @@ void put_delta(ByteWriter& out, uint32_t v) {
         groups[n++] = uint8_t(v & 0x7F);
         v >>= 7;
     } while (v);
-    while (n-- > 0) out.u8(groups[n] | (n ? 0x80u : 0u));
+    while (n-- > 0)
+        out.u8(groups[n] | (n ? 0x80u : 0u));
 }
 
 } // namespace
@@ -122,7 +123,8 @@ CmfInfo build_cmf(const Song& song) {
             if (len < 2) len = 2;
             info.max_note = std::max(info.max_note, n.note);
             info.max_velocity = std::max(info.max_velocity, part.velocity);
-            events.push_back({on, 2, {uint8_t(0x90 | ch), uint8_t(n.note), uint8_t(part.velocity)}});
+            events.push_back(
+                {on, 2, {uint8_t(0x90 | ch), uint8_t(n.note), uint8_t(part.velocity)}});
             events.push_back({on + len, 0, {uint8_t(0x80 | ch), uint8_t(n.note), 0}});
         }
     }
@@ -133,15 +135,16 @@ CmfInfo build_cmf(const Song& song) {
     ByteWriter out;
     out.text("CTMF");
     out.u16(0x0101);
-    out.u16(0); // instrument block, patched below
-    out.u16(0); // music data, patched below
+    out.u16(0);                                  // instrument block, patched below
+    out.u16(0);                                  // music data, patched below
     out.u16(unsigned(song.step_interrupts * 4)); // ticks per quarter, for other players
     out.u16(unsigned(song.ticks_per_second));
     out.u16(0); // title, patched below
     out.u16(0); // composer
     out.u16(0); // remarks
     uint8_t used[16] = {};
-    for (const Part& p : song.parts) used[p.channel] = 1;
+    for (const Part& p : song.parts)
+        used[p.channel] = 1;
     out.append(used, 16);
     out.u16(unsigned(song.patches.size()));
     out.u16(120); // basic tempo

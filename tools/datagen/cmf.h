@@ -56,7 +56,7 @@ double player_rate_hz(int ticks_per_second);
 
 struct CmfInfo {
     std::vector<uint8_t> bytes;
-    double seconds = 0;   // length at the player's real rate
+    double seconds = 0; // length at the player's real rate
     int max_note = 0;
     int max_velocity = 0;
 };

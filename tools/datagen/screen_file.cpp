@@ -11,9 +11,13 @@ Screen make_file_dialog() {
     s.file = "FILE.MCP";
     ui::apply(s.pic.pal);
     Canvas c(s.pic);
-    // A woven ground of two steel tones.
+    // A calm ground: two steel tones in an ordered dither that turns slowly from the lighter
+    // at the top to the darker at the bottom.
+    static const int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) c.put(x, y, ((x + y) % 4 == 0 || (x - y + 400) % 4 == 0) ? ui::STEEL_3 : ui::STEEL_4);
+        const int level = 2 + y * 12 / H; // 2..13 of 16: never a full checker, never flat
+        for (int x = 0; x < W; ++x)
+            c.put(x, y, BAYER[y % 4][x % 4] < level ? ui::STEEL_3 : ui::STEEL_4);
     }
     c.frame({0, 0, 319, 199}, ui::BLACK);
     c.frame({1, 1, 318, 198}, ui::STEEL_5);
@@ -41,8 +45,8 @@ Screen make_file_dialog() {
     };
     using namespace file_fields;
     const Scroll scrolls[] = {
-        {"one up", ONE_UP, -1, 1, false},     {"page up", PAGE_UP, -1, 2, false},
-        {"to start", TO_START, -1, 1, true},  {"to end", TO_END, 1, 1, true},
+        {"one up", ONE_UP, -1, 1, false},      {"page up", PAGE_UP, -1, 2, false},
+        {"to start", TO_START, -1, 1, true},   {"to end", TO_END, 1, 1, true},
         {"page down", PAGE_DOWN, 1, 2, false}, {"one down", ONE_DOWN, 1, 1, false},
     };
     c.sunken({206, 51, 216, 73}, ui::STEEL_1, ui::STEEL_5, ui::STEEL_0);
@@ -54,26 +58,30 @@ Screen make_file_dialog() {
         s.fields.push_back({sc.name, r});
     }
 
-    // The mode the game writes at (236, 44), and the dialog's own pointer beside it.
-    c.frame({231, 39, 295, 55}, ui::BLACK);
-    c.sunken({232, 40, 294, 54}, ui::NAVY, ui::STEEL_4, ui::BLACK);
+    // The mode the game writes at (236, 44) on a black display that also holds the dialog's
+    // own pointer image: its transparent black is the display's face, so no square shows.
+    c.frame({231, 39, 313, 55}, ui::BLACK);
+    c.sunken({232, 40, 312, 54}, ui::BLACK, ui::STEEL_4, ui::DEEP);
     draw_pointer_image(c, 300, 42);
     c.text(232, 28, "MODUS", ui::BLACK);
 
-    // The chosen name at (32, 115).
-    // Its bottom edge is the black outline of the button row below.
-    c.frame({27, 107, 140, 123}, ui::BLACK);
-    c.sunken({28, 108, 139, 122}, ui::NAVY, ui::STEEL_4, ui::BLACK);
-    c.text(146, 113, cp437("GEWÄHLT"), ui::BLACK);
+    // The chosen name at (32, 115), its letters rows 115 to 121: a blank row under them before
+    // the bottom bevel, whose outline is the top of the button row below.
+    c.frame({27, 111, 140, 124}, ui::BLACK);
+    c.sunken({28, 112, 139, 123}, ui::NAVY, ui::STEEL_4, ui::BLACK);
+    c.text(146, 114, cp437("GEWÄHLT"), ui::BLACK);
 
     const Rect ok = LOAD_SAVE, fresh = NEW_NAME, fourth = FOURTH, cancel = CANCEL;
-    c.button(ok, "OK");
-    c.button(fresh, "NEU");
+    // The buttons' faces start a row into their fields: the top row is their outline, which
+    // the name box above shares.
+    auto face = [](Rect r) { return Rect{r.x0, r.y0 + 1, r.x1, r.y1}; };
+    c.button(face(ok), "OK");
+    c.button(face(fresh), "NEU");
     // The fourth button has no task; it is drawn, greyed, to keep the row even.
-    c.frame({fourth.x0 - 1, fourth.y0 - 1, fourth.x1 + 1, fourth.y1 + 1}, ui::BLACK);
-    c.raised(fourth, ui::GREY_3, ui::GREY_5, ui::GREY_1);
-    c.text_centred((fourth.x0 + fourth.x1) / 2, 127, "- - -", ui::GREY_1);
-    c.button(cancel, "ABBRUCH");
+    c.frame({fourth.x0 - 1, fourth.y0, fourth.x1 + 1, fourth.y1 + 1}, ui::BLACK);
+    c.raised(face(fourth), ui::GREY_3, ui::GREY_5, ui::GREY_1);
+    c.text_centred((fourth.x0 + fourth.x1) / 2, 128, "- - -", ui::GREY_1);
+    c.button(face(cancel), "ABBRUCH");
     s.fields.push_back({"load/save", ok});
     s.fields.push_back({"new name", fresh});
     s.fields.push_back({"fourth", fourth});

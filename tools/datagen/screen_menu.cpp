@@ -6,6 +6,7 @@
 #include "tools/datagen/screens.h"
 
 #include <cmath>
+#include <string>
 
 namespace datagen {
 
@@ -51,22 +52,35 @@ Screen make_menu() {
     s.fields.push_back({"puzzle down", left});
     s.fields.push_back({"puzzle up", right});
 
+    // The click fields are the game's; the controls are drawn a little taller where a field is
+    // short, so every row has controls of the same height. The left column holds two actions
+    // (play, quit) as raised buttons among the three option switches.
     struct Row {
-        Rect sw_field, bt_field;
+        Rect sw_field, bt_field; // the game's click fields
+        int draw0, draw1;        // the controls as drawn
+        bool action;      // the left control starts something rather than switching
         const char* sw;
         const char* bt;
     };
     using namespace menu_fields;
     const Row rows[] = {
-        {PLAY, SAVE, "SPIELEN", "SPEICHERN"},   {COUNTERS, LOAD, "ZÄHLER", "LADEN"},
-        {MUSIC, GALLERY, "MUSIK", "GALERIE"},   {SCORE, HIGHSCORES, "SCORE", "HIGHSCORE"},
-        {QUIT, NEW_GAME, "ENDE", "NEUSTART"},
+        {PLAY, SAVE, 106, 114, true, "SPIELEN", "SPEICHERN"},
+        {COUNTERS, LOAD, 119, 127, false, "ZÄHLER", "LADEN"},
+        {MUSIC, GALLERY, 132, 140, false, "MUSIK", "GALERIE"},
+        {SCORE, HIGHSCORES, 146, 154, false, "SCORE", "HIGHSCORE"},
+        {QUIT, NEW_GAME, 159, 167, true, "ENDE", "NEUSTART"},
     };
     for (const Row& r : rows) {
         const Rect sw = r.sw_field, bt = r.bt_field;
-        const int ty = (sw.y0 + sw.y1) / 2 - 3;
-        c.switch_box(sw);
-        c.arrow_button(bt, 1);
+        const Rect sw_drawn = {sw.x0, r.draw0, sw.x1, r.draw1}, bt_drawn = {bt.x0, r.draw0, bt.x1, r.draw1};
+        const int ty = (r.draw0 + r.draw1) / 2 - 3;
+        if (r.action) {
+            c.action_button(sw_drawn, r.sw == std::string("ENDE") ? Canvas::Glyph::Stop
+                                                                  : Canvas::Glyph::Play);
+        } else {
+            c.switch_box(sw_drawn);
+        }
+        c.arrow_button(bt_drawn, 1);
         c.text(112, ty, cp437(r.sw), ui::WHITE, 1, ui::BLACK);
         c.text(179, ty, cp437(r.bt), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({r.sw, sw});

@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
+#include "platform/player_folder.h"
 #include "platform/png.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
@@ -72,8 +73,8 @@ struct Runner final : pc::HeadlessEvents {
         }
         case ActionKind::Page: {
             std::vector<uint8_t> rgb(pc::SCREEN_BYTES * 3);
-            pc::page_to_rgb(page_memory(static_cast<int16_t>(a.x)),
-                            graphics.current_palette.data(), rgb.data());
+            pc::page_to_rgb(page_memory(static_cast<int16_t>(a.x)), graphics.current_palette.data(),
+                            rgb.data());
             if (!pc::write_png_rgb(out(a.path).c_str(), 320, 200, rgb.data()))
                 std::fprintf(stderr, "robot: cannot write %s\n", a.path.c_str());
             break;
@@ -139,11 +140,16 @@ int main(int argc, char** argv) {
     std::string script_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) data = argv[++i];
-        else if (arg == "--workdir" && i + 1 < argc) workdir = argv[++i];
-        else if (arg == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
-        else return usage();
+        if (arg == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (arg == "--workdir" && i + 1 < argc)
+            workdir = argv[++i];
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!arg.empty() && arg[0] != '-' && script_path.empty())
+            script_path = arg;
+        else
+            return usage();
     }
     if (script_path.empty()) return usage();
 
@@ -176,6 +182,12 @@ int main(int argc, char** argv) {
     const std::string data_folder = data.empty() ? std::string() : fs::absolute(data, ec).string();
     if (!pc::files_use_folders(data_folder.c_str(), workdir.c_str())) return 2;
     if (chdir(workdir.c_str()) != 0) return 2;
+    // As the game does: one run at a time in a folder, and no leftovers of cut-off writes.
+    if (!pc::folder_lock()) {
+        std::fprintf(stderr, "quadrello: %s (%s)\n", pc::FOLDER_TAKEN_TEXT, workdir.c_str());
+        return 3;
+    }
+    pc::remove_stale_temp_files();
 
     pc::headless_start(seed, &runner);
     install_devices();

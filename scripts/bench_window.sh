@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The window's cost, measured under Xvfb with SDL's default renderer: the least program
+# (quadrello-least-window: a 320 x 200 paletted picture converted and presented at 70 Hz in
+# the same window size), then the game on its main menu standing still with music, on the
+# menu with the pointer moving every frame, on the highscore screens (colour cycling every
+# frame) and on a fresh board. CPU is read per thread from /proc, so the music's own cost (the
+# audio thread, rendering the FM chip) is told apart from the window's.
+#   scripts/bench_window.sh [BUILD_DIR] [SECONDS_PER_PHASE]
+# Needs Xvfb and xdotool. Prints one line per phase; 1.00 cores is one whole core.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+secs=${2:-10}
+tmp=$(mktemp -d /tmp/quadrello-bench-XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+display=:$((200 + $$ % 500))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+# A dummy audio device still runs SDL's audio thread, so the music is rendered as usual.
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
+ticks=$(getconf CLK_TCK)
+
+"$build/bin/quadrello-least-window" "$secs" 960 720
+
+"$build/bin/quadrello" --window --scale 3 > "$tmp/game.log" 2>&1 &
+game=$!
+pids+=($game)
+wid=$(xdotool search --sync --name '^QUADRELLO$' | head -n1)
+# Screen pixels of the game to window pixels (960 x 720 shows 320 x 200).
+at() { echo "$(($1 * 3)) $(($2 * 18 / 5))"; }
+move() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
+click() {
+  move "$1" "$2"
+  xdotool mousedown "${3:-1}"
+  sleep 0.1
+  xdotool mouseup "${3:-1}"
+}
+
+# CPU ticks per thread: "name ticks" lines.
+threads() {
+  for t in /proc/$game/task/*; do
+    read -r line < "$t/stat" || continue
+    local name=${line#*(}
+    name=${name%%)*}
+    local rest=${line##*) }
+    read -r -a f <<< "$rest"
+    echo "${name// /_} $((f[11] + f[12]))"
+  done
+}
+# QUADRELLO_BENCH_SHOTS=DIR keeps a screenshot of each phase there, to see what was measured.
+shot() {
+  [ -n "${QUADRELLO_BENCH_SHOTS:-}" ] || return 0
+  mkdir -p "$QUADRELLO_BENCH_SHOTS"
+  import -window root "$QUADRELLO_BENCH_SHOTS/$1.png"
+}
+measure() {
+  local label=$1
+  shot "$(echo "$label" | tr -cd 'a-z ' | tr ' ' '-')"
+  threads > "$tmp/a"
+  local t0
+  t0=$(date +%s.%N)
+  sleep "$secs"
+  threads > "$tmp/b"
+  local t1
+  t1=$(date +%s.%N)
+  awk -v label="$label" -v wall="$(echo "$t1 - $t0" | bc -l)" -v hz="$ticks" '
+    NR == FNR { a[$1] += $2; next }
+    { b[$1] += $2 }
+    END {
+      for (n in b) { d = (b[n] - a[n]) / hz / wall; all += d; if (n ~ /^SDLAudio/) audio += d }
+      printf "%-34s game %.3f cores: audio thread %.3f, everything else %.3f\n",
+             label, all, audio, all - audio
+    }' "$tmp/a" "$tmp/b"
+}
+
+# The intro, the name, the menu.
+sleep 21
+click 300 60
+xdotool type --delay 60 SPIELER
+xdotool key Return
+sleep 9
+move 300 30
+sleep 1
+measure "menu, still, music on:"
+
+# The pointer on a circle, one step a frame.
+steps=$((secs * 70 + 70))
+cmd=()
+for i in $(seq 0 "$steps"); do
+  x=$(awk -v i="$i" 'BEGIN { printf "%d", 160 + 60 * cos(i / 20) }')
+  y=$(awk -v i="$i" 'BEGIN { printf "%d", 100 + 40 * sin(i / 20) }')
+  cmd+=(mousemove --window "$wid" $(at "$x" "$y") sleep 0.0143)
+done
+xdotool "${cmd[@]}" &
+mover=$!
+pids+=($mover)
+sleep 0.5
+measure "menu, pointer moving every frame:"
+wait "$mover" || true
+move 300 30
+sleep 1
+
+click 168 150
+sleep 3
+measure "highscore screens:"
+click 300 30 3
+sleep 3
+
+click 102 110
+sleep 4
+move 300 195
+sleep 1
+measure "board, nothing clicked:"
