@@ -2,20 +2,20 @@
 
 #include <cstddef>
 
+#include "core/font.h"
+#include "core/frame.h"
+#include "core/state.h"
 #include "core/ui_colours.h"
 #include "game/board.h"
-#include "core/frame.h"
+#include "game/highscore_screens.h"
 #include "game/hint_menu.h"
-#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "game/highscore_screens.h"
 #include "storage/highscores.h"
-#include "core/font.h"
 
 namespace {
 

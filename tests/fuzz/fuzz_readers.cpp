@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/font.h"
 #include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
@@ -22,7 +23,6 @@
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
 #include "text/file_selector.h"
-#include "core/font.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.current_puzzle = 1;
         refresh_total_highscores();
         refresh_puzzle_highscores();
-        for (const auto& e : highscores.total_highscores) (void)e.name[HIGHSCORE_NAME_SIZE - 1];
+        for (const auto& e : highscores.total_highscores)
+            (void)e.name[HIGHSCORE_NAME_SIZE - 1];
         break;
     case 3:
         write_file("FUZZ.PGS", data, size);
