@@ -58,6 +58,7 @@ const HighscoreEntry& row_entry(const HighscoreTable& table, int row) {
     return table[static_cast<std::size_t>(HIGHSCORE_SLOTS - 1 - row)];
 }
 
+// Kept on purpose: the result table shifts by -1, the highscore screens by +1 (docs/quirks.md).
 // The rows of a puzzle table: a dark pass at y and the coloured pass at y + shift.
 void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour,
                       uint8_t time_colour) {

@@ -28,6 +28,7 @@ bool ask_for_hint() {
     compose_label_number("SCORE ", game.score);
     uint8_t k = 192;
     for (;;) {
+        // Kept on purpose: the board without its status line (docs/quirks.md).
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 10, 116, 219, 84, FRAME_PAGE, 30, 32);

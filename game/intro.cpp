@@ -95,6 +95,7 @@ void run_intro() {
     for (bool first = true; first || game.text_buffer[0] == 0; first = false) {
         if (!first) copy_page(HELD_PAGE, SCREEN_PAGE);
         game.text_buffer[0] = 0;
+        // Kept on purpose: keys typed during the intro go into the name (docs/quirks.md).
         input_line(NAME_RIGHT_X, NAME_Y, NAME_MAX_LENGTH);
     }
     copy_string(game.player_name.data(), PLAYER_NAME_SIZE, game.text_buffer.data());

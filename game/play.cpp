@@ -95,6 +95,7 @@ void complete_puzzle() {
         end_counters();
         return;
     }
+    // Kept on purpose: a completion from 10 or less adds a score of 0 or below (docs/quirks.md).
     game.last_score = game.score;
     // A loaded game may bring a total near the limit: the sum wraps as a 32-bit sum does.
     game.total_score = static_cast<int32_t>(static_cast<uint32_t>(game.total_score) +
@@ -206,6 +207,7 @@ void play_puzzle() {
     game.held_piece = -1;
     game.moves = 0;
     game.hints_used = 0;
+    // Kept on purpose: a puzzle start fades out twice, the second time on black (docs/quirks.md).
     game.archive_number = select_puzzle_archive(game.current_puzzle);
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);

@@ -40,6 +40,7 @@ void show_solved_gallery() {
         load_archive_picture(game.archive_record, FRAME_PAGE, game.archive_name.data(), 1);
         apply_palette();
         dissolve_to_screen(FRAME_PAGE);
+        // Kept on purpose: the gallery does not wait for the release (docs/quirks.md).
         // No wait for the release: a button still held moves on to the next picture.
         if (wait_for_press() == RIGHT_BUTTON_ALONE) break;
     }

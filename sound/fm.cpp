@@ -200,6 +200,7 @@ uint16_t fm_bent_value(uint8_t note, uint8_t bend) {
     uint16_t w = note_value(note);
     if (bend >= 1 && bend <= 127) {
         // Upward from note 127 there is no neighbour: the note keeps its pitch.
+        // Kept on purpose: a bend keeps the note's own block (docs/quirks.md).
         const uint16_t next = note < 127 ? note_value(static_cast<uint8_t>(note + 1)) : w;
         const auto diff = static_cast<uint16_t>(next - w);
         w = static_cast<uint16_t>(w + (static_cast<uint32_t>(diff) * bend) / 128);

@@ -102,6 +102,7 @@ void note_off(uint8_t ch, uint8_t note) {
 }
 
 void melodic_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
+    // Kept on purpose: a sounding note restarts without a new instrument (docs/quirks.md).
     int v = sounding_voice(ch, note);
     if (v < 0) {
         uint8_t best_age = 0;
@@ -310,6 +311,7 @@ uint16_t player_start(const uint8_t* song, uint32_t length) {
     player.song_data_start = song_word(CMF_MUSIC_OFFSET);
     player.ticks_per_second = song_word(CMF_TICKS_PER_SECOND);
 
+    // Kept on purpose: every start and restart runs the chip test, about 164 ms (docs/quirks.md).
     const uint16_t r = fm_detect();
     if (r != FM_OK) {
         return r;
@@ -318,6 +320,7 @@ uint16_t player_start(const uint8_t* song, uint32_t length) {
     player.saved_timer_vector = pc::get_interrupt_vector(TIMER_VECTOR);
 
     pc::disable_interrupts();
+    // Kept on purpose: running_status is not reset at a song start (docs/quirks.md).
     player.song_pos = player.song_data_start;
     fade().store(0);
     player.melodic_voices = 9;
@@ -389,6 +392,7 @@ void player_tick() {
         fm_silence_all();
         return;
     }
+    // Kept on purpose: a delta of N lasts N + 1 interrupts (docs/quirks.md).
     if (player.delta_ticks != 0) {
         --player.delta_ticks;
         return;

@@ -18,6 +18,7 @@ void write_field(pc::FileHandle file, T value) {
 }
 
 template <typename T>
+// Kept on purpose: a short file fills a field with the bytes it has (docs/quirks.md).
 void read_field(pc::FileHandle file, T& value) {
     uint8_t bytes[sizeof(T)];
     le::put(bytes, value);

@@ -27,6 +27,7 @@ constexpr int16_t OVERWRITE = 2;
 constexpr int16_t STILL_OPEN = 0;
 
 // The dialog's pointer image inside FILE.MCP.
+// Kept on purpose: the pointer image is part of FILE.MCP (docs/quirks.md).
 constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
 
 using namespace file_fields;
@@ -64,6 +65,7 @@ void draw_count_line(const char* mask) {
 // The file saved or loaded last opens selected when it is among the first six slots.
 void select_last_file() {
     if (file_selector.last_file_name[0] == 0) return;
+    // Kept on purpose: only slots 0 to 5 are selected (docs/quirks.md).
     for (int16_t slot = 0; slot < FILE_LIST_ROWS; ++slot) {
         if (std::strncmp(slot_name(slot), file_selector.last_file_name.data(),
                          file_selector.last_file_name.size()) != 0)
@@ -151,6 +153,7 @@ int16_t handle_click(uint8_t mode, int16_t x, int16_t y) {
     } else if (ONE_DOWN.contains(x, y)) {
         if (top < FILE_LIST_LAST_TOP) ++top;
     } else if (CANCEL.contains(x, y)) {
+        // Kept on purpose: a cancel leaves the selected name in text_buffer (docs/quirks.md).
         return CANCELLED;
     } else if (LOAD_SAVE.contains(x, y)) {
         const size_t n = std::strlen(buffer());
@@ -203,6 +206,7 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
     reveal();
 
     int16_t result = STILL_OPEN;
+    // Kept on purpose: the dialog does not call music_tick (docs/quirks.md).
     while (result == STILL_OPEN) {
         draw_frame();
         mouse.mouse_button_state = mouse_buttons();

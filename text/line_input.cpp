@@ -19,6 +19,7 @@ constexpr uint8_t KEY_BACKSPACE = 8;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_ESCAPE = 27;
 constexpr uint8_t SCAN_DELETE = 83;
+// Kept on purpose: the cursor runs through indices 0 to 200 of any palette (docs/quirks.md).
 constexpr uint8_t CURSOR_LAST_COLOUR = 200;
 constexpr uint16_t IDLE_DELAY_MS = 5;
 
