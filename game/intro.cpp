@@ -4,6 +4,7 @@
 #include "core/ui_colours.h"
 #include "game/screens.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -83,7 +84,7 @@ void run_intro() {
         show_page(SHOWN_PAGE);
     }
 
-    draw_text(SCREEN_PAGE, "KLICK", 2, 190, ui::WHITE, -1);
+    draw_text(SCREEN_PAGE, tr("KLICK"), 2, 190, ui::WHITE, -1);
     wait_for_press_and_release();
     copy_page(HELD_PAGE, FRAME_PAGE);
     wipe_from_page5(5);

@@ -5,13 +5,16 @@
 #include "core/font.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "core/ui_colours.h"
+#include "game/autosave.h"
 #include "game/board.h"
 #include "game/highscore_screens.h"
 #include "game/hint_menu.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
+#include "platform/comforts.h"
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
@@ -55,13 +58,13 @@ void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t
 
 void draw_status_texts() {
     if (game.show_counters == 1) {
-        draw_status("ZUG ", game.moves, 8, 8, ui::WHITE);
-        draw_status("HILFEN ", game.hints_used, 58, 8, ui::WHITE);
+        draw_status(tr("ZUG "), game.moves, 8, 8, ui::WHITE);
+        draw_status(tr("HILFEN "), game.hints_used, 58, 8, ui::WHITE);
         draw_status("PUZZLE ", game.current_puzzle, 123, 8, ui::WHITE);
-        draw_status("RICHTIG ", game.correct_count, 183, 8, game.correct_colour);
-        draw_status("ZEIT ", game.time_units, 263, 8, ui::WHITE);
+        draw_status(tr("RICHTIG "), game.correct_count, 183, 8, game.correct_colour);
+        draw_status(tr("ZEIT "), game.time_units, 263, 8, ui::WHITE);
     } else {
-        draw_status("RICHTIG ", game.correct_count, 8, 8, game.correct_colour);
+        draw_status(tr("RICHTIG "), game.correct_count, 8, 8, game.correct_colour);
     }
     if (!scored_play()) return;
     if (game.show_score == 1)
@@ -93,6 +96,7 @@ void complete_puzzle() {
     clear_page(ui::BLACK, SCREEN_PAGE);
     if (!scored_play()) {
         end_counters();
+        autosave();
         return;
     }
     // Kept on purpose: a completion from 10 or less adds a score of 0 or below (docs/quirks.md).
@@ -108,6 +112,7 @@ void complete_puzzle() {
     if (real_puzzle(finished)) game.solved_flags[static_cast<std::size_t>(finished)] = 1;
     if (game.current_puzzle < LAST_PUZZLE) ++game.current_puzzle;
     game.highest_puzzle = game.current_puzzle;
+    autosave();
 
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
@@ -115,9 +120,9 @@ void complete_puzzle() {
     apply_palette();
     char total_text[TEXT_BUFFER_SIZE];
     char score_text[TEXT_BUFFER_SIZE];
-    compose_label_number("NEUER H-I-G-H-SCORE --->  ", game.total_score);
+    compose_label_number(tr("NEUER H-I-G-H-SCORE --->  "), game.total_score);
     copy_string(total_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
-    compose_label_number("ERREICHTER SCORE --->  ", game.last_score);
+    compose_label_number(tr("ERREICHTER SCORE --->  "), game.last_score);
     copy_string(score_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
     result_screen_loop([&] {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
@@ -163,6 +168,7 @@ FrameResult handle_input(int16_t cell) {
         if (key == 0) {
             if (pc::key_waiting()) pc::key_read();
         } else if (key == ' ') {
+            pc::pointer_grid(0);
             show_hint();
         }
         return FrameResult::Continue;
@@ -170,12 +176,15 @@ FrameResult handle_input(int16_t cell) {
     mouse.mouse_button_state = mouse_buttons();
     if (!accept_click(mouse.mouse_button_state)) return FrameResult::Continue;
     if (mouse.mouse_button_state == 2) {
+        // The overlays' fields are smaller than a cell: the arrow keys move freely there.
+        pc::pointer_grid(0);
         const int16_t choice = game_menu();
         if (choice == GAME_MENU_HINT) {
             show_hint();
         } else if (choice == GAME_MENU_GIVE_UP) {
             game.last_score = 0;
             game.score = 0;
+            autosave();
             return FrameResult::GiveUp;
         }
         return FrameResult::Continue;
@@ -232,10 +241,12 @@ void play_puzzle() {
         }
         music_tick();
         if (game.score <= 0) {
+            pc::pointer_grid(0);
             score_exhausted();
             return;
         }
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
+        pc::pointer_grid(PIECE_SIZE);
         mouse_poll();
         if (mouse.mouse_x > 308) mouse.mouse_x = 308;
         if (mouse.mouse_y > 189) mouse.mouse_y = 189;
@@ -244,7 +255,9 @@ void play_puzzle() {
         draw_status_texts();
         if (game.held_piece == -1) draw_pointer();
         copy_page(FRAME_PAGE, SCREEN_PAGE);
-        switch (handle_input(cell)) {
+        const FrameResult result = handle_input(cell);
+        if (result != FrameResult::Continue) pc::pointer_grid(0);
+        switch (result) {
         case FrameResult::Continue:
             break;
         case FrameResult::Whole:

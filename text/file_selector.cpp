@@ -6,6 +6,7 @@
 #include "core/page_roles.h"
 #include "core/ui_colours.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -58,7 +59,7 @@ void draw_count_line(const char* mask) {
     };
     append("   ");
     append(mask);
-    append(" Files gefunden");
+    append(tr(" Files gefunden"));
     draw_text(BACKGROUND_PAGE, buffer(), -1, 185, ui::BLACK, -1);
 }
 
@@ -112,7 +113,7 @@ void draw_frame() {
 bool enter_name() {
     blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, SCREEN_PAGE,
               mouse.mouse_x, mouse.mouse_y);
-    draw_text(SCREEN_PAGE, "Filename max. 8 Zeichen Abbruch mit ESC", 50, 148, ui::YELLOW, -1);
+    draw_text(SCREEN_PAGE, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, ui::YELLOW, -1);
     input_line(220, 164, 8);
     return buffer()[0] != 0;
 }
@@ -198,7 +199,7 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     mouse_hide();
     load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "FILE.MCP", 0);
-    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? "LADEN" : "SPEICHERN", 236, 44, ui::WHITE, -1);
+    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44, ui::WHITE, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);

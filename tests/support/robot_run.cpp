@@ -60,7 +60,7 @@ std::string robot_command(const std::string& script_path, const std::string& wor
 namespace {
 
 RobotRun run_with(const std::string& script, const std::string& workdir, uint32_t seed,
-                  const std::string& data, int uid) {
+                  const std::string& data, int uid, const std::string& flags = "") {
     RobotRun run;
     run.out_dir = make_temp_dir();
     run.workdir = workdir.empty() ? make_temp_dir() : workdir;
@@ -80,6 +80,7 @@ RobotRun run_with(const std::string& script, const std::string& workdir, uint32_
     }
     const std::string log = run.out_dir + "/robot.log";
     const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(ROBOT_BINARY) +
+                            (flags.empty() ? "" : " " + flags) +
                             " --data " + quote(data.empty() ? data_dir() : data) + " --workdir " +
                             quote(run.workdir) + " --seed " + std::to_string(seed) + " " +
                             quote(script_path) + " > " + quote(log) + " 2>&1";
@@ -95,8 +96,8 @@ RobotRun run_with(const std::string& script, const std::string& workdir, uint32_
 } // namespace
 
 RobotRun run_robot(const std::string& script, const std::string& workdir, uint32_t seed,
-                   const std::string& data) {
-    return run_with(script, workdir, seed, data, -1);
+                   const std::string& data, const std::string& flags) {
+    return run_with(script, workdir, seed, data, -1, flags);
 }
 
 RobotRun run_robot_as(unsigned uid, const std::string& script, const std::string& workdir) {

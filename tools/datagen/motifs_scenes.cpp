@@ -551,7 +551,20 @@ RgbImage fairground() {
 RgbImage autumn_path() {
     RgbImage img;
     sky(img, 120, {hex(0xC8D8E8), hex(0xF0E0C0)});
-    // Trunks first, then the crowns over them, then the path and its fallen leaves.
+    // Far trees in the haze first, so the forest goes on behind the path.
+    for (int y = 60; y < 122; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 10.f, float(y) / 14.f, 105, 4);
+            const float depth = smoothstep(60.f, 110.f, float(y));
+            const Rgb far = mix(mix(hex(0xE0B080), hex(0xB06A30), n), hex(0x6A4028), depth * 0.5f);
+            img.blend(x, y, far, (0.45f + 0.55f * depth) * smoothstep(0.3f, 0.5f, n + 0.25f * depth));
+        }
+    }
+    for (int k = 0; k < 26; ++k) {
+        const float x = float(k) * 12.5f + float((k * 7) % 5);
+        line(img, x, 70, x, 122, 1.5f, hex(0x5A3A28), 0.7f);
+    }
+    // Trunks, then the crowns over them, then the path and its fallen leaves.
     const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
     for (int k = 0; k < 10; ++k) {
         const float x = trunks[k], w = 5 + float(k % 3) * 3;
@@ -594,7 +607,7 @@ RgbImage autumn_path() {
     }
     for (int k = 0; k < 4; ++k) {
         const float x = 60 + float(k) * 70;
-        fill_poly(img, {x, 0, x + 14, 0, x + 60, 200, x + 30, 200}, hex(0xFFF0C0), 0.12f);
+        fill_poly(img, {x, 20, x + 14, 20, x + 46, 150, x + 24, 150}, hex(0xFFE0A0), 0.1f);
     }
     return img;
 }

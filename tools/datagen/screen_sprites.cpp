@@ -2,6 +2,7 @@
 // mouse pointer and the texture of the empty board cell. It is shown in other pictures'
 // colours, so it uses only black and the UI indices.
 #include "tools/datagen/palette.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -17,16 +18,16 @@ void action_button(Canvas& c, Rect r) {
 
 } // namespace
 
-Screen make_sprite_sheet() {
+Screen make_sprite_sheet(Lang lang) {
     Screen s;
-    s.file = "PUZK000.MCP";
+    s.file = picture_file("PUZK000.MCP", lang);
     ui::apply(s.pic.pal);
     Canvas c(s.pic);
 
     // In-game menu box at (0, 0), shown at (30, 30).
     const int mx = 0, my = 0, sx = 30, sy = 30;
     c.panel({mx, my, mx + 147, my + 115});
-    c.text_centred(mx + 74, my + 8, cp437("SPIELMENÜ"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(mx + 74, my + 8, cp437(label(lang, "SPIELMENÜ")), ui::YELLOW, 1, ui::BLACK);
     c.hline(mx + 8, mx + 139, my + 18, ui::BLUE_3);
     const char* labels[7] = {"AUFGEBEN", "ZÄHLER", "MUSIK", "SCORE", "BILD ZEIGEN", "GITTERLINIEN", "WEITERSPIELEN"};
     const bool toggle[7] = {false, true, true, true, false, true, false};
@@ -38,20 +39,20 @@ Screen make_sprite_sheet() {
         } else {
             action_button(c, r);
         }
-        c.text(mx + 37, (r.y0 + r.y1) / 2 - 3, cp437(labels[i]), ui::WHITE, 1, ui::BLACK);
+        c.text(mx + 37, (r.y0 + r.y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({names[i], field});
     }
 
     // Song box at (149, 0), shown at (178, 30).
     const int bx = 149, by = 0, bsx = 178, bsy = 30;
     c.panel({bx, by, bx + 125, by + 115});
-    c.text_centred(bx + 63, by + 8, cp437("MUSIKSTÜCK"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(bx + 63, by + 8, cp437(label(lang, "MUSIKSTÜCK")), ui::YELLOW, 1, ui::BLACK);
     c.hline(bx + 8, bx + 117, by + 18, ui::BLUE_3);
     const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER", "BERGKÖNIG", "ALLA TURCA", "KANON"};
     for (int i = 0; i < 7; ++i) {
         const Rect field = game_menu_fields::SONGS[i], r = field.moved(bx - bsx, by - bsy);
         c.switch_box(r);
-        std::string name = songs[i];
+        const std::string name = label(lang, songs[i]);
         c.text(bx + 25, (r.y0 + r.y1) / 2 - 3, cp437(name), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({std::string("song ") + char('0' + i), field});
     }
@@ -59,13 +60,13 @@ Screen make_sprite_sheet() {
     // Hint question at (10, 116), shown at (30, 32).
     const int hx = 10, hy = 116, hsx = 30, hsy = 32;
     c.panel({hx, hy, hx + 218, hy + 83});
-    c.text_centred(hx + 109, hy + 12, "FERTIGES BILD ANSEHEN?", ui::YELLOW, 1, ui::BLACK);
-    c.text_centred(hx + 109, hy + 30, "DAS KOSTET EIN VIERTEL", ui::WHITE, 1, ui::BLACK);
-    c.text_centred(hx + 109, hy + 41, "DEINES SCORES.", ui::WHITE, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 41, label(lang, "DEINES SCORES."), ui::WHITE, 1, ui::BLACK);
     const Rect yes = hint_fields::YES.moved(hx - hsx, hy - hsy),
                no = hint_fields::NO.moved(hx - hsx, hy - hsy);
-    c.button(yes, "JA", ui::YES);
-    c.button(no, "NEIN", ui::NO);
+    c.button(yes, label(lang, "JA"), ui::YES);
+    c.button(no, label(lang, "NEIN"), ui::NO);
     s.fields.push_back({"yes", hint_fields::YES});
     s.fields.push_back({"no", hint_fields::NO});
 

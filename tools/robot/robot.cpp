@@ -15,10 +15,12 @@
 
 #include "entry/entry.h"
 #include "platform/backend.h"
+#include "platform/comforts.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/player_folder.h"
 #include "platform/png.h"
+#include "platform/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
 #include "core/state.h"
@@ -34,6 +36,8 @@ struct Runner final : pc::HeadlessEvents {
     size_t next = 0;
     uint64_t script_ns = 0;
     fs::path out_dir; // where the script's relative output paths point
+    bool window_minimised = false;
+    bool window_focused = true;
 
     uint64_t next_event_ns() override { return script_ns; }
 
@@ -86,15 +90,35 @@ struct Runner final : pc::HeadlessEvents {
         case ActionKind::Solve: {
             std::vector<Action> clicks;
             int left = a.x > 0 ? a.x : -1; // solve N stops after N clicks
+            int px = 0, py = 0;
+            pc::mouse_position(px, py);
+            px /= 2;
             for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
                 if (left-- == 0) break;
-                append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                if (a.y == 0) append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                else append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }
         case ActionKind::Audio:
             start_audio(out(a.path));
+            break;
+        case ActionKind::HostKey:
+            if (a.x < 0) pc::host_fine(a.buttons != 0);
+            else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
+            break;
+        case ActionKind::Pad:
+            pc::pad_button(static_cast<pc::PadButton>(a.x), a.buttons != 0);
+            break;
+        case ActionKind::Stick:
+            pc::pad_stick(a.x, a.y);
+            break;
+        case ActionKind::Window:
+            if (a.x == 4) pc::machine_exit(); // the window closed, as the player closes it
+            if (a.x <= 1) window_minimised = a.x == 1;
+            else window_focused = a.x == 3;
+            pc::window_state(window_minimised, window_focused);
             break;
         }
     }
@@ -125,7 +149,8 @@ fs::path default_data_dir() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] SCRIPT\n");
+    std::fprintf(stderr, "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
+                         "                       [--no-autosave] [--no-pause] SCRIPT\n");
     return 2;
 }
 
@@ -146,6 +171,13 @@ int main(int argc, char** argv) {
             workdir = argv[++i];
         else if (arg == "--seed" && i + 1 < argc)
             seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--lang" && i + 1 < argc)
+            pc::settings.language =
+                std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
+        else if (arg == "--no-autosave")
+            pc::settings.autosave = false;
+        else if (arg == "--no-pause")
+            pc::settings.pause_when_unfocused = false;
         else if (!arg.empty() && arg[0] != '-' && script_path.empty())
             script_path = arg;
         else
