@@ -85,6 +85,34 @@ TEST(Comforts, AWholePuzzleWithTheKeyboardAlone) {
     expect_whole_puzzle_played(run);
 }
 
+TEST(Comforts, TheFileDialogTheGalleryAndTheTablesWithTheKeyboardAlone) {
+    // From the middle (160, 100), 4 pixels a press: to SPEICHERN, its NEU button, a name; the
+    // gallery; both highscore tables, each closed by Alt (the right button).
+    const std::string script =
+        "wait 20000\npress ctrl\nwait 3000\ntype KEYS\nkey enter\nwait 8000\n" +
+        repeat("press right", 2) + repeat("press down", 3) +
+        "press ctrl\nwait 1500\nshot dialog.png\n" + repeat("press left", 20) +
+        repeat("press down", 5) +
+        "press ctrl\nwait 300\ntype pad\nkey enter\nwait 1500\nstate saved.json\n" +
+        repeat("press right", 20) + "press down\n" +
+        "state at_gallery.json\npress ctrl\nwait 3000\n" +
+        "shot gallery.png\npress ctrl\nwait 3000\nshot menu.png\n" + repeat("press down", 3) +
+        "press ctrl\nwait 3000\nshot table.png\npress alt\nwait 3000\nshot total.png\npress alt\n" +
+        "wait 3000\nshot menu2.png\nstate menu2.json\n";
+    const RobotRun run = run_robot(script);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const auto shot = [&](const char* name) { return read_png(run.out_dir + "/" + name); };
+    EXPECT_TRUE(shows_text(shot("dialog.png"), "SPEICHERN", 236, 44));
+    EXPECT_EQ(read_bytes(run.workdir + "/PAD.PGS").size(), 216u);
+    EXPECT_EQ(read_state(run.out_dir + "/at_gallery.json").num("mouse_y"), 136);
+    EXPECT_FALSE(shows_text(shot("gallery.png"), "AKTUELL > 1", 242, 2));
+    EXPECT_TRUE(shows_text(shot("menu.png"), "AKTUELL > 1", 242, 2));
+    EXPECT_TRUE(shows_text(shot("table.png"), " SCORES PUZZLE NR. 1", 120, 188));
+    EXPECT_TRUE(shows_text(shot("total.png"), "HIGHSCORES ALLER PUZZLE", 110, 188));
+    EXPECT_TRUE(shows_text(shot("menu2.png"), "AKTUELL > 1", 242, 2));
+    EXPECT_EQ(read_state(run.out_dir + "/menu2.json").str("player_name"), "KEYS");
+}
+
 TEST(Comforts, AWholePuzzleWithAGamepad) {
     // Start opens the in-game menu as the right button does (the same screen), B closes it, A
     // gives up there; then the puzzle played out.
@@ -218,7 +246,8 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
     const std::string script = startup() + "state menu.json\n" + ENDE;
-    run = geteuid() == 0 ? testsupport::run_robot_as(65534, script, locked) : run_robot(script, locked);
+    run = geteuid() == 0 ? testsupport::run_robot_as(65534, script, locked)
+                         : run_robot(script, locked);
     fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").str("player_name"), PLAYER); // it got that far

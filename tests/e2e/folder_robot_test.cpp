@@ -2,7 +2,6 @@
 // highscore tables that exist but cannot be read.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -150,7 +148,7 @@ TEST(PlayerFolder, ASecondGameInTheSameFolderRefusesToStart) {
     const std::string first_out = testsupport::make_temp_dir();
     {
         std::ofstream f(first_out + "/script.robot");
-        f << startup() << "state up.json\n" << solve_puzzle_one();
+        f << startup() << "halt\n" << solve_puzzle_one();
     }
     const std::string command = "cd '" + first_out + "' && exec " +
                                 testsupport::robot_command(first_out + "/script.robot", workdir) +
@@ -161,15 +159,10 @@ TEST(PlayerFolder, ASecondGameInTheSameFolderRefusesToStart) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Once the first game is in its menu, hold it there while the second one tries.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!fs::exists(first_out + "/up.json") && std::chrono::steady_clock::now() < give_up) {
-        int status = 0;
-        if (waitpid(first, &status, WNOHANG) == first) FAIL() << "the first game ended early";
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(fs::exists(first_out + "/up.json"));
-    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    // The first game halts itself in its menu, holding the folder, while the second one tries.
+    int stopped = 0;
+    ASSERT_EQ(waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "the first game ended before it reached its menu";
     const RobotRun refused = testsupport::run_robot(startup() + solve_puzzle_one(), workdir);
     ASSERT_EQ(kill(first, SIGCONT), 0);
     int status = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "entry/entry.h"
+#include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/comforts.h"
 #include "platform/folders.h"
@@ -23,8 +26,6 @@
 #include "platform/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
-#include "core/state.h"
-#include "graphics/pages.h"
 
 namespace fs = std::filesystem;
 
@@ -95,8 +96,10 @@ struct Runner final : pc::HeadlessEvents {
             px /= 2;
             for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
                 if (left-- == 0) break;
-                if (a.y == 0) append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
-                else append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
+                if (a.y == 0)
+                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                else
+                    append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
@@ -104,9 +107,17 @@ struct Runner final : pc::HeadlessEvents {
         case ActionKind::Audio:
             start_audio(out(a.path));
             break;
+        case ActionKind::Halt:
+            // A test that runs a second game beside this one holds this one here, at a known
+            // place of its script, for as long as it needs; the virtual clock stands still.
+            std::fflush(nullptr);
+            raise(SIGSTOP);
+            break;
         case ActionKind::HostKey:
-            if (a.x < 0) pc::host_fine(a.buttons != 0);
-            else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
+            if (a.x < 0)
+                pc::host_fine(a.buttons != 0);
+            else
+                pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
             break;
         case ActionKind::Pad:
             pc::pad_button(static_cast<pc::PadButton>(a.x), a.buttons != 0);
@@ -116,8 +127,10 @@ struct Runner final : pc::HeadlessEvents {
             break;
         case ActionKind::Window:
             if (a.x == 4) pc::machine_exit(); // the window closed, as the player closes it
-            if (a.x <= 1) window_minimised = a.x == 1;
-            else window_focused = a.x == 3;
+            if (a.x <= 1)
+                window_minimised = a.x == 1;
+            else
+                window_focused = a.x == 3;
             pc::window_state(window_minimised, window_focused);
             break;
         }
@@ -149,8 +162,9 @@ fs::path default_data_dir() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
-                         "                       [--no-autosave] [--no-pause] SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
+                 "                       [--no-autosave] [--no-pause] SCRIPT\n");
     return 2;
 }
 

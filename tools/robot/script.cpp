@@ -20,10 +20,14 @@ bool parse_int(const std::string& s, int& v) {
 }
 
 bool parse_buttons(const std::string& s, uint16_t& word) {
-    if (s.empty() || s == "left") word = 1;
-    else if (s == "right") word = 2;
-    else if (s == "both") word = 3;
-    else return false;
+    if (s.empty() || s == "left")
+        word = 1;
+    else if (s == "right")
+        word = 2;
+    else if (s == "both")
+        word = 3;
+    else
+        return false;
     return true;
 }
 
@@ -33,10 +37,10 @@ bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
         uint8_t c, scan;
     };
     static constexpr Named keys[] = {
-        {"enter", 13, pc::SCAN_ENTER},   {"esc", 27, pc::SCAN_ESCAPE},
+        {"enter", 13, pc::SCAN_ENTER},        {"esc", 27, pc::SCAN_ESCAPE},
         {"backspace", 8, pc::SCAN_BACKSPACE}, {"delete", 0, pc::SCAN_DELETE},
-        {"space", 32, pc::SCAN_SPACE},   {"up", 0, pc::SCAN_UP},
-        {"down", 0, pc::SCAN_DOWN},      {"left", 0, pc::SCAN_LEFT},
+        {"space", 32, pc::SCAN_SPACE},        {"up", 0, pc::SCAN_UP},
+        {"down", 0, pc::SCAN_DOWN},           {"left", 0, pc::SCAN_LEFT},
         {"right", 0, pc::SCAN_RIGHT}};
     for (const auto& k : keys) {
         if (name == k.name) {
@@ -60,10 +64,10 @@ bool parse_host_key(const std::string& name, int& key) {
         int key;
     };
     static constexpr Named keys[] = {
-        {"up", int(pc::HostKey::Up)},     {"down", int(pc::HostKey::Down)},
-        {"left", int(pc::HostKey::Left)}, {"right", int(pc::HostKey::Right)},
+        {"up", int(pc::HostKey::Up)},           {"down", int(pc::HostKey::Down)},
+        {"left", int(pc::HostKey::Left)},       {"right", int(pc::HostKey::Right)},
         {"ctrl", int(pc::HostKey::LeftButton)}, {"alt", int(pc::HostKey::RightButton)},
-        {"f1", int(pc::HostKey::Help)},   {"shift", -1}};
+        {"f1", int(pc::HostKey::Help)},         {"shift", -1}};
     for (const auto& k : keys) {
         if (name == k.name) {
             key = k.key;
@@ -74,7 +78,8 @@ bool parse_host_key(const std::string& name, int& key) {
 }
 
 bool parse_pad_button(const std::string& name, int& button) {
-    static constexpr const char* names[] = {"a", "b", "start", "back", "up", "down", "left", "right"};
+    static constexpr const char* names[] = {"a",  "b",    "start", "back",
+                                            "up", "down", "left",  "right"};
     for (int i = 0; i < int(pc::PadButton::Count); ++i) {
         if (name == names[i]) {
             button = i;
@@ -185,14 +190,17 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             const auto at = raw.find("type") + 4;
             std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
             for (char ch : t) {
-                if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
-                else append_key(out, static_cast<uint8_t>(ch), 0, line);
+                if (ch == ' ')
+                    append_key(out, 32, pc::SCAN_SPACE, line);
+                else
+                    append_key(out, static_cast<uint8_t>(ch), 0, line);
             }
             continue;
         }
         std::istringstream args(hash == std::string::npos ? raw : raw.substr(0, hash));
         std::vector<std::string> w;
-        for (std::string s; args >> s;) w.push_back(s);
+        for (std::string s; args >> s;)
+            w.push_back(s);
         auto fail = [&](const char* what) {
             error = "line " + std::to_string(line) + ": " + what + ": " + raw;
             return false;
@@ -211,7 +219,8 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             a.kind = ActionKind::Move;
             out.push_back(a);
         } else if (cmd == "down") {
-            if (w.size() != 2 || !parse_buttons(w[1], a.buttons)) return fail("down left|right|both");
+            if (w.size() != 2 || !parse_buttons(w[1], a.buttons))
+                return fail("down left|right|both");
             a.kind = ActionKind::Buttons;
             out.push_back(a);
         } else if (cmd == "up") {
@@ -256,7 +265,8 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             a.kind = ActionKind::Stick;
             out.push_back(a);
         } else if (cmd == "window") {
-            static constexpr const char* states[] = {"restore", "minimise", "blur", "focus", "close"};
+            static constexpr const char* states[] = {"restore", "minimise", "blur", "focus",
+                                                     "close"};
             a.x = -1;
             for (int i = 0; i < 5; ++i)
                 if (w.size() == 2 && w[1] == states[i]) a.x = i;
@@ -268,6 +278,10 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             // d-pad and A.
             a.kind = ActionKind::Solve;
             a.y = w[1] == "keys" ? 1 : 2;
+            out.push_back(a);
+        } else if (cmd == "halt") {
+            if (w.size() != 1) return fail("halt takes nothing");
+            a.kind = ActionKind::Halt;
             out.push_back(a);
         } else if (cmd == "key") {
             uint8_t c = 0, scan = 0;

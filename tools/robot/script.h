@@ -13,6 +13,7 @@ enum class ActionKind : uint8_t {
     Pad,     // a gamepad button: x the pc::PadButton; buttons 1 down, 0 up
     Stick,   // the gamepad's left stick at x, y
     Window,  // x: 0 restored, 1 minimised, 2 unfocused, 3 focused, 4 closed
+    Halt,    // the process stops itself (SIGSTOP) until a test lets it go on
 };
 
 struct Action {
