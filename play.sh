@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its data files, and starts it.
+# Installs what the game needs, builds the game and its data files, and starts it.
 #   ./play.sh [OPTIONS]                     the game's own forty pictures
 #   ./play.sh --pictures FOLDER [OPTIONS]   your own pictures from FOLDER as the forty puzzles
 set -euo pipefail
@@ -18,7 +18,12 @@ if [ "${1:-}" = "--pictures" ]; then
   shift 2
 fi
 
-scripts/setup.sh release
+# Only the game and its data are built; the picture-pack tool too when it is asked for.
+if [ -n "$pictures" ]; then
+  scripts/setup.sh pictures
+else
+  scripts/setup.sh game
+fi
 
 # The game reads its data files where the build made them and keeps the player's highscores
 # and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never
@@ -29,7 +34,8 @@ fi
 
 # A pack of the player's pictures has a folder of its own: its data files (remade only when
 # the pictures change) in data/, beside its own highscores and saved games, which never mix
-# with the game's. The name keeps two picture folders of the same name apart.
+# with the game's. The name keeps two picture folders of the same name apart. A folder's name
+# order rarely means much for photographs, so the puzzles rise in difficulty as the game's own do.
 if [ -n "${QUADRELLO_HOME:-}" ]; then
   base="$QUADRELLO_HOME"
 elif [ "${XDG_DATA_HOME:-}" != "" ] && [ "${XDG_DATA_HOME:0:1}" = "/" ]; then
@@ -40,11 +46,12 @@ else
   echo "play.sh: neither QUADRELLO_HOME, XDG_DATA_HOME nor HOME is set: no place for the pack" >&2
   exit 1
 fi
-cmake --build --preset release --target quadrello-pack >/dev/null
 hash="$(printf '%s' "$pictures" | cksum | cut -d' ' -f1)"
 name="$(basename "$pictures")"
 name="${name//[^A-Za-z0-9._-]/_}"
 player="$base/packs/$name-$hash"
 mkdir -p "$player"
-build/release/bin/quadrello-pack --out "$player/data" --if-changed "$pictures"
+build/release/bin/quadrello-pack --out "$player/data" --order difficulty --if-changed \
+  --preview "$player/puzzles.png" "$pictures"
+echo "The forty puzzles at a glance: $player/puzzles.png"
 QUADRELLO_DATA="$player/data" QUADRELLO_HOME="$player" exec "$PWD/build/release/bin/quadrello" "$@"

@@ -1,18 +1,31 @@
 #include "entry/entry.h"
 
+#include "game/autosave.h"
+#include "game/help.h"
 #include "game/menu.h"
 #include "game/screens.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
+#include "platform/comforts.h"
 #include "platform/machine.h"
+#include "platform/settings.h"
 #include "sound/music.h"
 #include "sound/player.h"
 #include "storage/highscores.h"
 #include "core/font.h"
 
+namespace {
+bool shut_down = false;
+}
+
 void game_shutdown() {
+    // ENDE and the window's close both end here; the menu's quit comes by twice.
+    if (shut_down) return;
+    shut_down = true;
+    autosave();
     music_stop(0);
     player_stop();
     pc::bios_set_video_mode(pc::MODE_TEXT);
@@ -20,6 +33,11 @@ void game_shutdown() {
 
 void run_game() {
     pc::set_shutdown_routine(game_shutdown);
+    shut_down = false;
+    autosave_state = AutosaveState{};
+    texts.english = pc::settings.language == pc::Language::English;
+    mcp.english = texts.english;
+    pc::set_help_routine(show_help);
 
     pc::random_seed(pc::calendar_time() & 0xFFFF);
     graphics.screen_memory = pc::vga_memory();
@@ -44,6 +62,7 @@ void run_game() {
     refresh_total_highscores();
     load_mcp(5, 1, "PUZK000.MCP", 0);
     new_game();
+    autosave_state.armed = true;
     run_menu();
 
     game_shutdown();

@@ -8,6 +8,7 @@
 #include "entry/entry.h"
 #include "platform/folders.h"
 #include "platform/machine.h"
+#include "platform/player_folder.h"
 #include "platform/sdl_backend.h"
 #include "platform/settings.h"
 
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
         break;
     }
     choose_folders();
+    // One game at a time writes into the player's folder.
+    if (!pc::folder_lock()) {
+        pc::sdl_show_error(pc::FOLDER_TAKEN_TEXT);
+        return 1;
+    }
+    pc::remove_stale_temp_files();
     // sdl_backend_start has said on stderr why it could not open the window.
     if (!pc::sdl_backend_start()) return 1;
     run_game();

@@ -4,6 +4,7 @@
 
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -29,7 +30,7 @@ void enter_screen(const char* picture) {
 void compose_title(char* title, int32_t puzzle) {
     char digits[12];
     format_decimal(puzzle, digits);
-    copy_string(title, 32, " SCORES PUZZLE NR. ");
+    copy_string(title, 32, tr(" SCORES PUZZLE NR. "));
     int used = 0;
     while (title[used]) ++used;
     copy_string(title + used, 32 - used, digits);
@@ -107,8 +108,8 @@ void puzzle_page() {
         music_tick();
         draw_text(FRAME_PAGE, title, 121, 189, 0, -1);
         draw_text(FRAME_PAGE, title, 120, 188, 245, -1);
-        draw_text(FRAME_PAGE, COLUMN_HEADER, 21, 91, 0, -1);
-        draw_text(FRAME_PAGE, COLUMN_HEADER, 20, 90, 245, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 21, 91, 0, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 90, 245, -1);
         draw_puzzle_rows(1, 170, 225, 225);
         switch (finish_frame()) {
         case Press::Right:
@@ -129,8 +130,8 @@ void total_page() {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         cycle_colours();
-        draw_text(FRAME_PAGE, "HIGHSCORES ALLER PUZZLE", 111, 189, 0, -1);
-        draw_text(FRAME_PAGE, "HIGHSCORES ALLER PUZZLE", 110, 188, 245, -1);
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 111, 189, 0, -1);
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 110, 188, 245, -1);
         draw_total_rows();
         switch (finish_frame()) {
         case Press::Right:
@@ -163,7 +164,7 @@ void show_result_highscores(uint8_t puzzle) {
         music_tick();
         draw_text(FRAME_PAGE, title, 20, 189, 0, -1);
         draw_text(FRAME_PAGE, title, 20, 188, 225, -1);
-        draw_text(FRAME_PAGE, COLUMN_HEADER, 20, 93, 0, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 93, 0, -1);
         draw_puzzle_rows(-1, 228, 234, 232);
         const Press press = finish_frame();
         if (press == Press::Right || press == Press::Continue) return;

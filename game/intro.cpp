@@ -2,6 +2,7 @@
 
 #include "game/screens.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -76,7 +77,7 @@ void run_intro() {
         show_page(1);
     }
 
-    draw_text(0, "KLICK", 2, 190, 255, -1);
+    draw_text(0, tr("KLICK"), 2, 190, 255, -1);
     wait_for_press_and_release();
     copy_page(2, 5);
     wipe_from_page5(5);

@@ -6,6 +6,7 @@
 #include "game/play.h"
 #include "game/screens.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -38,7 +39,7 @@ void draw_menu_frame() {
     music_tick();
     copy_page(MENU_PAGE, FRAME_PAGE);
     draw_label_number("PUZZLE 1 - ", game.highest_puzzle, 8, 2);
-    draw_label_number("AKTUELL > ", game.current_puzzle, 242, 2);
+    draw_label_number(tr("AKTUELL > "), game.current_puzzle, 242, 2);
     if (game.arrow_flash != 0) {
         if (++game.arrow_flash_timer > 20) {
             game.arrow_flash = 0;
@@ -57,7 +58,7 @@ void draw_menu_frame() {
     if (music.music_enabled == 1) draw_toggle_mark(98, 135);
     if (game.show_score == 1) draw_toggle_mark(98, 148);
     if (game.current_puzzle < game.highest_puzzle)
-        draw_text(FRAME_PAGE, "SPIEL OHNE WERTUNG", -1, 178, 255, -1);
+        draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, 255, -1);
     mouse_poll();
     draw_pointer();
     copy_page(FRAME_PAGE, 0);

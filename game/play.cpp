@@ -2,39 +2,54 @@
 
 #include <cstddef>
 
-#include "game/board.h"
+#include "core/font.h"
 #include "core/frame.h"
-#include "game/hint_menu.h"
 #include "core/state.h"
+#include "core/texts.h"
+#include "game/autosave.h"
+#include "game/board.h"
+#include "game/highscore_screens.h"
+#include "game/hint_menu.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
+#include "platform/comforts.h"
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "game/highscore_screens.h"
 #include "storage/highscores.h"
-#include "core/font.h"
 
 namespace {
 
 constexpr int16_t FRAME_PAGE = 5;
 constexpr int16_t RESULT_PAGE = 4;
 
-bool scored_play() { return game.current_puzzle == game.highest_puzzle; }
-
-void empty_keyboard() {
-    while (pc::key_waiting()) pc::key_read();
+bool scored_play() {
+    return game.current_puzzle == game.highest_puzzle;
 }
 
-// A saved game may bring any puzzle numbers. Before a puzzle starts they are brought back
-// to what the game itself keeps (highest in 1..40, current in 1..highest), so the puzzle
-// played, its score, picture, table and flag all belong to a real puzzle.
+void empty_keyboard() {
+    while (pc::key_waiting())
+        pc::key_read();
+}
+
+bool real_puzzle(int16_t n) {
+    return n >= 1 && n <= LAST_PUZZLE;
+}
+
+// A saved game may bring any puzzle numbers. A number that names no puzzle is brought into
+// range before the puzzle starts (highest into 1..40, then current into 1..highest), so the
+// puzzle played, its score, picture, table and flag all belong to a real puzzle. A pair of
+// real puzzles is played as it stands, even with current above highest (a replay).
 void clamp_progress() {
-    if (game.highest_puzzle < 1) game.highest_puzzle = 1;
-    if (game.highest_puzzle > LAST_PUZZLE) game.highest_puzzle = LAST_PUZZLE;
-    if (game.current_puzzle < 1) game.current_puzzle = 1;
-    if (game.current_puzzle > game.highest_puzzle) game.current_puzzle = game.highest_puzzle;
+    const int16_t before = game.current_puzzle;
+    if (!real_puzzle(game.highest_puzzle))
+        game.highest_puzzle =
+            game.highest_puzzle < 1 ? int16_t{1} : static_cast<int16_t>(LAST_PUZZLE);
+    if (!real_puzzle(game.current_puzzle))
+        game.current_puzzle = game.current_puzzle < 1 ? int16_t{1} : game.highest_puzzle;
+    // The menu loaded the table of the number it showed; the result belongs to this one.
+    if (game.current_puzzle != before && load_puzzle_highscores() == -1) reset_puzzle_highscores();
 }
 
 void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t colour) {
@@ -44,17 +59,19 @@ void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t
 
 void draw_status_texts() {
     if (game.show_counters == 1) {
-        draw_status("ZUG ", game.moves, 8, 8, 255);
-        draw_status("HILFEN ", game.hints_used, 58, 8, 255);
+        draw_status(tr("ZUG "), game.moves, 8, 8, 255);
+        draw_status(tr("HILFEN "), game.hints_used, 58, 8, 255);
         draw_status("PUZZLE ", game.current_puzzle, 123, 8, 255);
-        draw_status("RICHTIG ", game.correct_count, 183, 8, game.correct_colour);
-        draw_status("ZEIT ", game.time_units, 263, 8, 255);
+        draw_status(tr("RICHTIG "), game.correct_count, 183, 8, game.correct_colour);
+        draw_status(tr("ZEIT "), game.time_units, 263, 8, 255);
     } else {
-        draw_status("RICHTIG ", game.correct_count, 8, 8, game.correct_colour);
+        draw_status(tr("RICHTIG "), game.correct_count, 8, 8, game.correct_colour);
     }
     if (!scored_play()) return;
-    if (game.show_score == 1) draw_status("SCORE ", game.score, 8, 187, 225);
-    else if (game.score < 2000) draw_status("SCORE ", game.score, 8, 187, 236);
+    if (game.show_score == 1)
+        draw_status("SCORE ", game.score, 8, 187, 225);
+    else if (game.score < 2000)
+        draw_status("SCORE ", game.score, 8, 187, 236);
 }
 
 void end_counters() {
@@ -64,8 +81,7 @@ void end_counters() {
 }
 
 // Waits on a result screen until the first accepted press; the texts are drawn by draw.
-template <typename Draw>
-void result_screen_loop(Draw draw) {
+template <typename Draw> void result_screen_loop(Draw draw) {
     for (;;) {
         draw();
         mouse_poll();
@@ -81,6 +97,7 @@ void complete_puzzle() {
     clear_page(0, 0);
     if (!scored_play()) {
         end_counters();
+        autosave();
         return;
     }
     game.last_score = game.score;
@@ -92,10 +109,10 @@ void complete_puzzle() {
     end_counters();
     const int16_t finished = game.current_puzzle;
     // The puzzle numbers were clamped at the start; the guard keeps the flags safe regardless.
-    if (finished >= 1 && finished <= LAST_PUZZLE)
-        game.solved_flags[static_cast<std::size_t>(finished)] = 1;
+    if (real_puzzle(finished)) game.solved_flags[static_cast<std::size_t>(finished)] = 1;
     if (game.current_puzzle < LAST_PUZZLE) ++game.current_puzzle;
     game.highest_puzzle = game.current_puzzle;
+    autosave();
 
     fade_out();
     clear_page(0, 0);
@@ -103,9 +120,9 @@ void complete_puzzle() {
     apply_palette();
     char total_text[TEXT_BUFFER_SIZE];
     char score_text[TEXT_BUFFER_SIZE];
-    compose_label_number("NEUER H-I-G-H-SCORE --->  ", game.total_score);
+    compose_label_number(tr("NEUER H-I-G-H-SCORE --->  "), game.total_score);
     copy_string(total_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
-    compose_label_number("ERREICHTER SCORE --->  ", game.last_score);
+    compose_label_number(tr("ERREICHTER SCORE --->  "), game.last_score);
     copy_string(score_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
     result_screen_loop([&] {
         copy_page(RESULT_PAGE, FRAME_PAGE);
@@ -151,6 +168,7 @@ FrameResult handle_input(int16_t cell) {
         if (key == 0) {
             if (pc::key_waiting()) pc::key_read();
         } else if (key == ' ') {
+            pc::pointer_grid(0);
             show_hint();
         }
         return FrameResult::Continue;
@@ -158,12 +176,15 @@ FrameResult handle_input(int16_t cell) {
     mouse.mouse_button_state = mouse_buttons();
     if (!accept_click(mouse.mouse_button_state)) return FrameResult::Continue;
     if (mouse.mouse_button_state == 2) {
+        // The overlays' fields are smaller than a cell: the arrow keys move freely there.
+        pc::pointer_grid(0);
         const int16_t choice = game_menu();
         if (choice == GAME_MENU_HINT) {
             show_hint();
         } else if (choice == GAME_MENU_GIVE_UP) {
             game.last_score = 0;
             game.score = 0;
+            autosave();
             return FrameResult::GiveUp;
         }
         return FrameResult::Continue;
@@ -172,6 +193,15 @@ FrameResult handle_input(int16_t cell) {
     ++game.moves;
     game.score -= MOVE_COST;
     return board_update() ? FrameResult::Whole : FrameResult::Continue;
+}
+
+// The picture just became whole: one more frame shows it with the final counters, so the
+// fade that follows fades the restored picture and not the move before it.
+void show_whole_board() {
+    copy_page(4, FRAME_PAGE);
+    draw_status_texts();
+    draw_pointer();
+    copy_page(FRAME_PAGE, 0);
 }
 
 } // namespace
@@ -210,10 +240,12 @@ void play_puzzle() {
         }
         music_tick();
         if (game.score <= 0) {
+            pc::pointer_grid(0);
             score_exhausted();
             return;
         }
         copy_page(4, FRAME_PAGE);
+        pc::pointer_grid(PIECE_SIZE);
         mouse_poll();
         if (mouse.mouse_x > 308) mouse.mouse_x = 308;
         if (mouse.mouse_y > 189) mouse.mouse_y = 189;
@@ -222,10 +254,13 @@ void play_puzzle() {
         draw_status_texts();
         if (game.held_piece == -1) draw_pointer();
         copy_page(FRAME_PAGE, 0);
-        switch (handle_input(cell)) {
+        const FrameResult result = handle_input(cell);
+        if (result != FrameResult::Continue) pc::pointer_grid(0);
+        switch (result) {
         case FrameResult::Continue:
             break;
         case FrameResult::Whole:
+            show_whole_board();
             complete_puzzle();
             return;
         case FrameResult::GiveUp:

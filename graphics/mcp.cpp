@@ -12,6 +12,20 @@ constexpr int32_t PALETTE_BYTES = 768;
 
 } // namespace
 
+McpState mcp;
+
+bool english_picture_name(const char* file_name, char out[13]) {
+    int dot = 0;
+    while (file_name[dot] && file_name[dot] != '.') ++dot;
+    if (dot < 1 || dot > 7) return false;
+    int n = 0;
+    for (int i = 0; i < dot; ++i) out[n++] = file_name[i];
+    out[n++] = 'E';
+    for (int i = dot; file_name[i] && n < 12; ++i) out[n++] = file_name[i];
+    out[n] = 0;
+    return file_name[dot] == 0 || n - (dot + 1) <= 4;
+}
+
 int decode_mcp_pixels(const uint8_t* coded, int32_t length, uint8_t* out) {
     int32_t in = 0;
     int produced = 0;
@@ -31,7 +45,10 @@ int decode_mcp_pixels(const uint8_t* coded, int32_t length, uint8_t* out) {
 }
 
 void load_mcp(int16_t staging, int16_t target, const char* file_name, uint8_t palette_flag) {
-    const pc::FileHandle file = pc::file_open_read(file_name);
+    pc::FileHandle file = pc::NO_FILE;
+    char english[13];
+    if (mcp.english && english_picture_name(file_name, english)) file = pc::file_open_read(english);
+    if (file == pc::NO_FILE) file = pc::file_open_read(file_name);
     if (file == pc::NO_FILE) return;
     const int32_t length = pc::file_length(file);
     int32_t coded = length - HEADER_BYTES - PALETTE_BYTES;

@@ -4,6 +4,16 @@
 
 #include <cstdint>
 
+struct McpState {
+    // English: a picture's English set is read where there is one: the same name with an E
+    // after its base, "PUZK001.MCP" read as "PUZK001E.MCP".
+    bool english = false;
+};
+extern McpState mcp;
+
+// The name of a picture's English set in out (13 bytes); false when the name has no room for it.
+bool english_picture_name(const char* file_name, char out[13]);
+
 // Reads the named picture: the coded bytes into the staging page, the decoded picture into the
 // target page, and with palette flag 1 its colours into current_palette. A missing file
 // changes nothing.

@@ -38,6 +38,8 @@ class Backend {
     virtual bool has_audio() = 0;
     // Before the process ends: close the window and the audio device.
     virtual void shut_down() = 0;
+    // A file the game wrote has replaced its old version (the browser stores it for good).
+    virtual void file_written(const char* /*name*/) {}
 };
 
 // Installs the backend; the machine model forwards time, input and output to it.
@@ -46,6 +48,9 @@ Backend* backend();
 
 // Clears the whole machine model back to power-on (tests call it between cases).
 void machine_reset();
+// The comforts' held keys, pad and pause back to none (machine_reset calls it); the options
+// and the help routine stay.
+void comforts_reset();
 
 // ---- Time -------------------------------------------------------------------------------------
 uint64_t clock_ns();
@@ -70,6 +75,10 @@ uint32_t video_generation();
 // driver's word (bit 0 left, bit 1 right, bit 2 middle).
 void mouse_set_position(int x640, int y200);
 void mouse_set_buttons(uint16_t buttons);
+// The buttons that keys and the gamepad hold (comforts.cpp), ORed with the mouse's own.
+void mouse_set_extra_buttons(uint16_t buttons);
+// The pointer in the driver's range.
+void mouse_position(int& x640, int& y200);
 // A key into the BIOS buffer (16 keys; a full buffer drops the key as the BIOS beeps).
 void key_push(uint8_t character, uint8_t scan);
 inline constexpr uint8_t SCAN_ENTER = 28, SCAN_ESCAPE = 1, SCAN_BACKSPACE = 14, SCAN_SPACE = 57,

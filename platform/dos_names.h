@@ -12,5 +12,7 @@ bool dos_name_normalise(const char* name, char out[13]);
 bool dos_mask_match(const char* mask, const char* name);
 
 void files_close_all();
+// Tests: from now on every read fails as on a bad disk, until called with false.
+void files_fail_reads(bool fail);
 
 } // namespace pc

@@ -4,16 +4,19 @@
 // other name lives in the player's folder, the only one written.
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/dos_names.h"
 #include "platform/folders.h"
+#include "platform/player_folder.h"
 
 namespace pc {
 namespace {
@@ -34,9 +37,16 @@ struct FileState {
     std::array<std::array<char, 13>, MAX_FOUND> found{};
     int found_count = 0;
     int found_next = 0;
+    int last_error = 0;
+    bool fail_reads = false; // tests: every read fails as on a bad disk
 };
 
 FileState state;
+int folder_lock_fd = -1;
+
+void note_error() {
+    state.last_error = errno;
+}
 
 // The two folders as open directories. Not part of FileState: they are chosen once for the
 // process, like a working directory, and outlive files_close_all.
@@ -111,7 +121,10 @@ FileHandle file_open_read(const char* name) {
     const int slot = free_slot();
     if (slot < 0) return NO_FILE;
     const int fd = openat(dir_fd, real, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return NO_FILE;
+    if (fd < 0) {
+        note_error();
+        return NO_FILE;
+    }
     state.files[static_cast<size_t>(slot)] = OpenFile{};
     state.files[static_cast<size_t>(slot)].fd = fd;
     return slot;
@@ -131,7 +144,10 @@ FileHandle file_create(const char* name) {
     std::snprintf(f.temp_name, sizeof f.temp_name, ".%s.%d.tmp", upper, static_cast<int>(getpid()));
     f.fd = openat(folders.player, f.temp_name,
                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (f.fd < 0) return NO_FILE;
+    if (f.fd < 0) {
+        note_error();
+        return NO_FILE;
+    }
     f.writing = true;
     state.files[static_cast<size_t>(slot)] = f;
     return slot;
@@ -142,8 +158,19 @@ uint32_t file_read(FileHandle h, void* buffer, uint32_t count) {
     if (!f || f->writing) return 0;
     uint32_t done = 0;
     auto* out = static_cast<uint8_t*>(buffer);
+    if (state.fail_reads && count > 0) {
+        errno = EIO;
+        note_error();
+        f->failed = true;
+        return 0;
+    }
     while (done < count) {
         const ssize_t n = read(f->fd, out + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            note_error();
+            f->failed = true;
+        }
         if (n <= 0) break;
         done += static_cast<uint32_t>(n);
     }
@@ -157,7 +184,9 @@ uint32_t file_write(FileHandle h, const void* buffer, uint32_t count) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     while (done < count) {
         const ssize_t n = write(f->fd, in + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            if (n < 0) note_error();
             f->failed = true;
             break;
         }
@@ -193,6 +222,7 @@ void file_close(FileHandle h) {
                 fsync(dir);
                 close(dir);
             }
+            if (Backend* b = backend()) b->file_written(f->final_name);
         } else {
             unlinkat(folders.player, f->temp_name, 0);
         }
@@ -206,6 +236,19 @@ bool file_exists(const char* name) {
     char real[13];
     int dir_fd = -1;
     return resolve(name, real, dir_fd);
+}
+
+bool file_failed(FileHandle h) {
+    const OpenFile* f = get(h);
+    return f && f->failed;
+}
+
+const char* file_error_text() {
+    return state.last_error ? std::strerror(state.last_error) : "no error";
+}
+
+void files_fail_reads(bool fail) {
+    state.fail_reads = fail;
 }
 
 bool find_first(const char* mask, char name[13]) {
@@ -296,6 +339,74 @@ bool files_use_folders(const char* data_folder, const char* player_folder) {
         if (here >= 0 && here != player) close(here);
     }
     return ok;
+}
+
+// ---- The player's folder ------------------------------------------------------------------------
+
+bool folder_lock() {
+    if (folder_lock_fd >= 0) return true;
+    // Nowhere to write: nothing there can be lost, so the game may run.
+    if (folders.player == -1) return true;
+    const int fd =
+        openat(folders.player, FOLDER_LOCK_NAME, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A folder where no lock file can be made cannot take the game's files either.
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        // Only a lock held elsewhere refuses; a file system without locks lets the game run.
+        return !held;
+    }
+    folder_lock_fd = fd;
+    return true;
+}
+
+void folder_unlock() {
+    if (folder_lock_fd < 0) return;
+    close(folder_lock_fd);
+    folder_lock_fd = -1;
+}
+
+bool is_stale_temp_name(const char* name) {
+    // "." + an upper-case 8.3 name + "." + the writer's process id + ".tmp", as file_create
+    // names them; nothing else is ours.
+    if (name[0] != '.') return false;
+    const size_t length = std::strlen(name);
+    if (length < 7 || std::strcmp(name + length - 4, ".tmp") != 0) return false;
+    size_t digits_start = length - 4;
+    while (digits_start > 1 && std::isdigit(static_cast<unsigned char>(name[digits_start - 1])))
+        --digits_start;
+    const size_t digits = length - 4 - digits_start;
+    if (digits == 0 || digits > 10 || name[digits_start - 1] != '.') return false;
+    const size_t dos_length = digits_start - 2;
+    if (dos_length == 0 || dos_length > 12) return false;
+    char dos[13] = {};
+    std::memcpy(dos, name + 1, dos_length);
+    char upper[13];
+    return dos_name_normalise(dos, upper) && std::strcmp(dos, upper) == 0;
+}
+
+int remove_stale_temp_files() {
+    if (folders.player == -1) return 0;
+    const int dir_fd = folders.player == AT_FDCWD ? open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                  : dup(folders.player);
+    if (dir_fd < 0) return 0;
+    DIR* dir = fdopendir(dir_fd);
+    if (!dir) {
+        close(dir_fd);
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* e = readdir(dir)) {
+        if (!is_stale_temp_name(e->d_name)) continue;
+        struct stat st {};
+        if (fstatat(folders.player, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (unlinkat(folders.player, e->d_name, 0) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 } // namespace pc

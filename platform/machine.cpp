@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/comforts.h"
 
 namespace pc {
 namespace {
@@ -45,7 +46,9 @@ struct MachineState {
     // Mouse driver: position in the mode-13h range 0..639 x 0..199.
     uint16_t mouse_x640 = 320;
     uint16_t mouse_y200 = 100;
-    uint16_t mouse_buttons = 0;
+    uint16_t mouse_buttons = 0;  // the word the driver reports: the mouse's and the extra
+    uint16_t physical_buttons = 0;
+    uint16_t extra_buttons = 0;   // held by keys or the gamepad
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
     bool mouse_cursor_shown = false;
@@ -117,6 +120,7 @@ void machine_reset() {
     machine.backend = keep;
     machine.vectors[8] = system_timer_handler;
     machine.next_tick_ns = pit_period_ns(machine.timer.reload);
+    comforts_reset();
     if (keep) machine.next_tick_ns += keep->clock_ns();
     // A configured DOS machine, so that music plays out of the box.
     environment_set("BLASTER", "A220 I5 D1 T3");
@@ -379,6 +383,10 @@ static uint16_t mouse_buttons_reported() {
 
 void mouse_interrupt(MouseRegisters& regs) {
     if (machine.backend) machine.backend->input_call(InputCall::Mouse);
+    if (regs.ax == 0x0003) {
+        help_poll();
+        comforts_update(clock_ns());
+    }
     switch (regs.ax) {
     case 0x0000: // reset: centred, cursor hidden
         machine.mouse_x640 = 320;
@@ -408,7 +416,8 @@ void mouse_set_position(int x640, int y200) {
     machine.mouse_y200 = static_cast<uint16_t>(y200 < 0 ? 0 : (y200 > 199 ? 199 : y200));
 }
 
-void mouse_set_buttons(uint16_t buttons) {
+static void buttons_changed() {
+    const auto buttons = static_cast<uint16_t>(machine.physical_buttons | machine.extra_buttons);
     const uint64_t now = clock_ns();
     for (unsigned b = 0; b < machine.press_ns.size(); ++b)
         if ((buttons & ~machine.mouse_buttons) & (1u << b)) {
@@ -416,6 +425,21 @@ void mouse_set_buttons(uint16_t buttons) {
             machine.press_seen_ns[b] = 0;
         }
     machine.mouse_buttons = buttons;
+}
+
+void mouse_set_buttons(uint16_t buttons) {
+    machine.physical_buttons = buttons;
+    buttons_changed();
+}
+
+void mouse_set_extra_buttons(uint16_t buttons) {
+    machine.extra_buttons = buttons;
+    buttons_changed();
+}
+
+void mouse_position(int& x640, int& y200) {
+    x640 = machine.mouse_x640;
+    y200 = machine.mouse_y200;
 }
 
 // ---- Keyboard -----------------------------------------------------------------------------------
@@ -429,6 +453,7 @@ void key_push(uint8_t character, uint8_t scan) {
 
 bool key_waiting() {
     if (machine.backend) machine.backend->input_call(InputCall::KeyTest);
+    help_poll();
     return machine.pending_scan >= 0 || machine.key_count > 0;
 }
 

@@ -83,6 +83,10 @@ bool file_seek(FileHandle file, uint32_t position);
 int32_t file_length(FileHandle file);
 void file_close(FileHandle file);
 bool file_exists(const char* name);
+// Whether a read or a write on the file went wrong (an I/O error, not the end of the file).
+bool file_failed(FileHandle file);
+// Why the last open, create, read or write failed, as the system says it.
+const char* file_error_text();
 // Directory search: regular files whose names are valid 8.3 names matching the mask, in upper
 // case, sorted by name. name receives up to 12 characters and a terminating zero.
 bool find_first(const char* mask, char name[13]);

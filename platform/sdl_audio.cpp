@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/comforts.h"
 #include "platform/opl.h"
 
 namespace pc {
@@ -48,6 +49,11 @@ void try_deliver() {
 void SDLCALL fill(void*, Uint8* stream, int length) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     auto frames = static_cast<uint32_t>(length) / 4;
+    if (machine_paused()) {
+        // The song stands where it is: no tick, no chip time.
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
     while (frames > 0) {
         if (frames_until(audio.next_tick_units) == 0) {
             on_tick();

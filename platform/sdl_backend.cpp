@@ -18,9 +18,11 @@
 
 #include "platform/backend.h"
 #include "platform/bios_font.h"
+#include "platform/comforts.h"
 #include "platform/dos_names.h"
 #include "platform/opl.h"
 #include "platform/screen_change.h"
+#include "platform/sdl_input.h"
 #include "platform/sdl_present.h"
 #include "platform/settings.h"
 
@@ -57,6 +59,8 @@ class SdlBackend final : public Backend {
     SDL_Window* window = nullptr;
     Presenter presenter;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // Wall time the machine stood still (window minimised or unfocused): not on its clock.
+    std::chrono::steady_clock::duration paused_total{};
     bool audio = false;
 
     // What was presented last, to skip frames in which nothing changed.
@@ -73,7 +77,7 @@ class SdlBackend final : public Backend {
 
     uint64_t clock_ns() override {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now() - start)
+                                         std::chrono::steady_clock::now() - start - paused_total)
                                          .count());
     }
 
@@ -124,6 +128,7 @@ class SdlBackend final : public Backend {
             settings_finish();
         }
         sdl_audio_close();
+        sdl_input_close();
         presenter.stop();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -156,6 +161,7 @@ class SdlBackend final : public Backend {
     void pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (machine_paused()) stand_still();
         const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
         if (refresh != presented_refresh) {
             presented_refresh = refresh;
@@ -163,7 +169,22 @@ class SdlBackend final : public Backend {
         }
     }
 
+    // The machine stops where it is until the window is back: its clock does not run, so no
+    // refresh, no timer tick and no time unit passes, and the audio thread plays silence.
+    void stand_still() {
+        const auto from = std::chrono::steady_clock::now();
+        SDL_SetWindowTitle(window, "QUADRELLO (PAUSE)");
+        while (machine_paused()) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            if (must_present) present_if_changed();
+        }
+        SDL_SetWindowTitle(window, "QUADRELLO");
+        paused_total += std::chrono::steady_clock::now() - from;
+    }
+
     void handle(const SDL_Event& e) {
+        if (sdl_input_event(e)) return;
         switch (e.type) {
         case SDL_QUIT:
             machine_exit();
@@ -387,6 +408,7 @@ class SdlBackend final : public Backend {
         windowed_h = h;
         if (!settings.fullscreen) remember_windowed_geometry();
         else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+        sdl_input_open();
         return true;
     }
 
@@ -407,6 +429,11 @@ class SdlBackend final : public Backend {
 SdlBackend sdl;
 
 } // namespace
+
+void sdl_show_error(const char* text) {
+    std::fprintf(stderr, "quadrello: %s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+}
 
 bool sdl_backend_start() {
     if (!sdl.open()) return false;

@@ -1,6 +1,7 @@
 #include "storage/highscores.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/state.h"
@@ -49,20 +50,44 @@ const char* puzzle_file_name() {
     return game.text_buffer.data();
 }
 
-int16_t load_table(const char* file_name, HighscoreTable& table) {
+void copy_text(char* out, std::size_t size, const char* in) {
+    std::snprintf(out, size, "%s", in);
+}
+
+// Only a file that does not exist is missing. One that exists and cannot be opened or read
+// (no permission, a bad disk) is marked, so that no result replaces it with a fresh table.
+int16_t load_table(const char* file_name, HighscoreTable& table, UnreadableTable& unreadable) {
+    unreadable = UnreadableTable{};
     if (!pc::file_exists(file_name)) return -1;
     const pc::FileHandle file = pc::file_open_read(file_name);
-    if (file == pc::NO_FILE) return -1;
+    bool failed = file == pc::NO_FILE;
     // A short file overwrites only the beginning; the rest of the table keeps its contents.
     TableImage image{};
-    encode(table, image);
-    pc::file_read(file, image.data(), HIGHSCORE_TABLE_BYTES);
-    pc::file_close(file);
+    if (!failed) {
+        encode(table, image);
+        pc::file_read(file, image.data(), HIGHSCORE_TABLE_BYTES);
+        failed = pc::file_failed(file);
+        pc::file_close(file);
+    }
+    if (failed) {
+        unreadable.set = true;
+        copy_text(unreadable.name.data(), unreadable.name.size(), file_name);
+        copy_text(unreadable.why.data(), unreadable.why.size(), pc::file_error_text());
+        return -1;
+    }
     decode(image, table);
     return 0;
 }
 
-int16_t save_table(const char* file_name, const HighscoreTable& table) {
+int16_t save_table(const char* file_name, const HighscoreTable& table,
+                   const UnreadableTable& unreadable) {
+    if (unreadable.set && std::strcmp(unreadable.name.data(), file_name) == 0) {
+        std::fprintf(stderr,
+                     "quadrello: %s is not written: it could not be read (%s), and writing it "
+                     "would lose its entries\n",
+                     file_name, unreadable.why.data());
+        return -1;
+    }
     const pc::FileHandle file = pc::file_create(file_name);
     if (file == pc::NO_FILE) return -1;
     TableImage image{};
@@ -137,16 +162,26 @@ void sort_highscores(HighscoreTable& table) {
 }
 
 int16_t load_puzzle_highscores() {
-    return load_table(puzzle_file_name(), highscores.puzzle_highscores);
+    return load_table(puzzle_file_name(), highscores.puzzle_highscores,
+                      highscores.puzzle_unreadable);
 }
 int16_t save_puzzle_highscores() {
-    return save_table(puzzle_file_name(), highscores.puzzle_highscores);
+    return save_table(puzzle_file_name(), highscores.puzzle_highscores,
+                      highscores.puzzle_unreadable);
 }
-int16_t load_total_highscores() { return load_table(TOTAL_FILE, highscores.total_highscores); }
-int16_t save_total_highscores() { return save_table(TOTAL_FILE, highscores.total_highscores); }
+int16_t load_total_highscores() {
+    return load_table(TOTAL_FILE, highscores.total_highscores, highscores.total_unreadable);
+}
+int16_t save_total_highscores() {
+    return save_table(TOTAL_FILE, highscores.total_highscores, highscores.total_unreadable);
+}
 
-void reset_puzzle_highscores() { reset_table(highscores.puzzle_highscores, 0); }
-void reset_total_highscores() { reset_table(highscores.total_highscores, 1); }
+void reset_puzzle_highscores() {
+    reset_table(highscores.puzzle_highscores, 0);
+}
+void reset_total_highscores() {
+    reset_table(highscores.total_highscores, 1);
+}
 
 void insert_puzzle_highscore() {
     set_entry(highscores.puzzle_highscores[0], game.score, static_cast<uint16_t>(game.moves),

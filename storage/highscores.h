@@ -18,10 +18,20 @@ struct HighscoreEntry {
 };
 using HighscoreTable = std::array<HighscoreEntry, HIGHSCORE_SLOTS>;
 
+// A table file that exists but could not be read: it is never written over, since that would
+// lose every entry in it.
+struct UnreadableTable {
+    bool set = false;
+    std::array<char, 13> name{};
+    std::array<char, 64> why{};
+};
+
 struct HighscoreState {
     HighscoreTable puzzle_highscores{};
     HighscoreTable total_highscores{};
     int16_t highscores_changed = 0;
+    UnreadableTable puzzle_unreadable{};
+    UnreadableTable total_unreadable{};
 };
 extern HighscoreState highscores;
 

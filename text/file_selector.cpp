@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "core/texts.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -67,7 +68,7 @@ void draw_count_line(const char* mask) {
     };
     append("   ");
     append(mask);
-    append(" Files gefunden");
+    append(tr(" Files gefunden"));
     draw_text(4, buffer(), -1, 185, 0, -1);
 }
 
@@ -120,7 +121,7 @@ void draw_frame() {
 bool enter_name() {
     blit_rect(4, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, 0,
               mouse.mouse_x, mouse.mouse_y);
-    draw_text(0, "Filename max. 8 Zeichen Abbruch mit ESC", 50, 148, 225, -1);
+    draw_text(0, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, 225, -1);
     input_line(220, 164, 8);
     return buffer()[0] != 0;
 }
@@ -205,7 +206,7 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     mouse_hide();
     load_mcp(5, 4, "FILE.MCP", 0);
-    draw_text(4, mode == MODE_LOAD ? "LADEN" : "SPEICHERN", 236, 44, 255, -1);
+    draw_text(4, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44, 255, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);

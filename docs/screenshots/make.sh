@@ -7,4 +7,7 @@ build=${BUILD_DIR:-$here/../../build/release}
 cd "$here"
 "$build/bin/quadrello-robot" --data "$build/data" --seed 1 screens.robot
 "$build/bin/quadrello-robot" --data "$build/data" --seed 1 intro.robot
+"$build/bin/quadrello-robot" --data "$build/data" --seed 1 puzzles.robot
+"$build/bin/quadrello-robot" --data "$build/data" --seed 1 --lang en comforts.robot
+"$build/bin/quadrello-robot" --data "$build/data" --seed 1 help.robot
 ls -1 "$here"/*.png

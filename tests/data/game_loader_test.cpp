@@ -55,7 +55,9 @@ TEST_F(GameLoader, EveryPictureFillsItsWholePage) {
         EXPECT_TRUE(std::equal(expected.pal.begin(), expected.pal.end(), graphics.current_palette.begin()))
             << name;
     }
-    EXPECT_EQ(pictures, 19); // NRS0-2, PUZT000-006, PUZK000-005, PUZK007, PUZK008, FILE
+    // NRS0-2, PUZT000-006, PUZK000-005, PUZK007, PUZK008, FILE, and the English twins of all
+    // but NRS0 and NRS2.
+    EXPECT_EQ(pictures, 36);
 }
 
 TEST_F(GameLoader, EveryPuzzleLoadsThroughTheArchiveLoader) {

@@ -146,8 +146,11 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
     expect_progress(state("cancelled.json"), loaded);
     EXPECT_EQ(read_bytes(run.workdir + "/SIEG.PGS"), sieg);
     int saves = 0;
-    for (const auto& e : fs::directory_iterator(run.workdir)) saves += e.path().extension() == ".PGS";
+    // The player's two, and the autosave the completion wrote beside them.
+    for (const auto& e : fs::directory_iterator(run.workdir))
+        saves += e.path().extension() == ".PGS" && e.path().filename() != "AUTOSAVE.PGS";
     EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(fs::exists(run.workdir + "/AUTOSAVE.PGS"));
     // The highscore screen after the load shows puzzle 2's table, as before the save (names,
     // moves and times; the scores cycle their colours).
     const Screen table_before{shot("table_before.png").rgb};

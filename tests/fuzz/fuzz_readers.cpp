@@ -1,27 +1,47 @@
 // libFuzzer target for every reader of a file from outside: the first byte picks the reader,
-// the rest is the file. The sanitizers catch any read or write outside a buffer. Clang only:
-//   CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQUADRELLO_SANITIZE=ON \
-//       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link && cmake --build build/fuzz --target fuzz_readers
-//   build/fuzz/bin/fuzz_readers -max_total_time=60 -max_len=70000
+// the rest is the file. The sanitizers catch any read or write outside a buffer. Clang only
+// (the fuzz preset; ./test.sh runs it briefly when clang-14 is there):
+//   cmake --preset fuzz && cmake --build --preset fuzz
+//   build/fuzz/bin/fuzz_readers -max_total_time=60 -max_len=70000 [CORPUS_DIR]
+// The game's files go to a folder of its own under $TMPDIR (else /dev/shm, else /tmp), which
+// is removed at the end; the fuzzer's own working directory is left alone, so corpus and
+// artifact paths work as given.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
+#include "core/font.h"
 #include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
+#include "platform/folders.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "storage/archive.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
 #include "text/file_selector.h"
-#include "core/font.h"
 
 namespace {
 
+std::string folder; // where the game's files go; one per worker process
+
+void remove_folder() {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+}
+
+// A folder in memory where there is one: every write of the game syncs its file.
+std::string temp_base() {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0]) return tmp;
+    if (access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+    return "/tmp";
+}
+
 void write_file(const char* name, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(name, "wb");
+    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -29,17 +49,20 @@ void write_file(const char* name, const uint8_t* data, size_t size) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string templ = temp_base() + "/quadrello-fuzz-XXXXXX";
+    if (!mkdtemp(templ.data())) std::abort();
+    folder = templ;
+    std::atexit(remove_folder);
+    // Everything the game reads and writes lives in that folder; the working directory stays.
+    if (!pc::files_use_folders("", folder.c_str())) std::abort();
+    pc::headless_start(0);
+    graphics.screen_memory = pc::vga_memory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    static bool started = false;
-    if (!started) {
-        // A directory of its own, so parallel workers never share their files.
-        char dir[] = "/tmp/quadrello-fuzz-XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-        pc::headless_start(0);
-        graphics.screen_memory = pc::vga_memory();
-        started = true;
-    }
     const uint8_t which = data[0] % 5;
     ++data;
     --size;
@@ -64,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.current_puzzle = 1;
         refresh_total_highscores();
         refresh_puzzle_highscores();
-        for (const auto& e : highscores.total_highscores) (void)e.name[HIGHSCORE_NAME_SIZE - 1];
+        for (const auto& e : highscores.total_highscores)
+            (void)e.name[HIGHSCORE_NAME_SIZE - 1];
         break;
     case 3:
         write_file("FUZZ.PGS", data, size);

@@ -119,7 +119,8 @@ TEST_F(Play, ReplayHintIsFreeAndTheKeyThatEndsItIsDropped) {
 int score_line_pixels(uint8_t colour) {
     int n = 0;
     for (int y = 187; y < 195; ++y)
-        for (int x = 8; x < 100; ++x) n += graphics.screen_memory[y * 320 + x] == colour;
+        for (int x = 8; x < 100; ++x)
+            n += graphics.screen_memory[y * 320 + x] == colour;
     return n;
 }
 
@@ -150,18 +151,20 @@ TEST_F(Play, ScoreSwitchedOffShowsOnlyBelowTwoThousand) {
 }
 
 // Saved games may bring any puzzle numbers; a puzzle played to its end stays within 1..40
-// and sets no flag outside them.
+// and sets no flag outside them. A pair of real puzzle numbers is played as it stands.
 TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
     struct Case {
         int16_t current, highest;
-        int16_t played;   // the puzzle actually played
+        int16_t played; // the puzzle actually played
         bool scored;
         int16_t current_after, highest_after;
     };
     const Case cases[] = {
-        {250, -3, 1, true, 2, 2},     {0, 0, 1, true, 2, 2},
-        {41, 41, 40, true, 40, 40},   {32767, 32767, 40, true, 40, 40},
-        {-32768, 32767, 1, false, 1, 40}, {12, 5, 5, true, 6, 6},
+        {250, -3, 1, true, 2, 2},         {0, 0, 1, true, 2, 2},
+        {41, 41, 40, true, 40, 40},       {32767, 32767, 40, true, 40, 40},
+        {-32768, 32767, 1, false, 1, 40}, {41, 5, 5, true, 6, 6},
+        {12, 5, 12, false, 12, 5},        {5, -3, 5, false, 5, 1},
+        {12, 41, 12, false, 12, 40},      {40, 40, 40, true, 40, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << "/" << c.highest);
@@ -193,9 +196,11 @@ TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
         EXPECT_EQ(game.current_puzzle, c.current_after);
         EXPECT_EQ(game.highest_puzzle, c.highest_after);
         for (int n = 0; n < SOLVED_FLAG_COUNT; ++n)
-            EXPECT_EQ(game.solved_flags[static_cast<size_t>(n)], c.scored && n == c.played ? 1 : 0) << n;
+            EXPECT_EQ(game.solved_flags[static_cast<size_t>(n)], c.scored && n == c.played ? 1 : 0)
+                << n;
         // The completion score is added as a 32-bit sum, wrapping past the limit.
-        const auto wrapped = static_cast<int32_t>(2147483000u + static_cast<uint32_t>(game.last_score));
+        const auto wrapped =
+            static_cast<int32_t>(2147483000u + static_cast<uint32_t>(game.last_score));
         EXPECT_EQ(game.total_score, c.scored ? wrapped : 2147483000);
         EXPECT_EQ(game.score, 0);
     }

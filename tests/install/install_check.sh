@@ -21,7 +21,7 @@ for size in 16 32 48 64 128 256; do
   [ "$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x0806' "$size" "$size")" ] ||
     fail "icon $size is not ${size}x${size} RGBA"
 done
-[ "$(ls "$data" | wc -l)" -eq 30 ] || fail "the data folder should hold the 30 data files"
+[ "$(ls "$data" | wc -l)" -eq 47 ] || fail "the data folder should hold the 47 data files (30 and 17 English pictures)"
 desktop=$(ls "$prefix"/share/applications/*.desktop)
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
@@ -61,5 +61,8 @@ for f in PUZH.1 PUZHIGH.DAT; do
   [ "$(stat -c %s "$player/$f")" -eq 280 ] || fail "no highscore table $f in the player's folder"
 done
 (cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
-[ "$(ls -A "$player")" = "$(printf 'PUZH.1\nPUZHIGH.DAT')" ] || fail "stray files: $(ls -A "$player")"
+# Besides the tables the autosave the completion wrote, and the folder's lock file (one game at a
+# time), which stays.
+[ "$(ls -A "$player")" = "$(printf '.quadrello.lock\nAUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] ||
+  fail "stray files: $(ls -A "$player")"
 echo "installed layout, launcher, metainfo, data and player's folder: all good"

@@ -66,6 +66,8 @@ TEST_F(Pack, ReadsEveryCommonFormatColourOrGreyWithOrWithoutAlpha) {
         {"deep.png", "-depth 16"},
         {"alpha.png", "-alpha set -channel A -evaluate set 100% +channel"},
         {"alpha.webp", "-alpha set -channel A -evaluate set 100% +channel -quality 90"},
+        {"cmyk.jpg", "-colorspace CMYK -quality 95"},
+        {"grey_alpha.png", "-colorspace Gray -alpha set"},
     };
     std::string files;
     for (const Case& c : cases) {
@@ -80,12 +82,21 @@ TEST_F(Pack, ReadsEveryCommonFormatColourOrGreyWithOrWithoutAlpha) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string name = cases[i].file;
         std::vector<uint8_t> want = ref;
-        if (name.rfind("grey", 0) == 0) want = reference_rgb(at(name), 400, 300);
+        if (name.rfind("grey", 0) == 0) want = reference_rgb(at("grey.png"), 400, 300);
         const DeltaE d = delta_e(screen_rgb(puz1[i]), want);
+        if (name == "cmyk.jpg") {
+            // An untagged CMYK JPEG has no one right sRGB: libvips assumes a press profile,
+            // ImageMagick the plain inverse. Close enough to be the same picture; an inverted
+            // or swapped channel would be far off.
+            EXPECT_LT(d.mean, 20.0) << name;
+            continue;
+        }
         EXPECT_LT(d.mean, MEAN_DELTA_E) << name;
         EXPECT_LT(d.p95, P95_DELTA_E) << name;
-        EXPECT_NE(r.output.find(name + ": 400 x 300"), std::string::npos) << r.output;
     }
+    for (const Case& c : cases)
+        EXPECT_NE(r.output.find(std::string(c.file) + ": 400 x 300"), std::string::npos)
+            << r.output;
     // An opaque alpha channel changes nothing; a transparent one shows black.
     convert("-size 80x60 xc:none -fill '#ff0000' -draw 'rectangle 0,0 39,59' " +
             quote(at("half.png")));
@@ -521,6 +532,77 @@ TEST_F(Pack, WritesAContactSheetOfFortyThumbnailsAt4To3) {
     const DeltaE d =
         delta_e(read_file(at("t.rgb")), screen_rgb(read_archive(at("out/PUZ.001"))[0]));
     EXPECT_LT(d.mean, 6.0);
+}
+
+} // namespace
+} // namespace packtest
+
+namespace packtest {
+namespace {
+
+TEST_F(Pack, WithoutTheBuildsDataFolderMakesTheSameFilesItself) {
+    make_photo(at("a.png"), 320, 240, 1);
+    // The tool finds the game's data beside its bin/ folder; a copy elsewhere has none there.
+    fs::create_directories(at("tool/bin"));
+    fs::copy_file(PACK_EXE, at("tool/bin/quadrello-pack"));
+    const ToolRun alone = shell(quote(at("tool/bin/quadrello-pack")) + " --out " +
+                                quote(at("made")) + " " + quote(at("a.png")));
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    ASSERT_EQ(pack("--out " + quote(at("copied")) + " " + quote(at("a.png"))).status, 0);
+    for (const auto& e : fs::directory_iterator(at("copied"))) {
+        const std::string name = e.path().filename().string();
+        if (name == "PACK.TXT") continue;
+        EXPECT_EQ(read_file(at("made/" + name)), read_file(e.path().string())) << name;
+    }
+}
+
+} // namespace
+} // namespace packtest
+
+namespace packtest {
+namespace {
+
+// Damaged files of every format: bytes overwritten and files cut at seeded places. None may
+// crash the tool or be taken without a word; each is either packed or named.
+TEST_F(Pack, DamagedFilesOfEveryFormatNeverCrashTheTool) {
+    make_photo(at("photo.png"), 200, 150, 7);
+    std::string files;
+    uint32_t seed = 12345;
+    auto rnd = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int count = 0;
+    for (const char* ext : {"png", "jpg", "gif", "bmp", "webp"}) {
+        const std::string clean = at(std::string("clean.") + ext);
+        convert(quote(at("photo.png")) + " " + quote(clean));
+        const std::vector<uint8_t> bytes = read_file(clean);
+        ASSERT_GT(bytes.size(), 64u);
+        for (int k = 0; k < 12; ++k) {
+            std::vector<uint8_t> bad = bytes;
+            if (k % 3 == 2) {
+                bad.resize(8 + rnd(uint32_t(bad.size() - 8)));
+            } else {
+                // Headers matter most: half the damage falls in the first 64 bytes.
+                for (int j = 0; j < 1 + k; ++j) {
+                    const uint32_t limit = j % 2 ? uint32_t(bad.size()) : 64u;
+                    bad[rnd(limit)] = uint8_t(rnd(256));
+                }
+            }
+            const std::string name = at("bad" + std::to_string(count++) + "." + ext);
+            testsupport::write_bytes(name, bad);
+            files += ' ';
+            files += quote(name);
+        }
+    }
+    const ToolRun r = pack("--out " + quote(at("out")) + files);
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.output;
+    EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << r.output;
+    for (int i = 0; i < count; ++i) {
+        // Each file has its progress line, ending in its size or "skipped".
+        const std::string line = at("bad" + std::to_string(i) + ".");
+        EXPECT_NE(r.output.find(line), std::string::npos) << i;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dos_names.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
+#include "platform/player_folder.h"
 #include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +121,44 @@ TEST_F(Files, DirectorySearchListsSortedRegularDosFilesOnly) {
         names.emplace_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.PGS", "B.PGS"}));
     EXPECT_FALSE(pc::find_first("*.XYZ", name));
+}
+
+// The names the writes use for their temporary files, and nothing else, count as stale ones.
+TEST_F(Files, TemporaryNamesAreRecognisedExactly) {
+    const pc::FileHandle h = pc::file_create("k2.pgs");
+    ASSERT_NE(h, pc::NO_FILE);
+    std::vector<std::string> hidden;
+    for (const auto& e : fs::directory_iterator("."))
+        hidden.push_back(e.path().filename().string());
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_TRUE(pc::is_stale_temp_name(hidden[0].c_str())) << hidden[0];
+    pc::file_close(h);
+    for (const char* name : {".PUZHIGH.DAT.1.tmp", ".PUZH.40.4294967295.tmp", ".A.7.tmp"})
+        EXPECT_TRUE(pc::is_stale_temp_name(name)) << name;
+    for (const char* name :
+         {"PUZHIGH.DAT.1.tmp", ".puzhigh.dat.1.tmp", ".PUZHIGH.DAT..tmp", ".PUZHIGH.DAT.1x.tmp",
+          ".PUZHIGH.DAT.1.tmp~", ".PUZHIGH.DAT.1.TMP", "..1.tmp", ".1.tmp", ".tmp",
+          ".NINECHARS.PGS.1.tmp", ".A.PGS.12345678901.tmp", ".A/B.1.tmp", ""})
+        EXPECT_FALSE(pc::is_stale_temp_name(name)) << name;
+}
+
+// The folder lock is held per process: another process cannot take it until this one lets go.
+TEST_F(Files, TheFolderLockRefusesASecondProcess) {
+    auto other_process_gets_it = [] {
+        const pid_t child = fork();
+        if (child == 0) {
+            pc::folder_unlock(); // the parent's lock, inherited: forget it and ask afresh
+            _exit(pc::folder_lock() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ASSERT_TRUE(pc::folder_lock());
+    EXPECT_TRUE(pc::folder_lock()); // this process already holds it
+    EXPECT_FALSE(other_process_gets_it());
+    pc::folder_unlock();
+    EXPECT_TRUE(other_process_gets_it());
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // libFuzzer target: any bytes as a loaded song file, played for a few thousand interrupts. The
 // sanitizers catch a read outside the file; the check catches a write to a register the OPL2
-// does not have. Built with Clang only:
-//   CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQUADRELLO_SANITIZE=ON \
-//       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link && cmake --build build/fuzz --target
-//       fuzz_player
-//   build/fuzz/bin/fuzz_player -max_total_time=60
+// does not have. Built with Clang only (the fuzz preset; ./test.sh runs it briefly):
+//   cmake --preset fuzz && cmake --build --preset fuzz
+//   build/fuzz/bin/fuzz_player -max_total_time=60 [CORPUS_DIR]
 #include <cstdlib>
 #include <memory>
 

@@ -15,8 +15,10 @@ namespace {
 std::string quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -27,7 +29,9 @@ uint32_t be32(const uint8_t* p) {
 
 } // namespace
 
-std::string data_dir() { return QUADRELLO_DATA_DIR; }
+std::string data_dir() {
+    return QUADRELLO_DATA_DIR;
+}
 
 std::string make_temp_dir() {
     char templ[] = "/tmp/quadrello-test-XXXXXX";
@@ -37,17 +41,26 @@ std::string make_temp_dir() {
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                std::istreambuf_iterator<char>());
 }
 
 bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
 }
 
-RobotRun run_robot(const std::string& script, const std::string& workdir, uint32_t seed,
-                   const std::string& data) {
+std::string robot_command(const std::string& script_path, const std::string& workdir) {
+    return quote(ROBOT_BINARY) + " --data " + quote(data_dir()) + " --workdir " + quote(workdir) +
+           " " + quote(script_path);
+}
+
+namespace {
+
+RobotRun run_with(const std::string& script, const std::string& workdir, uint32_t seed,
+                  const std::string& data, int uid, const std::string& flags = "") {
     RobotRun run;
     run.out_dir = make_temp_dir();
     run.workdir = workdir.empty() ? make_temp_dir() : workdir;
@@ -56,8 +69,18 @@ RobotRun run_robot(const std::string& script, const std::string& workdir, uint32
         std::ofstream f(script_path);
         f << script;
     }
+    std::string prefix;
+    if (uid >= 0) {
+        if (chown(run.out_dir.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(uid)) != 0) {
+            run.output = "cannot hand the output folder over";
+            return run;
+        }
+        prefix = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(uid) +
+                 " --clear-groups ";
+    }
     const std::string log = run.out_dir + "/robot.log";
-    const std::string cmd = "cd " + quote(run.out_dir) + " && " + quote(ROBOT_BINARY) +
+    const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(ROBOT_BINARY) +
+                            (flags.empty() ? "" : " " + flags) +
                             " --data " + quote(data.empty() ? data_dir() : data) + " --workdir " +
                             quote(run.workdir) + " --seed " + std::to_string(seed) + " " +
                             quote(script_path) + " > " + quote(log) + " 2>&1";
@@ -68,6 +91,17 @@ RobotRun run_robot(const std::string& script, const std::string& workdir, uint32
     s << f.rdbuf();
     run.output = s.str();
     return run;
+}
+
+} // namespace
+
+RobotRun run_robot(const std::string& script, const std::string& workdir, uint32_t seed,
+                   const std::string& data, const std::string& flags) {
+    return run_with(script, workdir, seed, data, -1, flags);
+}
+
+RobotRun run_robot_as(unsigned uid, const std::string& script, const std::string& workdir) {
+    return run_with(script, workdir, 1, "", static_cast<int>(uid));
 }
 
 int64_t Json::num(const std::string& key) const {
@@ -115,15 +149,18 @@ Json read_state(const std::string& path) {
         if (k1 == std::string::npos || colon == std::string::npos) continue;
         const std::string key = line.substr(k0 + 1, k1 - k0 - 1);
         std::string v = line.substr(colon + 1);
-        while (!v.empty() && (v.back() == ',' || v.back() == ' ')) v.pop_back();
-        while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+        while (!v.empty() && (v.back() == ',' || v.back() == ' '))
+            v.pop_back();
+        while (!v.empty() && v.front() == ' ')
+            v.erase(v.begin());
         if (v.empty()) continue;
         if (v.front() == '"') {
             std::string s;
             for (size_t i = 1; i + 1 < v.size(); ++i) {
                 if (v[i] == '\\' && i + 1 < v.size() - 1) {
                     if (v[i + 1] == 'u') {
-                        s += static_cast<char>(std::strtol(v.substr(i + 2, 4).c_str(), nullptr, 16));
+                        s +=
+                            static_cast<char>(std::strtol(v.substr(i + 2, 4).c_str(), nullptr, 16));
                         i += 5;
                     } else {
                         s += v[++i];
@@ -179,11 +216,13 @@ Image read_png(const std::string& path) {
             return img;
         }
         const size_t n = z[p + 1] | (z[p + 2] << 8);
-        raw.insert(raw.end(), z.begin() + static_cast<long>(p + 5), z.begin() + static_cast<long>(p + 5 + n));
+        raw.insert(raw.end(), z.begin() + static_cast<long>(p + 5),
+                   z.begin() + static_cast<long>(p + 5 + n));
         p += 5 + n;
         if (last) break;
     }
-    if (w <= 0 || h <= 0 || raw.size() != static_cast<size_t>(h) * (static_cast<size_t>(w) * 3 + 1)) {
+    if (w <= 0 || h <= 0 ||
+        raw.size() != static_cast<size_t>(h) * (static_cast<size_t>(w) * 3 + 1)) {
         ADD_FAILURE() << "bad PNG " << path;
         return img;
     }
@@ -191,7 +230,8 @@ Image read_png(const std::string& path) {
     img.height = h;
     img.rgb.resize(static_cast<size_t>(w) * h * 3);
     for (int y = 0; y < h; ++y)
-        std::copy_n(&raw[static_cast<size_t>(y) * (w * 3 + 1) + 1], w * 3, &img.rgb[static_cast<size_t>(y) * w * 3]);
+        std::copy_n(&raw[static_cast<size_t>(y) * (w * 3 + 1) + 1], w * 3,
+                    &img.rgb[static_cast<size_t>(y) * w * 3]);
     return img;
 }
 

@@ -19,8 +19,14 @@ struct RobotRun {
 // Runs a script. An empty workdir makes a fresh one (kept for the test to inspect); pass the
 // same workdir again to go on from the files a previous run left. data_dir empty = the build's
 // generated data.
-RobotRun run_robot(const std::string& script, const std::string& workdir = "",
-                   uint32_t seed = 1, const std::string& data_dir = "");
+// flags go to the robot's command line (--lang en, --no-autosave, --no-pause).
+RobotRun run_robot(const std::string& script, const std::string& workdir = "", uint32_t seed = 1,
+                   const std::string& data_dir = "", const std::string& flags = "");
+// The same as another user (root only): the script and the output folder are handed to that
+// user, the work directory is left as the caller made it.
+RobotRun run_robot_as(unsigned uid, const std::string& script, const std::string& workdir);
+// The command line that runs a script (for tests that start two games at once).
+std::string robot_command(const std::string& script_path, const std::string& workdir);
 
 std::string data_dir();
 std::string make_temp_dir();

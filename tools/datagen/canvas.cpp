@@ -69,10 +69,11 @@ void Canvas::action_button(Rect r, Glyph g) {
     const int cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
     const int half = (r.h() - 4) / 2;
     if (g == Glyph::Play) {
-        // A green triangle pointing right, as on a player's start key.
-        for (int dy = -half; dy <= half; ++dy) {
+        // A green triangle pointing right, as on a player's start key, as tall as the face.
+        const int tall = (r.h() - 3) / 2;
+        for (int dy = -tall; dy <= tall; ++dy) {
             const int d = dy < 0 ? -dy : dy;
-            hline(cx - half + 1, cx - half + 1 + (half - d) * 2, cy + dy, ui::GREEN);
+            hline(cx - 2, cx - 2 + (tall - d), cy + dy, ui::GREEN);
         }
     } else {
         // A warm square: stop.

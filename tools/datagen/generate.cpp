@@ -18,10 +18,12 @@ GameData build_game_data() {
     GameData data;
     data.puzzles.resize(PUZZLE_COUNT);
     Intro intro;
+    RgbImage intro_motif;
     for (int n = 1; n <= PUZZLE_COUNT; ++n) {
         const RgbImage img = render_motif(n);
         if (n == INTRO_PUZZLE) {
             intro = make_intro(img);
+            intro_motif = img;
             data.puzzles[n - 1] = intro.reveal_record;
             continue;
         }
@@ -29,9 +31,14 @@ GameData build_game_data() {
         ui::apply(pic.pal);
         quantize({&img}, index_range(1, 223), pic.pal, {&pic});
     }
-    data.screens = {make_sprite_sheet(), make_menu(),         make_new_game_question(), make_empty_gallery(),
-                    make_completion(),   make_score_exhausted(), make_result_table(),   make_highscores(),
-                    make_file_dialog()};
+    // The German set, then the English one under its own names.
+    for (const Lang lang : {Lang::German, Lang::English}) {
+        for (Screen (*make)(Lang) : {make_sprite_sheet, make_menu, make_new_game_question, make_empty_gallery,
+                                     make_completion, make_score_exhausted, make_result_table, make_highscores,
+                                     make_file_dialog})
+            data.screens.push_back(make(lang));
+    }
+    for (Screen& s : make_intro_english(intro_motif)) data.screens.push_back(std::move(s));
     for (Screen& s : intro.screens) data.screens.push_back(std::move(s));
     data.songs = all_songs();
     for (const Song& s : data.songs) data.cmf.push_back(build_cmf(s));

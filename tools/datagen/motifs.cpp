@@ -11,10 +11,10 @@ inline constexpr float LIGHTEST = 0.8f;
 // Motif numbers (as scene() and pattern() know them) in the order of the puzzles, clearest
 // first, as measured by --measure; the data tests hold the order.
 constexpr int ORDER[PUZZLE_COUNT] = {
-    23, 31, 29, 20, 32, 21, 11, 35, 37, 40, // stained glass .. forest canopy
+    23, 31, 29, 20, 32, 21, 40, 37, 35, 11, // stained glass .. autumn path
     10, 25, 4,  2,  24, 26, 16, 17, 8,  9,  // fairground .. rocket
-    30, 18, 5,  7,  28, 22, 38, 15, 1,  6,  // chess board .. barn
-    19, 36, 3,  39, 34, 12, 13, 33, 14, 27, // aurora .. galaxy
+    30, 18, 5,  7,  28, 22, 3,  38, 1,  6,  // chess board .. barn
+    19, 36, 15, 39, 34, 12, 13, 33, 14, 27, // aurora .. galaxy
 };
 
 const char* const NAMES[PUZZLE_COUNT] = {

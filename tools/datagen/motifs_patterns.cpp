@@ -517,16 +517,52 @@ RgbImage rain_window() {
     return img;
 }
 
+// A rainforest seen from above: crowns of many trees shaded by the low sun, some in flower,
+// a river winding through them with the sky in it, and white birds crossing.
 RgbImage forest_canopy() {
     RgbImage img;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 18.f, float(y) / 18.f, 361, 6);
-            const float gap = smoothstep(0.70f, 0.74f, fbm(float(x) / 45.f, float(y) / 45.f, 362, 4)) * 0.85f;
-            const float vein = 0.12f * noise(float(x) / 3.f, float(y) / 3.f, 363);
-            const Rgb leaf = ramp({hex(0x0A2010), hex(0x205A20), hex(0x58A038), hex(0xB8E070)}, clamp01(n + vein - 0.06f));
-            img.at(x, y) = mix(leaf, hex(0xE8F8FF), gap);
+            img.at(x, y) = ramp({hex(0x0A2010), hex(0x205A20), hex(0x58A038)}, n);
         }
+    }
+    Rng rng(364);
+    const Rgb leaves[5] = {hex(0x2A6A28), hex(0x3A8030), hex(0x507828), hex(0x1E5A30), hex(0x6A9038)};
+    for (int i = 0; i < 150; ++i) {
+        const float x = rng.range(-10, 330), y = rng.range(-10, 210), r = rng.range(9, 20);
+        const Rgb c = leaves[rng.below(5)];
+        // Each crown: a shadow to the lower right, its body, a lit upper left, a clumpy edge.
+        fill_circle(img, x + r * 0.25f, y + r * 0.3f, r, hex(0x061008), 0.55f);
+        fill_circle(img, x, y, r, c);
+        fill_circle(img, x - r * 0.3f, y - r * 0.3f, r * 0.55f, add(c, {0.12f, 0.14f, 0.05f}), 0.7f);
+        for (int k = 0; k < 6; ++k) {
+            const float a = float(k) * 1.047f + rng.range(0, 1);
+            fill_circle(img, x + std::cos(a) * r * 0.8f, y + std::sin(a) * r * 0.8f, r * 0.35f, scale(c, rng.range(0.8f, 1.1f)));
+        }
+        if (i % 11 == 0) {
+            const Rgb bloom = i % 22 ? hex(0xE878A8) : hex(0xE8C030);
+            for (int k = 0; k < 20; ++k) fill_circle(img, x + rng.range(-r, r) * 0.8f, y + rng.range(-r, r) * 0.8f, 1.6f, bloom);
+        }
+    }
+    // The river, brown-green at its banks and bright where it mirrors the sky.
+    for (int x = 0; x < W; ++x) {
+        const float cy = 120 + 40 * std::sin(float(x) / 60.f) + 10 * std::sin(float(x) / 23.f);
+        const float half = 7 + 3 * std::sin(float(x) / 41.f);
+        for (int y = int(cy - half - 2); y <= int(cy + half + 2); ++y) {
+            if (y < 0 || y >= H) continue;
+            const float d = std::fabs(float(y) - cy) / half;
+            const Rgb water = mix(hex(0x7AA8C0), hex(0x4A6A50), d * d);
+            img.blend(x, y, water, clamp01(1.5f - d));
+        }
+    }
+    mottle(img, 0, 199, 365, 0.15f, 40);
+    light_from(img, 300, 0, 200, hex(0x302808), 0.4f);
+    for (int i = 0; i < 9; ++i) {
+        const float x = 40 + float(i) * 14 + rng.range(-4, 4), y = 40 + float(i % 3) * 9 + float(i) * 2;
+        fill_circle(img, x + 3, y + 5, 1.6f, hex(0x061008), 0.5f);
+        line(img, x - 3, y - 1, x, y, 1.f, hex(0xF0F0E8));
+        line(img, x, y, x + 3, y - 1, 1.f, hex(0xF0F0E8));
     }
     return img;
 }

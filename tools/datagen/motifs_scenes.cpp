@@ -224,9 +224,27 @@ RgbImage lighthouse() {
     // Grass and stones on the headland.
     for (int y = 110; y < H; ++y) {
         for (int x = 140; x < W; ++x) {
-            const float n = fbm(float(x) / 9.f, float(y) / 7.f, 36, 3);
-            img.blend(x, y, mix(hex(0x3A4A28), hex(0x5A5040), n), 0.5f * smoothstep(0.45f, 0.6f, n));
+            const float n = fbm(float(x) / 5.f, float(y) / 4.f, 36, 3);
+            img.blend(x, y, mix(hex(0x343C26), hex(0x4A4238), n), 0.3f * smoothstep(0.45f, 0.65f, n));
         }
+    }
+    // Boulders and tufts of grass over the headland, and the path up to the tower.
+    Rng stones(37);
+    for (int i = 0; i < 70; ++i) {
+        const float x = stones.range(150, 320), y = stones.range(118, 200);
+        if (y < 150 - (x - 150) * 0.2f && x < 170) continue;
+        const float r = stones.range(2.f, 6.f) * (0.6f + (y - 110) / 90.f);
+        fill_ellipse(img, x + 1, y + 1, r, r * 0.6f, hex(0x141010), 0.6f);
+        fill_ellipse(img, x, y, r, r * 0.6f, scale(hex(0x5A5048), stones.range(0.7f, 1.2f)));
+        fill_ellipse(img, x - r * 0.3f, y - r * 0.25f, r * 0.4f, r * 0.2f, hex(0xC0A090), 0.35f);
+    }
+    for (int i = 0; i < 90; ++i) {
+        const float x = stones.range(150, 320), y = stones.range(116, 200);
+        line(img, x, y, x + stones.range(-2, 2), y - stones.range(2, 5), 0.8f, hex(0x4A5A30));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const float t = float(i) / 30.f;
+        fill_circle(img, 208 + 60 * t * t, 119 + 80 * t, 1.5f + 3 * t, hex(0x6A5A48), 0.7f);
     }
     for (int k = 0; k < 12; ++k) fill_poly(img, {130.f + float(k) * 16, 200, 140.f + float(k) * 16, 190.f - float(k % 4) * 4, 150.f + float(k) * 16, 200}, hex(0x0E0C0A), 0.7f);
     fill_rect(img, 226, 104, 246, 118, hex(0xE8E0D0));
@@ -451,14 +469,15 @@ RgbImage rocket() {
     clouds(img, 0, 130, 92, hex(0xF8F8FF), 0.45f);
     // Smoke clouds at the base.
     Rng rng(91);
-    for (int i = 0; i < 90; ++i) {
-        const float cx = 160 + rng.range(-160, 160), cy = 192 - rng.range(0, 44) * (1 - std::fabs(cx - 160) / 200);
-        const float r = rng.range(8, 22);
-        // Each puff lit from the flame below and the sky above: grey, warm and cool by turns.
-        const Rgb tone = mix(hex(0x9A9AA8), hex(0xD8C8B0), rng.uniform());
-        fill_circle(img, cx, cy, r, scale(tone, rng.range(0.7f, 0.95f)));
-        fill_circle(img, cx - r * 0.3f, cy - r * 0.35f, r * 0.55f, hex(0xD0D4DC), 0.5f);
-        fill_circle(img, cx + r * 0.25f, cy + r * 0.3f, r * 0.6f, hex(0x686878), 0.35f);
+    for (int i = 0; i < 160; ++i) {
+        const float cx = 160 + rng.range(-165, 165), cy = 194 - rng.range(0, 46) * (1 - std::fabs(cx - 160) / 200);
+        const float r = rng.range(7, 18);
+        // Soft overlapping puffs, lit from the flame below and the sky above: grey, warm and
+        // cool by turns, their edges melting into each other.
+        const Rgb tone = mix(hex(0x9A9AA8), hex(0xD0C0A8), rng.uniform());
+        fill_circle(img, cx, cy, r, scale(tone, rng.range(0.75f, 0.95f)), 0.75f);
+        fill_circle(img, cx - r * 0.3f, cy - r * 0.35f, r * 0.6f, hex(0xC8CCD4), 0.25f);
+        fill_circle(img, cx + r * 0.2f, cy + r * 0.35f, r * 0.7f, hex(0x707080), 0.2f);
     }
     glow(img, 160, 196, 70, hex(0xF08030), 0.45f);
     // Flame.
@@ -532,7 +551,20 @@ RgbImage fairground() {
 RgbImage autumn_path() {
     RgbImage img;
     sky(img, 120, {hex(0xC8D8E8), hex(0xF0E0C0)});
-    // Trunks first, then the crowns over them, then the path and its fallen leaves.
+    // Far trees in the haze first, so the forest goes on behind the path.
+    for (int y = 60; y < 122; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 10.f, float(y) / 14.f, 105, 4);
+            const float depth = smoothstep(60.f, 110.f, float(y));
+            const Rgb far = mix(mix(hex(0xE0B080), hex(0xB06A30), n), hex(0x6A4028), depth * 0.5f);
+            img.blend(x, y, far, (0.45f + 0.55f * depth) * smoothstep(0.3f, 0.5f, n + 0.25f * depth));
+        }
+    }
+    for (int k = 0; k < 26; ++k) {
+        const float x = float(k) * 12.5f + float((k * 7) % 5);
+        line(img, x, 70, x, 122, 1.5f, hex(0x5A3A28), 0.7f);
+    }
+    // Trunks, then the crowns over them, then the path and its fallen leaves.
     const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
     for (int k = 0; k < 10; ++k) {
         const float x = trunks[k], w = 5 + float(k % 3) * 3;
@@ -575,7 +607,7 @@ RgbImage autumn_path() {
     }
     for (int k = 0; k < 4; ++k) {
         const float x = 60 + float(k) * 70;
-        fill_poly(img, {x, 0, x + 14, 0, x + 60, 200, x + 30, 200}, hex(0xFFF0C0), 0.12f);
+        fill_poly(img, {x, 20, x + 14, 20, x + 46, 150, x + 24, 150}, hex(0xFFE0A0), 0.1f);
     }
     return img;
 }
@@ -763,7 +795,7 @@ RgbImage koi_pond() {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 30.f, float(y) / 30.f, 141, 4);
             const float caustic = std::pow(1.f - std::fabs(noise(float(x) / 7.f, float(y) / 7.f, 143) * 2.f - 1.f), 6.f);
-            img.at(x, y) = add(ramp({hex(0x0A2838), hex(0x145060), hex(0x2A7070)}, n), scale(hex(0x60A0A0), 0.25f * caustic));
+            img.at(x, y) = add(ramp({hex(0x0A2838), hex(0x145060), hex(0x2A7070)}, n), scale(hex(0x60A0A0), 0.18f * caustic));
         }
     }
     mottle(img, 0, 199, 144, 0.15f, 45);

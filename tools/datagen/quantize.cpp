@@ -59,9 +59,16 @@ std::vector<uint8_t> index_range(int first, int last, std::vector<int> without) 
 
 void quantize(const std::vector<const RgbImage*>& images, const std::vector<uint8_t>& free_indices,
               Palette& pal, const std::vector<Picture*>& out, Dither dither) {
+    quantize_like(images, images, free_indices, pal, out, dither);
+}
+
+void quantize_like(const std::vector<const RgbImage*>& palette_from,
+                   const std::vector<const RgbImage*>& images,
+                   const std::vector<uint8_t>& free_indices, Palette& pal,
+                   const std::vector<Picture*>& out, Dither dither) {
     // Histogram at the DAC's own 6-bit resolution.
     std::vector<uint32_t> hist(64 * 64 * 64, 0);
-    for (const RgbImage* img : images) {
+    for (const RgbImage* img : palette_from) {
         for (const Rgb& p : img->px) ++hist[(to6(p.r) << 12) | (to6(p.g) << 6) | to6(p.b)];
     }
     std::vector<Bin> bins;

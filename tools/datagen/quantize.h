@@ -17,6 +17,13 @@ enum class Dither { None, Diffuse };
 void quantize(const std::vector<const RgbImage*>& images, const std::vector<uint8_t>& free_indices,
               Palette& pal, const std::vector<Picture*>& out, Dither dither = Dither::Diffuse);
 
+// The same, with the colours made from palette_from and the images written with them: a
+// picture's second language gets exactly the palette of its first.
+void quantize_like(const std::vector<const RgbImage*>& palette_from,
+                   const std::vector<const RgbImage*>& images,
+                   const std::vector<uint8_t>& free_indices, Palette& pal,
+                   const std::vector<Picture*>& out, Dither dither = Dither::Diffuse);
+
 // Indices first..last inclusive, except those listed in without.
 std::vector<uint8_t> index_range(int first, int last, std::vector<int> without = {});
 

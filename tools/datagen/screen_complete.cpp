@@ -2,6 +2,7 @@
 // rotates every frame so the rings stream outwards, behind a banner for the two score lines.
 #include "tools/datagen/palette.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -12,9 +13,9 @@ namespace {
 constexpr int CYCLE_FIRST = 80, CYCLE_LAST = 128, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
 }
 
-Screen make_completion() {
+Screen make_completion(Lang lang) {
     Screen s;
-    s.file = "PUZK004.MCP";
+    s.file = picture_file("PUZK004.MCP", lang);
     // Every pixel outside the panels belongs to the cycle; the rest of the palette is unused.
     ui::apply(s.pic.pal);
 
@@ -47,11 +48,11 @@ Screen make_completion() {
     c.panel({8, 22, 311, 52});
     // The title with a black outline and shadow, to stand on the moving colours.
     for (int dy = -1; dy <= 3; ++dy) {
-        for (int dx = -1; dx <= 3; ++dx) c.text_centred(160 + dx, 82 + dy, "GESCHAFFT!", ui::BLACK, 3);
+        for (int dx = -1; dx <= 3; ++dx) c.text_centred(160 + dx, 82 + dy, label(lang, "GESCHAFFT!"), ui::BLACK, 3);
     }
-    c.text_centred(160, 82, "GESCHAFFT!", ui::YELLOW, 3);
+    c.text_centred(160, 82, label(lang, "GESCHAFFT!"), ui::YELLOW, 3);
     c.panel({60, 150, 259, 178});
-    c.text_centred(160, 160, cp437("PUZZLE GELÖST"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(160, 160, cp437(label(lang, "PUZZLE GELÖST")), ui::YELLOW, 1, ui::BLACK);
     return s;
 }
 

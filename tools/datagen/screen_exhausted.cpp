@@ -2,13 +2,14 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
 
-Screen make_score_exhausted() {
+Screen make_score_exhausted(Lang lang) {
     Screen s;
-    s.file = "PUZK005.MCP";
+    s.file = picture_file("PUZK005.MCP", lang);
     RgbImage img = backdrop(51, hex(0x181828), hex(0x040408));
     glow(img, 160, 100, 120, hex(0x302418), 1.f);
     // The glass: two bulbs meeting at a waist, the sand heaped in the lower one.
@@ -21,9 +22,15 @@ Screen make_score_exhausted() {
     line(img, 118, 44, 118, 152, 3, hex(0x4A2810));
     line(img, 202, 44, 202, 152, 3, hex(0x4A2810));
     line(img, 126, 48, 152, 96, 1, hex(0xD0E8FF), 0.5f);
-    title_text(img, title_x("DIE PUNKTE", 2), 8, "DIE PUNKTE", 2, hex(0xFFC080), hex(0xE05030));
-    title_text(img, title_x("SIND AUFGEBRAUCHT", 1), 168, "SIND AUFGEBRAUCHT", 1, hex(0xFFE0C0), hex(0xE0A080));
-    s.pic = finish(img, index_range(1, 223));
+    const auto titles = [](RgbImage& im, Lang l) {
+        const std::string top = label(l, "DIE PUNKTE"), bottom = label(l, "SIND AUFGEBRAUCHT");
+        title_text(im, title_x(top, 2), 8, top, 2, hex(0xFFC080), hex(0xE05030));
+        title_text(im, title_x(bottom, 1), 168, bottom, 1, hex(0xFFE0C0), hex(0xE0A080));
+    };
+    RgbImage german = img;
+    titles(german, Lang::German);
+    titles(img, lang);
+    s.pic = finish(img, index_range(1, 223), german);
     Canvas c(s.pic);
     c.fill({0, 184, 319, 199}, ui::BLACK);
     c.hline(0, 319, 183, ui::MAROON);

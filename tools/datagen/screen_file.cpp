@@ -2,13 +2,14 @@
 // buttons below, and wells for the texts the game writes. It is shown in the menu's colours,
 // so it uses only black and the UI indices.
 #include "tools/datagen/palette.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
 
-Screen make_file_dialog() {
+Screen make_file_dialog(Lang lang) {
     Screen s;
-    s.file = "FILE.MCP";
+    s.file = picture_file("FILE.MCP", lang);
     ui::apply(s.pic.pal);
     Canvas c(s.pic);
     // A calm ground: two steel tones in an ordered dither that turns slowly from the lighter
@@ -24,7 +25,7 @@ Screen make_file_dialog() {
     c.frame({2, 2, 317, 197}, ui::STEEL_1);
     c.fill({3, 3, 316, 15}, ui::BLUE_1);
     c.hline(3, 316, 16, ui::BLACK);
-    c.text_centred(160, 5, cp437("SPIELSTÄNDE"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(160, 5, cp437(label(lang, "SPIELSTÄNDE")), ui::YELLOW, 1, ui::BLACK);
 
     // The list: a mid-tone well, on which the black names, the white selected name, the pale
     // numbers and the yellow selected number all read.
@@ -32,7 +33,7 @@ Screen make_file_dialog() {
     c.sunken({18, 31, 194, 94}, ui::STEEL_2, ui::STEEL_4, ui::STEEL_0);
     for (int row = 1; row < 6; ++row) c.hline(19, 193, 30 + row * 11, ui::STEEL_1);
     c.vline(58, 32, 93, ui::STEEL_1);
-    c.text(22, 20, "NR.", ui::BLACK);
+    c.text(22, 20, label(lang, "NR."), ui::BLACK);
     c.text(70, 20, "NAME", ui::BLACK);
     s.fields.push_back({"list", {18, 31, 194, 94}});
 
@@ -61,13 +62,13 @@ Screen make_file_dialog() {
     c.frame({231, 39, 313, 55}, ui::BLACK);
     c.sunken({232, 40, 312, 54}, ui::BLACK, ui::STEEL_4, ui::DEEP);
     draw_pointer_image(c, 300, 42);
-    c.text(232, 28, "MODUS", ui::BLACK);
+    c.text(232, 28, label(lang, "MODUS"), ui::BLACK);
 
     // The chosen name at (32, 115), its letters rows 115 to 121: a blank row under them before
     // the bottom bevel, whose outline is the top of the button row below.
     c.frame({27, 111, 140, 124}, ui::BLACK);
     c.sunken({28, 112, 139, 123}, ui::NAVY, ui::STEEL_4, ui::BLACK);
-    c.text(146, 114, cp437("GEWÄHLT"), ui::BLACK);
+    c.text(146, 114, cp437(label(lang, "GEWÄHLT")), ui::BLACK);
 
     const Rect ok = {7, 124, 59, 136}, fresh = {63, 124, 115, 136}, fourth = {120, 124, 172, 136},
                cancel = {188, 124, 241, 136};
@@ -75,12 +76,12 @@ Screen make_file_dialog() {
     // the name box above shares.
     auto face = [](Rect r) { return Rect{r.x0, r.y0 + 1, r.x1, r.y1}; };
     c.button(face(ok), "OK");
-    c.button(face(fresh), "NEU");
+    c.button(face(fresh), label(lang, "NEU"));
     // The fourth button has no task; it is drawn, greyed, to keep the row even.
     c.frame({fourth.x0 - 1, fourth.y0, fourth.x1 + 1, fourth.y1 + 1}, ui::BLACK);
     c.raised(face(fourth), ui::GREY_3, ui::GREY_5, ui::GREY_1);
     c.text_centred((fourth.x0 + fourth.x1) / 2, 128, "- - -", ui::GREY_1);
-    c.button(face(cancel), "ABBRUCH");
+    c.button(face(cancel), label(lang, "ABBRUCH"));
     s.fields.push_back({"load/save", ok});
     s.fields.push_back({"new name", fresh});
     s.fields.push_back({"fourth", fourth});
@@ -91,7 +92,7 @@ Screen make_file_dialog() {
     // It holds the cursor too, which stands at x 222.
     c.frame({165, 160, 231, 175}, ui::BLACK);
     c.sunken({166, 161, 230, 174}, ui::BLACK, ui::STEEL_4, ui::DEEP);
-    c.text(96, 164, "NEUER NAME", ui::BLACK);
+    c.text(96, 164, label(lang, "NEUER NAME"), ui::BLACK);
     // The count line, black on a light strip at y 185.
     c.sunken({8, 181, 311, 194}, ui::STEEL_5, ui::PAPER, ui::STEEL_1);
     return s;

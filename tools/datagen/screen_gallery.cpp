@@ -2,13 +2,14 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
 
-Screen make_empty_gallery() {
+Screen make_empty_gallery(Lang lang) {
     Screen s;
-    s.file = "PUZK003.MCP";
+    s.file = picture_file("PUZK003.MCP", lang);
     RgbImage img;
     // Striped wallpaper above a wooden wainscot.
     for (int y = 0; y < H; ++y) {
@@ -32,10 +33,10 @@ Screen make_empty_gallery() {
     fill_circle(img, 160, 10, 2.5f, hex(0xA08040));
     s.pic = finish(img, index_range(1, 223));
     Canvas c(s.pic);
-    c.text_centred(160, 70, "NOCH LEER", ui::GREY_6, 2, ui::BLACK);
+    c.text_centred(160, 70, label(lang, "NOCH LEER"), ui::GREY_6, 2, ui::BLACK);
     c.panel({20, 160, 299, 193});
-    c.text_centred(160, 168, cp437("DIE GALERIE ZEIGT JEDES GELÖSTE PUZZLE."), ui::WHITE, 1, ui::BLACK);
-    c.text_centred(160, 180, cp437("KLICKEN, UM ZURÜCKZUKEHREN."), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(160, 168, cp437(label(lang, "DIE GALERIE ZEIGT JEDES GELÖSTE PUZZLE.")), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 180, cp437(label(lang, "KLICKEN, UM ZURÜCKZUKEHREN.")), ui::YELLOW, 1, ui::BLACK);
     return s;
 }
 

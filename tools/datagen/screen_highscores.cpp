@@ -3,6 +3,7 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include "platform/bios_font.h"
@@ -15,9 +16,9 @@ namespace {
 constexpr int CYCLE_FIRST = 143, CYCLE_LAST = 191, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
 }
 
-Screen make_highscores() {
+Screen make_highscores(Lang lang) {
     Screen s;
-    s.file = "PUZK008.MCP";
+    s.file = picture_file("PUZK008.MCP", lang);
     RgbImage img = backdrop(81, hex(0x100828), hex(0x04020C));
     Rng rng(3);
     for (int i = 0; i < 90; ++i) {
@@ -65,12 +66,12 @@ Screen make_highscores() {
         }
         px += 6 * scale;
     }
-    c.text_centred(160, 58, "DIE BESTEN SIEBEN", ui::GREY_6, 1, ui::BLACK);
+    c.text_centred(160, 58, label(lang, "DIE BESTEN SIEBEN"), ui::GREY_6, 1, ui::BLACK);
     c.panel({10, 82, 309, 178});
     c.fill({0, 182, 319, 199}, ui::NAVY);
     c.hline(0, 319, 181, ui::BLUE_2);
     const Rect reset = {18, 184, 81, 199}, next = {268, 184, 301, 199};
-    c.button(reset, cp437("LÖSCHEN"));
+    c.button(reset, cp437(label(lang, "LÖSCHEN")));
     c.button(next, "OK");
     s.fields = {{"reset", reset}, {"continue", next}};
     return s;

@@ -6,6 +6,7 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace datagen {
 
 namespace {
 
-RgbImage studio_card() {
+RgbImage studio_card(Lang lang) {
     RgbImage img = backdrop(101, hex(0x000000), hex(0x0C1030), 0.01f);
     // Four tiles, one turned, the mark of the game.
     const Rgb tiles[4] = {hex(0xE04040), hex(0xF0C040), hex(0x40A0E0), hex(0x50C060)};
@@ -28,7 +29,8 @@ RgbImage studio_card() {
         }
     }
     title_text(img, title_x("QUADRELLO-TEAM", 2), 116, "QUADRELLO-TEAM", 2, hex(0xFFFFFF), hex(0x90A8D0));
-    title_text(img, title_x(cp437("PRÄSENTIERT"), 1), 140, cp437("PRÄSENTIERT"), 1, hex(0xA0A0B0), hex(0x707080));
+    const std::string presents = cp437(label(lang, "PRÄSENTIERT"));
+    title_text(img, title_x(presents, 1), 140, presents, 1, hex(0xA0A0B0), hex(0x707080));
     return img;
 }
 
@@ -72,7 +74,7 @@ RgbImage band_and_caption() {
 }
 
 // The title picture of the name entry, and the frames in which its pieces fly in.
-RgbImage title_picture() {
+RgbImage title_picture(Lang lang) {
     RgbImage img;
     vertical_gradient(img, 0, 199, {hex(0x0A1440), hex(0x2A2A78), hex(0x683070)});
     Rng rng(77);
@@ -92,7 +94,8 @@ RgbImage title_picture() {
         }
     }
     title_text(img, title_x("QUADRELLO", 3), 40, "QUADRELLO", 3, hex(0xFFF6C0), hex(0xF07818));
-    title_text(img, title_x("DAS BILDERPUZZLE", 1), 72, "DAS BILDERPUZZLE", 1, hex(0xD0E0FF), hex(0xA0B0E0));
+    const std::string subtitle = label(lang, "DAS BILDERPUZZLE");
+    title_text(img, title_x(subtitle, 1), 72, subtitle, 1, hex(0xD0E0FF), hex(0xA0B0E0));
     return img;
 }
 
@@ -112,12 +115,37 @@ RgbImage scattered(const RgbImage& whole, float t, uint32_t seed) {
     return img;
 }
 
+// The intro's frames: the title picture's pieces flying in (k = 5 far out, 0 home), then the
+// title picture itself.
+std::vector<RgbImage> title_frames(Lang lang) {
+    const RgbImage whole = title_picture(lang);
+    std::vector<RgbImage> frames;
+    for (int k = 0; k <= 5; ++k) frames.push_back(scattered(whole, float(k) / 5.f, 300));
+    frames.push_back(whole);
+    return frames;
+}
+
+// The labels the pictures carry beyond their colours: the black corner for "KLICK" on the
+// last frame, the name entry's well on the title picture.
+void label_title_frames(std::vector<Screen>& puzt, Lang lang) {
+    Canvas last(puzt[0].pic);
+    last.fill({0, 186, 40, 199}, ui::BLACK);
+    // The name entry: a well that the typed name fills from x 140 leftwards, the cursor at 142.
+    Canvas entry(puzt[6].pic);
+    entry.panel({50, 140, 269, 186});
+    entry.text(66, 148, label(lang, "WIE HEISST DU?"), ui::YELLOW, 1, ui::BLACK);
+    entry.frame({63, 160, 151, 174}, ui::BLACK);
+    entry.sunken({64, 161, 150, 173}, ui::NAVY, ui::STEEL_4, ui::DEEP);
+    entry.text(160, 164, "RETURN", ui::GREY_7, 1, ui::BLACK);
+    entry.text(160, 148, label(lang, "(BIS 12 ZEICHEN)"), ui::GREY_6, 1, ui::BLACK);
+}
+
 } // namespace
 
 Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize) {
     Intro intro;
     // NRS1 on its own; NRS0 and NRS2 together.
-    Screen nrs1{"NRS1.MCP", finish(studio_card(), index_range(1, 223)), {}};
+    Screen nrs1{"NRS1.MCP", finish(studio_card(Lang::German), index_range(1, 223)), {}};
     Screen nrs0{"NRS0.MCP", {}, {}}, nrs2{"NRS2.MCP", {}, {}};
     const RgbImage band = band_and_caption(), hills = morning();
     ui::apply(nrs0.pic.pal);
@@ -130,20 +158,15 @@ Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_qua
         }
     }
 
-    const RgbImage whole = title_picture();
-    std::vector<RgbImage> frames;
-    for (int k = 0; k <= 5; ++k) frames.push_back(scattered(whole, float(k) / 5.f, 300));
+    const std::vector<RgbImage> frames = title_frames(Lang::German);
     std::vector<const RgbImage*> images;
     std::vector<Screen> puzt(7);
     std::vector<Picture*> outs;
-    for (int k = 0; k <= 5; ++k) {
-        images.push_back(&frames[k]);
-        puzt[k].file = "PUZT00" + std::to_string(k) + ".MCP";
-        outs.push_back(&puzt[k].pic);
+    for (int k = 0; k <= 6; ++k) {
+        images.push_back(&frames[static_cast<size_t>(k)]);
+        puzt[static_cast<size_t>(k)].file = "PUZT00" + std::to_string(k) + ".MCP";
+        outs.push_back(&puzt[static_cast<size_t>(k)].pic);
     }
-    images.push_back(&whole);
-    puzt[6].file = "PUZT006.MCP";
-    outs.push_back(&puzt[6].pic);
     images.push_back(&reveal_motif);
     outs.push_back(&intro.reveal_record);
     Palette shared = {};
@@ -156,23 +179,40 @@ Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_qua
     intro.reveal_record.pal = shared;
     for (Screen& s : puzt) s.pic.pal = shared;
 
-    // Where the game writes "KLICK" on the last frame.
-    Canvas last(puzt[0].pic);
-    last.fill({0, 186, 40, 199}, ui::BLACK);
-    // The name entry: a well that the typed name fills from x 140 leftwards, the cursor at 142.
-    Canvas entry(puzt[6].pic);
-    entry.panel({50, 140, 269, 186});
-    entry.text(66, 148, "WIE HEISST DU?", ui::YELLOW, 1, ui::BLACK);
-    entry.frame({63, 160, 151, 174}, ui::BLACK);
-    entry.sunken({64, 161, 150, 173}, ui::NAVY, ui::STEEL_4, ui::DEEP);
-    entry.text(160, 164, "RETURN", ui::GREY_7, 1, ui::BLACK);
-    entry.text(160, 148, "(BIS 12 ZEICHEN)", ui::GREY_6, 1, ui::BLACK);
+    label_title_frames(puzt, Lang::German);
 
     intro.screens.push_back(std::move(nrs0));
     intro.screens.push_back(std::move(nrs1));
     intro.screens.push_back(std::move(nrs2));
     for (Screen& s : puzt) intro.screens.push_back(std::move(s));
     return intro;
+}
+
+std::vector<Screen> make_intro_english(const RgbImage& reveal_motif) {
+    std::vector<Screen> out;
+    const RgbImage card_de = studio_card(Lang::German);
+    out.push_back({"NRS1E.MCP", finish(studio_card(Lang::English), index_range(1, 223), card_de), {}});
+
+    // The colours come from the German frames with the revealed record, as the German set has them.
+    const std::vector<RgbImage> german = title_frames(Lang::German);
+    const std::vector<RgbImage> english = title_frames(Lang::English);
+    std::vector<const RgbImage*> palette_from, images;
+    std::vector<Screen> puzt(7);
+    std::vector<Picture*> outs;
+    for (size_t k = 0; k < 7; ++k) {
+        palette_from.push_back(&german[k]);
+        images.push_back(&english[k]);
+        puzt[k].file = "PUZT00" + std::to_string(k) + "E.MCP";
+        outs.push_back(&puzt[k].pic);
+    }
+    palette_from.push_back(&reveal_motif);
+    Palette shared = {};
+    ui::apply(shared);
+    quantize_like(palette_from, images, index_range(1, 223), shared, outs);
+    for (Screen& s : puzt) s.pic.pal = shared;
+    label_title_frames(puzt, Lang::English);
+    for (Screen& s : puzt) out.push_back(std::move(s));
+    return out;
 }
 
 } // namespace datagen

@@ -3,6 +3,7 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -10,9 +11,9 @@
 
 namespace datagen {
 
-Screen make_menu() {
+Screen make_menu(Lang lang) {
     Screen s;
-    s.file = "PUZK001.MCP";
+    s.file = picture_file("PUZK001.MCP", lang);
     RgbImage img = backdrop(11, hex(0x1A2250), hex(0x070A1C));
     // A faint board of 40 x 40 cells behind everything, the game's own grid.
     for (int y = 0; y < H; ++y) {
@@ -35,8 +36,16 @@ Screen make_menu() {
         fill_poly(img, sq, c, 0.35f);
     }
     title_text(img, title_x("QUADRELLO", 3), 22, "QUADRELLO", 3, hex(0xFFF0A0), hex(0xE07818));
-    title_text(img, title_x("DAS BILDERPUZZLE", 1), 52, "DAS BILDERPUZZLE", 1, hex(0xB0C8FF), hex(0x7890E0));
-    s.pic = finish(img, index_range(1, 223));
+    // The subtitle is drawn before the colours are chosen: the colours come from the German
+    // picture, so that both languages share one palette.
+    const auto subtitle = [](RgbImage& im, Lang l) {
+        const std::string t = label(l, "DAS BILDERPUZZLE");
+        title_text(im, title_x(t, 1), 52, t, 1, hex(0xB0C8FF), hex(0x7890E0));
+    };
+    RgbImage german = img;
+    subtitle(german, Lang::German);
+    subtitle(img, lang);
+    s.pic = finish(img, index_range(1, 223), german);
 
     Canvas c(s.pic);
     // Strips for the texts the game writes at the top and bottom.
@@ -80,13 +89,13 @@ Screen make_menu() {
             c.switch_box(sw_drawn);
         }
         c.arrow_button(bt_drawn, 1);
-        c.text(112, ty, cp437(r.sw), ui::WHITE, 1, ui::BLACK);
-        c.text(179, ty, cp437(r.bt), ui::WHITE, 1, ui::BLACK);
+        c.text(112, ty, cp437(label(lang, r.sw)), ui::WHITE, 1, ui::BLACK);
+        c.text(179, ty, cp437(label(lang, r.bt)), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({r.sw, sw});
         s.fields.push_back({r.bt, bt});
     }
     // The panel's small caption between the arrows' tops.
-    c.text_centred(160, 88, cp437("PUZZLE WÄHLEN"), ui::GREY_7, 1, ui::BLACK);
+    c.text_centred(160, 88, cp437(label(lang, "PUZZLE WÄHLEN")), ui::GREY_7, 1, ui::BLACK);
     return s;
 }
 

@@ -2,13 +2,14 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
 
-Screen make_new_game_question() {
+Screen make_new_game_question(Lang lang) {
     Screen s;
-    s.file = "PUZK002.MCP";
+    s.file = picture_file("PUZK002.MCP", lang);
     RgbImage img = backdrop(21, hex(0x301838), hex(0x0A0614));
     // A scatter of loose pieces: everything starts again.
     Rng rng(9);
@@ -17,16 +18,22 @@ Screen make_new_game_question() {
         const Rgb col = mix(hex(0x503070), hex(0x306080), rng.uniform());
         fill_rect(img, x, y, x + 18, y + 18, scale(col, rng.range(0.5f, 1.0f)));
     }
-    title_text(img, title_x("NEUES SPIEL?", 3), 24, "NEUES SPIEL?", 3, hex(0xFFE8A0), hex(0xE08030));
-    s.pic = finish(img, index_range(1, 223));
+    const auto title = [](RgbImage& im, Lang l) {
+        const std::string t = label(l, "NEUES SPIEL?");
+        title_text(im, title_x(t, 3), 24, t, 3, hex(0xFFE8A0), hex(0xE08030));
+    };
+    RgbImage german = img;
+    title(german, Lang::German);
+    title(img, lang);
+    s.pic = finish(img, index_range(1, 223), german);
     Canvas c(s.pic);
     c.panel({24, 62, 295, 110});
-    c.text_centred(160, 72, cp437("ALLE GELÖSTEN PUZZLES UND"), ui::WHITE, 1, ui::BLACK);
-    c.text_centred(160, 84, "DER GESAMTSCORE GEHEN VERLOREN.", ui::WHITE, 1, ui::BLACK);
-    c.text_centred(160, 96, "WIRKLICH VON VORN BEGINNEN?", ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(160, 72, cp437(label(lang, "ALLE GELÖSTEN PUZZLES UND")), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 84, label(lang, "DER GESAMTSCORE GEHEN VERLOREN."), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 96, label(lang, "WIRKLICH VON VORN BEGINNEN?"), ui::YELLOW, 1, ui::BLACK);
     const Rect yes = {54, 175, 146, 189}, no = {174, 175, 266, 189};
-    c.button(yes, "JA", ui::YES);
-    c.button(no, "NEIN", ui::NO);
+    c.button(yes, label(lang, "JA"), ui::YES);
+    c.button(no, label(lang, "NEIN"), ui::NO);
     s.fields = {{"yes", yes}, {"no", no}};
     return s;
 }

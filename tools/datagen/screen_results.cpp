@@ -3,15 +3,16 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
 
 namespace datagen {
 
-Screen make_result_table() {
+Screen make_result_table(Lang lang) {
     Screen s;
-    s.file = "PUZK007.MCP";
+    s.file = picture_file("PUZK007.MCP", lang);
     RgbImage img = backdrop(71, hex(0x203060), hex(0x080C20));
     // Rays behind the cup.
     for (int y = 0; y < 86; ++y) {
@@ -31,8 +32,10 @@ Screen make_result_table() {
     fill_rect(img, 156, 52, 164, 62, dark_gold);
     fill_rect(img, 146, 62, 174, 70, gold);
     line(img, 146, 18, 150, 36, 2, hex(0xFFF0C0), 0.7f);
-    title_text(img, 14, 30, "ERGEBNIS", 2, hex(0xFFFFFF), hex(0xA0C0FF));
-    s.pic = finish(img, index_range(1, 223));
+    RgbImage german = img;
+    title_text(german, 14, 30, "ERGEBNIS", 2, hex(0xFFFFFF), hex(0xA0C0FF));
+    title_text(img, 14, 30, label(lang, "ERGEBNIS"), 2, hex(0xFFFFFF), hex(0xA0C0FF));
+    s.pic = finish(img, index_range(1, 223), german);
     Canvas c(s.pic);
     // Table panel: a mid tone, light enough for the black header and dark enough for the
     // coloured rows.

@@ -2,6 +2,7 @@
 // mouse pointer and the texture of the empty board cell. It is shown in other pictures'
 // colours, so it uses only black and the UI indices.
 #include "tools/datagen/palette.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -23,16 +24,16 @@ void action_button(Canvas& c, Rect r) {
 
 } // namespace
 
-Screen make_sprite_sheet() {
+Screen make_sprite_sheet(Lang lang) {
     Screen s;
-    s.file = "PUZK000.MCP";
+    s.file = picture_file("PUZK000.MCP", lang);
     ui::apply(s.pic.pal);
     Canvas c(s.pic);
 
     // In-game menu box at (0, 0), shown at (30, 30).
     const int mx = 0, my = 0, sx = 30, sy = 30;
     c.panel({mx, my, mx + 147, my + 115});
-    c.text_centred(mx + 74, my + 8, cp437("SPIELMENÜ"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(mx + 74, my + 8, cp437(label(lang, "SPIELMENÜ")), ui::YELLOW, 1, ui::BLACK);
     c.hline(mx + 8, mx + 139, my + 18, ui::BLUE_3);
     const char* labels[7] = {"AUFGEBEN", "ZÄHLER", "MUSIK", "SCORE", "BILD ZEIGEN", "GITTERLINIEN", "WEITERSPIELEN"};
     const bool toggle[7] = {false, true, true, true, false, true, false};
@@ -44,20 +45,20 @@ Screen make_sprite_sheet() {
         } else {
             action_button(c, r);
         }
-        c.text(mx + 37, my + (ROWS[i].y0 + ROWS[i].y1) / 2 - 3, cp437(labels[i]), ui::WHITE, 1, ui::BLACK);
+        c.text(mx + 37, my + (ROWS[i].y0 + ROWS[i].y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({names[i], {r.x0 - mx + sx, r.y0 - my + sy, r.x1 - mx + sx, r.y1 - my + sy}});
     }
 
     // Song box at (149, 0), shown at (178, 30).
     const int bx = 149, by = 0, bsx = 178, bsy = 30;
     c.panel({bx, by, bx + 125, by + 115});
-    c.text_centred(bx + 63, by + 8, cp437("MUSIKSTÜCK"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(bx + 63, by + 8, cp437(label(lang, "MUSIKSTÜCK")), ui::YELLOW, 1, ui::BLACK);
     c.hline(bx + 8, bx + 117, by + 18, ui::BLUE_3);
     const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER", "BERGKÖNIG", "ALLA TURCA", "KANON"};
     for (int i = 0; i < 7; ++i) {
         const Rect r = {bx + 9, by + ROWS[i].y0, bx + 19, by + ROWS[i].y1};
         c.switch_box(r);
-        std::string name = songs[i];
+        const std::string name = label(lang, songs[i]);
         c.text(bx + 25, by + (ROWS[i].y0 + ROWS[i].y1) / 2 - 3, cp437(name), ui::WHITE, 1, ui::BLACK);
         s.fields.push_back({std::string("song ") + char('0' + i),
                             {r.x0 - bx + bsx, r.y0 - by + bsy, r.x1 - bx + bsx, r.y1 - by + bsy}});
@@ -66,12 +67,12 @@ Screen make_sprite_sheet() {
     // Hint question at (10, 116), shown at (30, 32).
     const int hx = 10, hy = 116, hsx = 30, hsy = 32;
     c.panel({hx, hy, hx + 218, hy + 83});
-    c.text_centred(hx + 109, hy + 12, "FERTIGES BILD ANSEHEN?", ui::YELLOW, 1, ui::BLACK);
-    c.text_centred(hx + 109, hy + 30, "DAS KOSTET EIN VIERTEL", ui::WHITE, 1, ui::BLACK);
-    c.text_centred(hx + 109, hy + 41, "DEINES SCORES.", ui::WHITE, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 41, label(lang, "DEINES SCORES."), ui::WHITE, 1, ui::BLACK);
     const Rect yes = {hx + 49, hy + 67, hx + 111, hy + 78}, no = {hx + 115, hy + 67, hx + 177, hy + 78};
-    c.button(yes, "JA", ui::YES);
-    c.button(no, "NEIN", ui::NO);
+    c.button(yes, label(lang, "JA"), ui::YES);
+    c.button(no, label(lang, "NEIN"), ui::NO);
     s.fields.push_back({"yes", {yes.x0 - hx + hsx, yes.y0 - hy + hsy, yes.x1 - hx + hsx, yes.y1 - hy + hsy}});
     s.fields.push_back({"no", {no.x0 - hx + hsx, no.y0 - hy + hsy, no.x1 - hx + hsx, no.y1 - hy + hsy}});
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/picture.h"
 
 #include <functional>
@@ -22,15 +23,16 @@ struct Screen {
     std::vector<Field> fields;
 };
 
-Screen make_sprite_sheet();
-Screen make_menu();
-Screen make_new_game_question();
-Screen make_empty_gallery();
-Screen make_completion();
-Screen make_score_exhausted();
-Screen make_result_table();
-Screen make_highscores();
-Screen make_file_dialog();
+// Each in the game's German or in English (the English file named by picture_file).
+Screen make_sprite_sheet(Lang lang);
+Screen make_menu(Lang lang);
+Screen make_new_game_question(Lang lang);
+Screen make_empty_gallery(Lang lang);
+Screen make_completion(Lang lang);
+Screen make_score_exhausted(Lang lang);
+Screen make_result_table(Lang lang);
+Screen make_highscores(Lang lang);
+Screen make_file_dialog(Lang lang);
 
 // The intro pictures (NRS0, NRS1, NRS2, PUZT000 to PUZT006) and the archive record that the
 // intro reveals in PUZT006's colours, quantised together with the intro frames. The quantiser
@@ -43,6 +45,9 @@ struct Intro {
 using SharedQuantizer = std::function<void(const std::vector<const RgbImage*>&, const std::vector<uint8_t>&,
                                            Palette&, const std::vector<Picture*>&)>;
 Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize = {});
+// The English intro pictures with labels (NRS1E, PUZT000E to PUZT006E), in the colours of the
+// German ones; the band, the landscape and the revealed record have no words and serve both.
+std::vector<Screen> make_intro_english(const RgbImage& reveal_motif);
 
 // ---- shared by the screen files ----
 // A quiet background: a vertical gradient with a faint noise grain.
@@ -54,6 +59,8 @@ void title_text(RgbImage& img, int x, int y, const std::string& s, int scale, Rg
 int title_x(const std::string& s, int scale); // x that centres it on the screen
 // Quantises a background into the picture's own indices 1..223 and adds the UI colours.
 Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices);
+// The same with the colours chosen for another picture (a label's other language).
+Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices, const RgbImage& palette_from);
 // The SpriteSheet's mouse pointer, drawn with 0 as its transparent colour.
 void draw_pointer_image(Canvas& c, int x, int y);
 

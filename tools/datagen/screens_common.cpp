@@ -2,6 +2,7 @@
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -46,9 +47,13 @@ void title_text(RgbImage& img, int x, int y, const std::string& s, int scale, Rg
 int title_x(const std::string& s, int scale) { return (W - Canvas::text_width(s, scale)) / 2; }
 
 Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices) {
+    return finish(img, free_indices, img);
+}
+
+Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices, const RgbImage& palette_from) {
     Picture pic;
     ui::apply(pic.pal);
-    quantize({&img}, free_indices, pic.pal, {&pic});
+    quantize_like({&palette_from}, {&img}, free_indices, pic.pal, {&pic});
     return pic;
 }
 

@@ -390,11 +390,12 @@ Song rondo() {
         "b5:2 f#5+a5:2 e5+g5:2 f#5+a5:2 | b5:2 f#5+a5:2 e5+g5:2 d#5+f#5:2 | e5:4 ";
     const std::string a_close = pickup + opening +
                                 "c6:4 a5:2 b5:2 | c6:2 b5:2 a5:2 g#5:2 | "
-                                "a5:2 e5:2 f5:2 d5:2 | c5:4 b4:3 a4:1 | ";
+                                "a5:2 e5:2 f5:2 d5:2 | c5:4 b4:2 a4:1 b4:1 | ";
     const std::string b =
-        "c5+e5:2 d5+f5:2 | e5+g5:2 e5+g5:2 a5:1 g5:1 f5:1 e5:1 | d5:4 c5+e5:2 d5+f5:2 | "
+        "c5+e5:2 d5+f5:2 | e5+g5:2 e5+g5:2 a5:1 g5:1 f5:1 e5:1 | b4+d5:2~ g4+d5:2 c5+e5:2 d5+f5:2 "
+        "| "
         "e5+g5:2 e5+g5:2 a5:1 g5:1 f5:1 e5:1 | b4+d5:4 a4+c5:2 b4+d5:2 | "
-        "c5+e5:2 c5+e5:2 f5:1 e5:1 d5:1 c5:1 | b4:4 a4+c5:2 b4+d5:2 | "
+        "c5+e5:2 c5+e5:2 f5:1 e5:1 d5:1 c5:1 | g#4+b4:2~ e4+b4:2 a4+c5:2 b4+d5:2 | "
         "c5+e5:2 c5+e5:2 f5:1 e5:1 d5:1 c5:1 | g#4+b4:4 ";
     // The left hand: a bass note on the beat, the chord on the eighths between.
     const std::string la_bass =

@@ -78,9 +78,12 @@ bool start_image_library(const char* argv0) {
                      vips_reason().c_str());
         return false;
     }
-    // Each picture is read once: no operation cache, and libvips's own warnings are replaced
-    // by our messages.
+    // Each picture is read once: no operation cache. libvips's own warnings are replaced by
+    // our messages.
     vips_cache_set_max(0);
+    // The tool works on several pictures at once, one a thread: each picture's own pipeline
+    // runs in its thread (less memory, no time lost).
+    vips_concurrency_set(1);
     g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, quiet_warnings, nullptr);
     return true;
 }

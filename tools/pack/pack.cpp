@@ -1,8 +1,11 @@
 #include "tools/pack/pack.h"
 
+#include "platform/folders.h"
+#include "tools/datagen/bytes.h"
 #include "tools/datagen/generate.h"
 #include "tools/datagen/measure.h"
 #include "tools/datagen/palette.h"
+#include "tools/datagen/pcx.h"
 #include "tools/datagen/quantize.h"
 #include "tools/pack/palette_fit.h"
 #include "tools/pack/sheet.h"
@@ -14,13 +17,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +73,14 @@ std::string file_stamp(const std::string& path) {
            std::to_string(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
 }
 
+std::string own_data_folder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::string dir = (exe.parent_path().parent_path() / "data").string();
+    return pc::missing_data_file(dir) ? std::string() : dir;
+}
+
 // What the pack is made from: the tool itself, its options and every input file. A pack whose
 // record matches needs no remaking.
 std::string manifest_inputs(const Options& o, const std::vector<Candidate>& files) {
@@ -75,6 +91,11 @@ std::string manifest_inputs(const Options& o, const std::vector<Candidate>& file
     m << "align " << align_name(o.align) << "\n";
     m << "max-pixels " << o.max_pixels << "\n";
     m << "strict " << (o.strict ? 1 : 0) << "\n";
+    const std::string own = own_data_folder();
+    m << "game-data " << (own.empty() ? "(made by the tool)" : own) << "\n";
+    for (int i = 0; !own.empty() && i < pc::DATA_FILE_COUNT; ++i)
+        m << "game-file " << file_stamp(own + "/" + pc::DATA_FILE_NAMES[i]) << " "
+          << pc::DATA_FILE_NAMES[i] << "\n";
     for (const Candidate& c : files)
         m << "file " << file_stamp(c.path) << " " << absolute(c.path) << "\n";
     m << "---\n";
@@ -127,12 +148,9 @@ void remove_stale_work(const fs::path& parent, const std::string& name) {
 }
 
 // Every file the game reads; anything else in a pack folder is the player's.
-std::set<std::string> data_file_names(const datagen::GameData& data) {
-    std::set<std::string> names = {"C_Z88.FNT", "PUZ.001", "PUZ.002", "PUZ.003", MANIFEST};
-    for (const auto& s : data.screens)
-        names.insert(s.file);
-    for (const auto& s : data.songs)
-        names.insert(s.file);
+std::set<std::string> data_file_names() {
+    std::set<std::string> names(pc::DATA_FILE_NAMES, pc::DATA_FILE_NAMES + pc::DATA_FILE_COUNT);
+    names.insert(MANIFEST);
     return names;
 }
 
@@ -168,13 +186,69 @@ bool carry_player_files(const std::string& from, const std::string& to,
     return true;
 }
 
-bool write_pack_files(const datagen::GameData& data, const std::string& dir,
+// The game's own data files: the build's data folder beside the tool's bin/ folder when it is
+// whole (copied as they are, the quick way), else made here by the generator.
+struct OwnData {
+    std::string dir;
+    std::future<datagen::GameData> generating;
+    datagen::GameData generated;
+    std::vector<datagen::Picture> puzzles;
+};
+
+void start_own_data(OwnData& own) {
+    own.dir = own_data_folder();
+    if (own.dir.empty()) own.generating = std::async(std::launch::async, datagen::build_game_data);
+}
+
+bool read_archive(const std::string& path, size_t count, std::vector<datagen::Picture>& out) {
+    std::ifstream in(path, std::ios::binary);
+    char last = 0;
+    if (!in.get(last)) return false;
+    for (size_t i = 0; i < count; ++i) {
+        datagen::Picture p;
+        in.read(reinterpret_cast<char*>(p.pal.data()), std::streamsize(p.pal.size()));
+        in.read(reinterpret_cast<char*>(p.px.data()), std::streamsize(p.px.size()));
+        if (!in) return false;
+        out.push_back(std::move(p));
+    }
+    return true;
+}
+
+bool finish_own_data(OwnData& own) {
+    if (own.dir.empty()) {
+        own.generated = own.generating.get();
+        own.puzzles = own.generated.puzzles;
+        return true;
+    }
+    return read_archive(own.dir + "/PUZ.001", 19, own.puzzles) &&
+           read_archive(own.dir + "/PUZ.002", 20, own.puzzles) &&
+           read_archive(own.dir + "/PUZ.003", 1, own.puzzles);
+}
+
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return datagen::write_file(path, bytes);
+}
+
+bool write_pack_files(const OwnData& own, const std::vector<datagen::Picture>& puzzles,
+                      const std::vector<datagen::Screen>& intro, const std::string& dir,
                       const std::string& manifest) {
-    if (!datagen::write_game_data(data, dir)) return false;
-    std::FILE* f = std::fopen((dir + "/" + MANIFEST).c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(manifest.data(), 1, manifest.size(), f) == manifest.size();
-    return std::fclose(f) == 0 && ok;
+    if (own.dir.empty()) {
+        if (!datagen::write_game_data(own.generated, dir)) return false;
+    } else {
+        for (int i = 0; i < pc::DATA_FILE_COUNT; ++i) {
+            std::error_code ec;
+            fs::copy_file(fs::path(own.dir) / pc::DATA_FILE_NAMES[i],
+                          fs::path(dir) / pc::DATA_FILE_NAMES[i], ec);
+            if (ec) return false;
+        }
+    }
+    bool ok = write_bytes(dir + "/PUZ.001", datagen::build_archive(puzzles, 0, 19)) &&
+              write_bytes(dir + "/PUZ.002", datagen::build_archive(puzzles, 19, 20)) &&
+              write_bytes(dir + "/PUZ.003", datagen::build_archive(puzzles, 39, 1));
+    for (const datagen::Screen& s : intro)
+        ok = ok && write_bytes(dir + "/" + s.file, datagen::encode_pcx(s.pic));
+    std::string text = manifest;
+    return ok && write_bytes(dir + "/" + MANIFEST, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
@@ -184,6 +258,23 @@ datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
                      float(rgb[p * 3 + 2]) / 255.f};
     }
     return img;
+}
+
+struct Prepared {
+    bool done = false, ok = false;
+    Packed packed;
+    std::string error;
+};
+
+// One picture read, fitted into the game's colours and measured.
+bool prepare(const Candidate& c, const Options& o, Packed& p, std::string& error) {
+    if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) return false;
+    datagen::ui::apply(p.picture.pal);
+    if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
+                     {&p.picture}, error))
+        return false;
+    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
+    return true;
 }
 
 void measure(Packed& p) {
@@ -254,41 +345,71 @@ int run_pack(const Options& o) {
         }
     }
 
-    // Each picture: read, fitted into the game's colours, measured.
+    // The game's own data is made while the pictures are read.
+    OwnData own;
+    start_own_data(own);
+
+    // Each picture: read, fitted into the game's colours, measured; several at once, reported
+    // in order.
     std::vector<Packed> packed;
     std::vector<std::string> left_out;
     int failed = 0;
+    std::vector<Prepared> prepared(files.size());
+    std::mutex lock;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> enough{false};
+    auto worker = [&] {
+        for (size_t i = next++; i < files.size() && !enough; i = next++) {
+            Prepared r;
+            r.packed.source = files[i];
+            r.ok = prepare(files[i], o, r.packed, r.error);
+            std::lock_guard<std::mutex> hold(lock);
+            prepared[i] = std::move(r);
+            prepared[i].done = true;
+            ready.notify_all();
+        }
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < std::min(workers, files.size()); ++w)
+        pool.emplace_back(worker);
     for (size_t i = 0; i < files.size(); ++i) {
         const Candidate& c = files[i];
         if (int(packed.size()) == PUZZLES) {
+            enough = true;
             left_out.push_back(c.shown);
             continue;
         }
+        Prepared r;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            ready.wait(hold, [&] { return prepared[i].done; });
+            r = std::move(prepared[i]);
+        }
         std::printf("[%zu/%zu] %s", i + 1, files.size(), c.shown.c_str());
-        std::fflush(stdout);
-        Packed p;
-        p.source = c;
-        std::string error;
-        if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) {
+        if (!r.ok) {
             std::printf(": skipped\n");
             std::fflush(stdout);
-            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
+            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), r.error.c_str());
             ++failed;
             continue;
         }
-        datagen::ui::apply(p.picture.pal);
-        if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
-                         {&p.picture}, error)) {
-            std::printf(": skipped\n");
-            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), error.c_str());
-            ++failed;
-            continue;
-        }
-        measure(p);
+        const Packed& p = r.packed;
         std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
                     p.image.format.c_str(), p.look.lookalikes);
         std::fflush(stdout);
-        packed.push_back(std::move(p));
+        packed.push_back(std::move(r.packed));
+    }
+    enough = true;
+    for (std::thread& t : pool)
+        t.join();
+    if (!finish_own_data(own)) {
+        std::fprintf(
+            stderr,
+            "quadrello-pack: the game's own data files in %s cannot be read; nothing written\n",
+            own.dir.c_str());
+        return 1;
     }
     if (packed.empty()) {
         std::fprintf(
@@ -311,11 +432,12 @@ int run_pack(const Options& o) {
         });
     }
 
-    // The game's own data, then the pictures put in.
-    datagen::GameData data = datagen::build_game_data();
+    // The game's own data with the pictures put in.
     std::vector<std::string> labels(PUZZLES, "(built in)");
+    std::vector<datagen::Picture> puzzles = own.puzzles;
+    std::vector<datagen::Screen> intro_screens;
     for (size_t k = 0; k < packed.size(); ++k) {
-        data.puzzles[k] = packed[k].picture;
+        puzzles[k] = packed[k].picture;
         labels[k] = base_name(packed[k].source.path);
     }
     if (int(packed.size()) >= INTRO_PUZZLE) {
@@ -325,14 +447,11 @@ int run_pack(const Options& o) {
         datagen::Intro intro =
             datagen::make_intro(to_rgb_image(seventh.image.rgb), fit_palette_rgb);
         for (datagen::Screen& s : intro.screens) {
-            if (s.file.rfind("PUZT", 0) != 0) continue;
-            for (datagen::Screen& d : data.screens) {
-                if (d.file == s.file) d = s;
-            }
+            if (s.file.rfind("PUZT", 0) == 0) intro_screens.push_back(std::move(s));
         }
         seventh.picture = intro.reveal_record;
         measure(seventh);
-        data.puzzles[INTRO_PUZZLE - 1] = intro.reveal_record;
+        puzzles[INTRO_PUZZLE - 1] = intro.reveal_record;
     }
 
     std::printf("\n");
@@ -387,11 +506,11 @@ int run_pack(const Options& o) {
     };
     if (!fs::create_directory(work, ec))
         return give_up("cannot make a folder beside it: " + ec.message());
-    if (!write_pack_files(data, work.string(), record.str()))
+    if (!write_pack_files(own, puzzles, intro_screens, work.string(), record.str()))
         return give_up("cannot write the files");
     if (target == Target::Pack) {
         std::string error;
-        if (!carry_player_files(out_path.string(), work.string(), data_file_names(data), error))
+        if (!carry_player_files(out_path.string(), work.string(), data_file_names(), error))
             return give_up(error);
     }
     if (target == Target::Missing) {
@@ -418,7 +537,7 @@ int run_pack(const Options& o) {
 
     if (!o.preview.empty()) {
         std::string error;
-        if (!write_contact_sheet(data.puzzles, labels, o.preview, error)) {
+        if (!write_contact_sheet(puzzles, labels, o.preview, error)) {
             std::fprintf(stderr, "quadrello-pack: %s: cannot write the contact sheet: %s\n",
                          o.preview.c_str(), error.c_str());
             return 1;

@@ -1,10 +1,12 @@
 #include "tools/pack/palette_fit.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 
 namespace pack {
 
@@ -47,11 +49,23 @@ void set_entries(const liq_palette& lp, const std::vector<uint8_t>& free_indices
     }
 }
 
+bool few_colours(const uint8_t* rgb) {
+    std::unordered_set<uint32_t> seen;
+    for (int p = 0; p < datagen::PIXELS; ++p) {
+        seen.insert(uint32_t(rgb[p * 3]) << 16 | uint32_t(rgb[p * 3 + 1]) << 8 | rgb[p * 3 + 2]);
+        if (seen.size() > 4096) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
                  const std::vector<uint8_t>& free_indices, datagen::Palette& pal,
                  const std::vector<datagen::Picture*>& out, std::string& error) {
+    // libimagequant parallelises with OpenMP, whose idle threads spin and starve the other
+    // pictures' work; pictures are quantised in parallel one a thread instead.
+    omp_set_num_threads(1);
     Attr attr;
     if (!attr.p || free_indices.size() < 2 || free_indices.size() > 256 ||
         rgb_images.size() != out.size()) {
@@ -114,7 +128,9 @@ bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
                 error = "the quantiser cannot remap the picture";
                 return false;
             }
-            liq_set_dithering_level(one.p, 1.0f);
+            // Drawn pictures of few colours (the intro's frames) keep their flat areas clean;
+            // photographs are dithered in full.
+            liq_set_dithering_level(one.p, few_colours(rgb_images[i]) ? 0.25f : 1.0f);
             if (liq_write_remapped_image(one.p, img.p, remapped.data(), remapped.size()) !=
                 LIQ_OK) {
                 error = "the quantiser cannot remap the picture";

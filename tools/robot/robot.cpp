@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "entry/entry.h"
+#include "graphics/pages.h"
 #include "platform/backend.h"
+#include "platform/comforts.h"
 #include "platform/folders.h"
 #include "platform/headless.h"
+#include "platform/player_folder.h"
 #include "platform/png.h"
+#include "platform/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
-#include "core/state.h"
-#include "graphics/pages.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +37,8 @@ struct Runner final : pc::HeadlessEvents {
     size_t next = 0;
     uint64_t script_ns = 0;
     fs::path out_dir; // where the script's relative output paths point
+    bool window_minimised = false;
+    bool window_focused = true;
 
     uint64_t next_event_ns() override { return script_ns; }
 
@@ -72,8 +78,8 @@ struct Runner final : pc::HeadlessEvents {
         }
         case ActionKind::Page: {
             std::vector<uint8_t> rgb(pc::SCREEN_BYTES * 3);
-            pc::page_to_rgb(page_memory(static_cast<int16_t>(a.x)),
-                            graphics.current_palette.data(), rgb.data());
+            pc::page_to_rgb(page_memory(static_cast<int16_t>(a.x)), graphics.current_palette.data(),
+                            rgb.data());
             if (!pc::write_png_rgb(out(a.path).c_str(), 320, 200, rgb.data()))
                 std::fprintf(stderr, "robot: cannot write %s\n", a.path.c_str());
             break;
@@ -85,15 +91,47 @@ struct Runner final : pc::HeadlessEvents {
         case ActionKind::Solve: {
             std::vector<Action> clicks;
             int left = a.x > 0 ? a.x : -1; // solve N stops after N clicks
+            int px = 0, py = 0;
+            pc::mouse_position(px, py);
+            px /= 2;
             for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
                 if (left-- == 0) break;
-                append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                if (a.y == 0)
+                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                else
+                    append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }
         case ActionKind::Audio:
             start_audio(out(a.path));
+            break;
+        case ActionKind::Halt:
+            // A test that runs a second game beside this one holds this one here, at a known
+            // place of its script, for as long as it needs; the virtual clock stands still.
+            std::fflush(nullptr);
+            raise(SIGSTOP);
+            break;
+        case ActionKind::HostKey:
+            if (a.x < 0)
+                pc::host_fine(a.buttons != 0);
+            else
+                pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
+            break;
+        case ActionKind::Pad:
+            pc::pad_button(static_cast<pc::PadButton>(a.x), a.buttons != 0);
+            break;
+        case ActionKind::Stick:
+            pc::pad_stick(a.x, a.y);
+            break;
+        case ActionKind::Window:
+            if (a.x == 4) pc::machine_exit(); // the window closed, as the player closes it
+            if (a.x <= 1)
+                window_minimised = a.x == 1;
+            else
+                window_focused = a.x == 3;
+            pc::window_state(window_minimised, window_focused);
             break;
         }
     }
@@ -124,7 +162,9 @@ fs::path default_data_dir() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
+                 "                       [--no-autosave] [--no-pause] SCRIPT\n");
     return 2;
 }
 
@@ -139,11 +179,23 @@ int main(int argc, char** argv) {
     std::string script_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) data = argv[++i];
-        else if (arg == "--workdir" && i + 1 < argc) workdir = argv[++i];
-        else if (arg == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
-        else return usage();
+        if (arg == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (arg == "--workdir" && i + 1 < argc)
+            workdir = argv[++i];
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--lang" && i + 1 < argc)
+            pc::settings.language =
+                std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
+        else if (arg == "--no-autosave")
+            pc::settings.autosave = false;
+        else if (arg == "--no-pause")
+            pc::settings.pause_when_unfocused = false;
+        else if (!arg.empty() && arg[0] != '-' && script_path.empty())
+            script_path = arg;
+        else
+            return usage();
     }
     if (script_path.empty()) return usage();
 
@@ -176,6 +228,12 @@ int main(int argc, char** argv) {
     const std::string data_folder = data.empty() ? std::string() : fs::absolute(data, ec).string();
     if (!pc::files_use_folders(data_folder.c_str(), workdir.c_str())) return 2;
     if (chdir(workdir.c_str()) != 0) return 2;
+    // As the game does: one run at a time in a folder, and no leftovers of cut-off writes.
+    if (!pc::folder_lock()) {
+        std::fprintf(stderr, "quadrello: %s (%s)\n", pc::FOLDER_TAKEN_TEXT, workdir.c_str());
+        return 3;
+    }
+    pc::remove_stale_temp_files();
 
     pc::headless_start(seed, &runner);
     install_devices();

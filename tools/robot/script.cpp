@@ -1,9 +1,11 @@
 #include "tools/robot/script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/comforts.h"
 
 namespace robot {
 namespace {
@@ -18,10 +20,14 @@ bool parse_int(const std::string& s, int& v) {
 }
 
 bool parse_buttons(const std::string& s, uint16_t& word) {
-    if (s.empty() || s == "left") word = 1;
-    else if (s == "right") word = 2;
-    else if (s == "both") word = 3;
-    else return false;
+    if (s.empty() || s == "left")
+        word = 1;
+    else if (s == "right")
+        word = 2;
+    else if (s == "both")
+        word = 3;
+    else
+        return false;
     return true;
 }
 
@@ -31,10 +37,10 @@ bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
         uint8_t c, scan;
     };
     static constexpr Named keys[] = {
-        {"enter", 13, pc::SCAN_ENTER},   {"esc", 27, pc::SCAN_ESCAPE},
+        {"enter", 13, pc::SCAN_ENTER},        {"esc", 27, pc::SCAN_ESCAPE},
         {"backspace", 8, pc::SCAN_BACKSPACE}, {"delete", 0, pc::SCAN_DELETE},
-        {"space", 32, pc::SCAN_SPACE},   {"up", 0, pc::SCAN_UP},
-        {"down", 0, pc::SCAN_DOWN},      {"left", 0, pc::SCAN_LEFT},
+        {"space", 32, pc::SCAN_SPACE},        {"up", 0, pc::SCAN_UP},
+        {"down", 0, pc::SCAN_DOWN},           {"left", 0, pc::SCAN_LEFT},
         {"right", 0, pc::SCAN_RIGHT}};
     for (const auto& k : keys) {
         if (name == k.name) {
@@ -49,6 +55,53 @@ bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
         return true;
     }
     return false;
+}
+
+// The keys of the host keyboard that the comforts take; Shift is -1.
+bool parse_host_key(const std::string& name, int& key) {
+    struct Named {
+        const char* name;
+        int key;
+    };
+    static constexpr Named keys[] = {
+        {"up", int(pc::HostKey::Up)},           {"down", int(pc::HostKey::Down)},
+        {"left", int(pc::HostKey::Left)},       {"right", int(pc::HostKey::Right)},
+        {"ctrl", int(pc::HostKey::LeftButton)}, {"alt", int(pc::HostKey::RightButton)},
+        {"f1", int(pc::HostKey::Help)},         {"shift", -1}};
+    for (const auto& k : keys) {
+        if (name == k.name) {
+            key = k.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_pad_button(const std::string& name, int& button) {
+    static constexpr const char* names[] = {"a",  "b",    "start", "back",
+                                            "up", "down", "left",  "right"};
+    for (int i = 0; i < int(pc::PadButton::Count); ++i) {
+        if (name == names[i]) {
+            button = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void append_press(std::vector<Action>& out, ActionKind kind, int which, int line) {
+    Action down;
+    down.kind = kind;
+    down.x = which;
+    down.buttons = 1;
+    down.line = line;
+    Action up = down;
+    up.buttons = 0;
+    Action wait;
+    wait.kind = ActionKind::Wait;
+    wait.ns = 2 * FRAME_NS;
+    wait.line = line;
+    out.insert(out.end(), {down, wait, up, wait});
 }
 
 void append_key(std::vector<Action>& out, uint8_t c, uint8_t scan, int line) {
@@ -67,6 +120,36 @@ void append_key(std::vector<Action>& out, uint8_t c, uint8_t scan, int line) {
 }
 
 } // namespace
+
+void append_cell_steps(std::vector<Action>& out, int& x, int& y, int cell, bool pad, int line) {
+    const int column = cell % 8, row = cell / 8;
+    auto step = [&](int which_key, int which_pad) {
+        append_press(out, pad ? ActionKind::Pad : ActionKind::HostKey, pad ? which_pad : which_key,
+                     line);
+    };
+    // Each step lands the pointer 2 pixels inside the next cell's corner, in that cell as the
+    // game's hot spot (4 pixels right and down of the pointer) sees it.
+    auto cell_of = [](int p, int cells) { return std::min((p + 4) / 40, cells - 1); };
+    auto cell_x = [&](int p) { return cell_of(p, 8); };
+    auto cell_y = [&](int p) { return cell_of(p, 5); };
+    while (cell_x(x) < column) {
+        step(int(pc::HostKey::Right), int(pc::PadButton::Right));
+        x = (cell_x(x) + 1) * 40 + 2;
+    }
+    while (cell_x(x) > column) {
+        step(int(pc::HostKey::Left), int(pc::PadButton::Left));
+        x = (cell_x(x) - 1) * 40 + 2;
+    }
+    while (cell_y(y) < row) {
+        step(int(pc::HostKey::Down), int(pc::PadButton::Down));
+        y = (cell_y(y) + 1) * 40 + 2;
+    }
+    while (cell_y(y) > row) {
+        step(int(pc::HostKey::Up), int(pc::PadButton::Up));
+        y = (cell_y(y) - 1) * 40 + 2;
+    }
+    step(int(pc::HostKey::LeftButton), int(pc::PadButton::A));
+}
 
 void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line) {
     Action move;
@@ -107,14 +190,17 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             const auto at = raw.find("type") + 4;
             std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
             for (char ch : t) {
-                if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
-                else append_key(out, static_cast<uint8_t>(ch), 0, line);
+                if (ch == ' ')
+                    append_key(out, 32, pc::SCAN_SPACE, line);
+                else
+                    append_key(out, static_cast<uint8_t>(ch), 0, line);
             }
             continue;
         }
         std::istringstream args(hash == std::string::npos ? raw : raw.substr(0, hash));
         std::vector<std::string> w;
-        for (std::string s; args >> s;) w.push_back(s);
+        for (std::string s; args >> s;)
+            w.push_back(s);
         auto fail = [&](const char* what) {
             error = "line " + std::to_string(line) + ": " + what + ": " + raw;
             return false;
@@ -133,7 +219,8 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             a.kind = ActionKind::Move;
             out.push_back(a);
         } else if (cmd == "down") {
-            if (w.size() != 2 || !parse_buttons(w[1], a.buttons)) return fail("down left|right|both");
+            if (w.size() != 2 || !parse_buttons(w[1], a.buttons))
+                return fail("down left|right|both");
             a.kind = ActionKind::Buttons;
             out.push_back(a);
         } else if (cmd == "up") {
@@ -147,6 +234,55 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
                 (w.size() == 4 && !parse_buttons(w[3], b)))
                 return fail("click X Y [left|right|both]");
             append_click(out, x, y, b, line);
+        } else if (cmd == "press" || cmd == "hold" || cmd == "release") {
+            int key = 0;
+            if (w.size() != 2 || !parse_host_key(w[1], key)) return fail("press|hold|release KEY");
+            if (cmd == "press") {
+                append_press(out, ActionKind::HostKey, key, line);
+            } else {
+                a.kind = ActionKind::HostKey;
+                a.x = key;
+                a.buttons = cmd == "hold" ? 1 : 0;
+                out.push_back(a);
+            }
+        } else if (cmd == "pad") {
+            int button = 0;
+            if (w.size() < 2 || w.size() > 3 || !parse_pad_button(w[1], button) ||
+                (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+                return fail("pad BUTTON [down|up]");
+            if (w.size() == 2) {
+                append_press(out, ActionKind::Pad, button, line);
+            } else {
+                a.kind = ActionKind::Pad;
+                a.x = button;
+                a.buttons = w[2] == "down" ? 1 : 0;
+                out.push_back(a);
+            }
+        } else if (cmd == "stick") {
+            if (w.size() != 3 || !parse_int(w[1], a.x) || !parse_int(w[2], a.y) || a.x < -32768 ||
+                a.x > 32767 || a.y < -32768 || a.y > 32767)
+                return fail("stick X Y (-32768 to 32767)");
+            a.kind = ActionKind::Stick;
+            out.push_back(a);
+        } else if (cmd == "window") {
+            static constexpr const char* states[] = {"restore", "minimise", "blur", "focus",
+                                                     "close"};
+            a.x = -1;
+            for (int i = 0; i < 5; ++i)
+                if (w.size() == 2 && w[1] == states[i]) a.x = i;
+            if (a.x < 0) return fail("window restore|minimise|blur|focus|close");
+            a.kind = ActionKind::Window;
+            out.push_back(a);
+        } else if (cmd == "solve" && w.size() == 2 && (w[1] == "keys" || w[1] == "pad")) {
+            // solve keys / solve pad: the same clicks through the arrow keys and Ctrl, or the
+            // d-pad and A.
+            a.kind = ActionKind::Solve;
+            a.y = w[1] == "keys" ? 1 : 2;
+            out.push_back(a);
+        } else if (cmd == "halt") {
+            if (w.size() != 1) return fail("halt takes nothing");
+            a.kind = ActionKind::Halt;
+            out.push_back(a);
         } else if (cmd == "key") {
             uint8_t c = 0, scan = 0;
             if (w.size() != 2 || !parse_key(w[1], c, scan)) return fail("key NAME");

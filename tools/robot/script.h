@@ -7,7 +7,14 @@
 
 namespace robot {
 
-enum class ActionKind : uint8_t { Wait, Move, Buttons, Key, Shot, Page, State, Solve, Audio };
+enum class ActionKind : uint8_t {
+    Wait, Move, Buttons, Key, Shot, Page, State, Solve, Audio,
+    HostKey, // a key the comforts take: x the pc::HostKey, or -1 for Shift; buttons 1 down, 0 up
+    Pad,     // a gamepad button: x the pc::PadButton; buttons 1 down, 0 up
+    Stick,   // the gamepad's left stick at x, y
+    Window,  // x: 0 restored, 1 minimised, 2 unfocused, 3 focused, 4 closed
+    Halt,    // the process stops itself (SIGSTOP) until a test lets it go on
+};
 
 struct Action {
     ActionKind kind = ActionKind::Wait;
@@ -28,6 +35,10 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
 // A click at screen pixel (x, y) with a button word: move, one frame, press for two frames,
 // release, two frames.
 void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line);
+
+// Solve's clicks made with the arrow keys and Ctrl (pad false) or the d-pad and A (pad true)
+// instead of the mouse, from the pointer's place at (x, y).
+void append_cell_steps(std::vector<Action>& out, int& x, int& y, int cell, bool pad, int line);
 
 // The cells to click, in order, that restore a board (piece numbers per cell, -1 for the
 // empty cell) with the hand holding held (-1 for none), ending with an empty hand.

@@ -1,0 +1,181 @@
+#include "game/help.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/texts.h"
+#include "graphics/pages.h"
+#include "platform/comforts.h"
+#include "platform/machine.h"
+#include "core/font.h"
+
+namespace {
+
+// The page's own colours, set for as long as it is shown.
+constexpr uint8_t BLACK = 0, WHITE = 1, YELLOW = 2, GREY = 3, LIGHT_EDGE = 4, DARK_EDGE = 5,
+                  PANEL = 6, PIECE = 7, HAND = 8, EMPTY = 9, GRADIENT = 16;
+constexpr int GRADIENT_STEPS = 64;
+constexpr int LINE_HEIGHT = 9;
+constexpr int16_t TEXT_X = 10;
+
+struct HelpState {
+    std::array<uint8_t, pc::SCREEN_BYTES> saved_screen{};
+    std::array<uint8_t, 768> saved_dac{};
+    std::array<uint8_t, 768> palette{};
+};
+HelpState help;
+
+// Lines beginning with '#' are headings. The umlauts are in the font's code page.
+constexpr const char* GERMAN[] = {
+    "#DIE HAND",
+    "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK",
+    "AUF EINE ANDERE ZELLE TAUSCHT DIE TEILE, AUF DER",
+    "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -10.",
+    "#WO DAS TEIL LANDET",
+    "IN DER ZELLE UNTER DER SPITZE DES ZEIGERS. DAS",
+    "TEIL IN DER HAND H\x8ENGT MIT DER ECKE AM ZEIGER.",
+    "#PUNKTE UND ZEIT",
+    "START 25000 + 1000 JE PUZZLE, ALLE 0,6 S -25.",
+    "DAS FERTIGE BILD (LEERTASTE) KOSTET EIN VIERTEL.",
+    "NUR DAS H\x99"
+    "CHSTE OFFENE PUZZLE Z\x8EHLT.",
+    "#RECHTE MAUSTASTE: DAS SPIELMEN\x9A",
+    "ANZEIGEN, MUSIK, BILD, AUFGEBEN, WEITERSPIELEN.",
+    "#TASTEN UND GAMEPAD",
+    "PFEILE: ZEIGER (AUF DEM BRETT ZELLE UM ZELLE,",
+    "UMSCHALT: FEIN)  STRG: LINKS  ALT: RECHTS",
+    "STICK, KREUZ: ZEIGER  A: LINKS  B: RECHTS",
+    "START: SPIELMEN\x9A  BACK ODER F1: HILFE",
+};
+constexpr const char* ENGLISH[] = {
+    "#THE HAND",
+    "CLICK A PIECE TO TAKE IT INTO YOUR HAND. A CLICK",
+    "ON ANOTHER CELL SWAPS THE PIECES, ON THE EMPTY",
+    "CELL YOU PUT IT DOWN. EVERY CLICK COSTS 10.",
+    "#WHERE A PIECE LANDS",
+    "IN THE CELL UNDER THE TIP OF THE POINTER. THE",
+    "PIECE IN YOUR HAND HANGS FROM IT BY ITS CORNER.",
+    "#SCORE AND TIME",
+    "START 25000 + 1000 PER PUZZLE, -25 EVERY 0.6 S.",
+    "THE FINISHED PICTURE (SPACE) COSTS A QUARTER.",
+    "ONLY THE HIGHEST OPEN PUZZLE IS SCORED.",
+    "#RIGHT BUTTON: THE GAME MENU",
+    "DISPLAY, MUSIC, PICTURE, GIVE UP, PLAY ON.",
+    "#KEYS AND GAMEPAD",
+    "ARROWS: POINTER (ON THE BOARD CELL BY CELL,",
+    "SHIFT: FINE)  CTRL: LEFT  ALT: RIGHT",
+    "STICK, D-PAD: POINTER  A: LEFT  B: RIGHT",
+    "START: GAME MENU  BACK OR F1: HELP",
+};
+static_assert(std::size(GERMAN) == std::size(ENGLISH));
+
+void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+    help.palette[index * 3u] = r;
+    help.palette[index * 3u + 1] = g;
+    help.palette[index * 3u + 2] = b;
+}
+
+void make_palette() {
+    help.palette.fill(0);
+    set_colour(WHITE, 63, 63, 63);
+    set_colour(YELLOW, 63, 54, 20);
+    set_colour(GREY, 40, 44, 52);
+    set_colour(LIGHT_EDGE, 34, 40, 58);
+    set_colour(DARK_EDGE, 4, 5, 12);
+    set_colour(PANEL, 10, 13, 28);
+    set_colour(PIECE, 20, 36, 50);
+    set_colour(HAND, 60, 40, 14);
+    set_colour(EMPTY, 16, 16, 20);
+    // The menu's night blue running down into deep violet.
+    for (int i = 0; i < GRADIENT_STEPS; ++i)
+        set_colour(static_cast<uint8_t>(GRADIENT + i), static_cast<uint8_t>(6 + i / 8),
+                   static_cast<uint8_t>(8 - i / 10), static_cast<uint8_t>(20 - i / 6));
+}
+
+void fill(uint8_t* screen, int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = y0; y <= y1; ++y)
+        std::memset(screen + y * pc::SCREEN_WIDTH + x0, colour, static_cast<size_t>(x1 - x0 + 1));
+}
+
+// A bevelled panel, as the game's boxes are drawn.
+void panel(uint8_t* screen, int x0, int y0, int x1, int y1) {
+    fill(screen, x0, y0, x1, y1, PANEL);
+    fill(screen, x0, y0, x1, y0, LIGHT_EDGE);
+    fill(screen, x0, y0, x0, y1, LIGHT_EDGE);
+    fill(screen, x0, y1, x1, y1, DARK_EDGE);
+    fill(screen, x1, y0, x1, y1, DARK_EDGE);
+}
+
+void shadow_text(const char* text, int16_t x, int16_t y, uint8_t colour) {
+    draw_text(0, text, static_cast<int16_t>(x < 0 ? x : x + 1), static_cast<int16_t>(y + 1), BLACK,
+              -1);
+    draw_text(0, text, x, y, colour, -1);
+}
+
+// The title at twice the font's size with its shadow.
+void big_text(uint8_t* screen, const char* text, int y) {
+    const int width = static_cast<int>(std::strlen(text)) * GLYPH_ADVANCE * 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        int x = (pc::SCREEN_WIDTH - width) / 2 + (pass == 0 ? 2 : 0);
+        const int top = y + (pass == 0 ? 2 : 0);
+        for (const char* p = text; *p; ++p, x += GLYPH_ADVANCE * 2) {
+            for (int row = 0; row < GLYPH_HEIGHT; ++row)
+                for (int column = 0; column < GLYPH_WIDTH; ++column)
+                    if (glyph_pixel(static_cast<uint8_t>(*p), row, column))
+                        fill(screen, x + column * 2, top + row * 2, x + column * 2 + 1,
+                             top + row * 2 + 1, pass == 0 ? BLACK : YELLOW);
+        }
+    }
+}
+
+// A hand of three pieces beside the title: one lifted from its empty cell.
+void hand_picture(uint8_t* screen, int x, int y) {
+    fill(screen, x, y, x + 9, y + 9, PIECE);
+    fill(screen, x + 11, y, x + 20, y + 9, EMPTY);
+    fill(screen, x + 15, y + 4, x + 24, y + 13, HAND);
+    fill(screen, x, y + 11, x + 9, y + 20, PIECE);
+    fill(screen, x + 11, y + 11, x + 20, y + 20, PIECE);
+}
+
+void draw_page() {
+    uint8_t* screen = pc::vga_memory();
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
+        fill(screen, 0, y, pc::SCREEN_WIDTH - 1, y,
+             static_cast<uint8_t>(GRADIENT + y * GRADIENT_STEPS / pc::SCREEN_HEIGHT));
+    big_text(screen, texts.english ? "HELP" : "HILFE", 3);
+    hand_picture(screen, 14, 2);
+    hand_picture(screen, 280, 2);
+    panel(screen, 4, 22, pc::SCREEN_WIDTH - 5, 186);
+    const auto& lines = texts.english ? ENGLISH : GERMAN;
+    int y = 26;
+    for (const char* line : lines) {
+        if (line[0] == '#')
+            shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
+        else
+            shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
+        y += LINE_HEIGHT;
+    }
+    shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK"
+                              : "KLICK ODER TASTE: ZUR\x9A"
+                                "CK",
+                -1, 190, GREY);
+}
+
+} // namespace
+
+void show_help() {
+    if (pc::bios_video_mode() != pc::MODE_13H) return;
+    // The screen, its colours and the page selections are put back as they were.
+    uint8_t* const draw = graphics.draw_page;
+    uint8_t* const source = graphics.source_page;
+    std::memcpy(help.saved_screen.data(), pc::vga_memory(), pc::SCREEN_BYTES);
+    std::memcpy(help.saved_dac.data(), pc::dac_registers(), help.saved_dac.size());
+    make_palette();
+    pc::bios_set_dac_block(0, 256, help.palette.data());
+    draw_page();
+    pc::help_wait_dismiss();
+    std::memcpy(pc::vga_memory(), help.saved_screen.data(), pc::SCREEN_BYTES);
+    pc::bios_set_dac_block(0, 256, help.saved_dac.data());
+    graphics.draw_page = draw;
+    graphics.source_page = source;
+}

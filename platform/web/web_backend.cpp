@@ -1,0 +1,258 @@
+// The browser: screen memory through the DAC on a canvas, Web Audio for the chip, DOM events for
+// the mouse and the keyboard, IndexedDB for the player's files. There are no threads: the game
+// runs on the page's main thread, and every wait yields to the browser (asyncify), so the page
+// stays alive while the game keeps its own 70 Hz clock. The timer interrupt is delivered from
+// the game's platform calls at the exact sample position of each tick (chip_stream.cpp), the
+// chip being rendered a little ahead of what Web Audio plays. The page's half is shell.html.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/bios_font.h"
+#include "platform/folders.h"
+#include "platform/opl.h"
+#include "platform/web/chip_stream.h"
+
+// ---- The page's side (shell.html defines window.quadrelloPage) ---------------------------------
+
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
+      { quadrelloPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// Where the chip stream should be: the frame that Web Audio plays now plus the lead, or -1
+// while the page has no running audio (then the game's clock sets the pace, silently).
+EM_JS(double, page_audio_target, (), { return quadrelloPage.audioTarget(); });
+EM_JS(void, page_audio_submit, (const int16_t* stereo, int frames, double first_frame), {
+    quadrelloPage.audioSubmit(HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2),
+                              first_frame);
+});
+// Resolves once IndexedDB has committed the file.
+EM_ASYNC_JS(void, page_store_file, (const char* name, const uint8_t* data, int length), {
+    await quadrelloPage.storeFile(UTF8ToString(name), HEAPU8.slice(data, data + length));
+});
+EM_JS(void, page_ended, (), { quadrelloPage.ended(); });
+EM_JS(int, page_halted, (), { return quadrelloPage.halted ? 1 : 0; });
+
+namespace pc {
+namespace {
+
+constexpr int TEXT_WIDTH = 640;
+constexpr int TEXT_HEIGHT = 400;
+constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
+// Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
+// the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
+constexpr uint32_t LEAD_FRAMES = 1536;
+constexpr uint32_t CHUNK_FRAMES = 256;
+constexpr uint32_t MAX_FRAMES = 8192;
+
+class WebBackend final : public Backend {
+  public:
+    double start_ms = emscripten_get_now();
+    // The machine's time: the page's clock, pushed ahead by bus time the game spends (the
+    // browser's clock is too coarse to spin a microsecond on). Waits let the page's clock
+    // catch up, so over any stretch with a wait in it the game runs in real time.
+    uint64_t now_ns = 0;
+    uint64_t serviced_ns = 0;
+
+    std::array<uint8_t, SCREEN_BYTES> shown_screen{};
+    uint32_t shown_generation = ~0u;
+    uint64_t presented_refresh = ~uint64_t{0};
+    std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 4> rgba{};
+    std::array<uint8_t, SCREEN_BYTES * 3> rgb{};
+    std::array<int16_t, MAX_FRAMES * 2> samples{};
+
+    InputCall last_call = InputCall::Mouse;
+    uint64_t last_call_ns = 0;
+    bool waited_since_call = true;
+
+    uint64_t clock_ns() override {
+        const auto real = static_cast<uint64_t>((emscripten_get_now() - start_ms) * 1e6);
+        if (real > now_ns) now_ns = real;
+        return now_ns;
+    }
+
+    void spend_ns(uint64_t ns) override {
+        if (in_interrupt()) return; // the stream runs ahead of the clock anyway
+        now_ns = clock_ns() + ns;
+        // A busy stretch (the chip test polls for 164 ms) still keeps the music fed.
+        if (now_ns - serviced_ns >= NS_PER_MS) service();
+    }
+
+    void wait_until_ns(uint64_t t) override {
+        waited_since_call = true;
+        for (;;) {
+            service();
+            const uint64_t now = clock_ns();
+            if (now >= t) return;
+            uint64_t until = t;
+            const uint64_t boundary = (now / REFRESH_PERIOD_NS + 1) * REFRESH_PERIOD_NS;
+            if (boundary < until) until = boundary;
+            sleep_ns(until - now);
+        }
+    }
+
+    void input_call(InputCall call) override {
+        const uint64_t now = clock_ns();
+        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
+            // A loop spinning on the mouse: give the page the rest of the millisecond.
+            sleep_ns(last_call_ns + SPIN_WINDOW_NS - now);
+        }
+        last_call = call;
+        last_call_ns = clock_ns();
+        waited_since_call = false;
+        service();
+    }
+
+    uint32_t calendar_time() override { return static_cast<uint32_t>(std::time(nullptr)); }
+    bool has_audio() override { return true; }
+    void shut_down() override { page_ended(); }
+
+    void file_written(const char* name) override {
+        // The game goes on once the browser has the file for good.
+        char path[32];
+        std::snprintf(path, sizeof path, "/player/%s", name);
+        std::FILE* f = std::fopen(path, "rb");
+        if (!f) return;
+        static std::array<uint8_t, 1 << 16> buffer{};
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+        page_store_file(name, buffer.data(), static_cast<int>(n));
+    }
+
+    void sleep_ns(uint64_t ns) {
+        // Another tab took the game over: this one stands still for good (shell.html).
+        while (page_halted())
+            emscripten_sleep(1000);
+        emscripten_sleep(static_cast<unsigned>((ns + NS_PER_MS - 1) / NS_PER_MS));
+    }
+
+    // What every platform call does: feed the speakers, show a new frame.
+    void service() {
+        serviced_ns = clock_ns();
+        feed_audio();
+        const uint64_t refresh = serviced_ns / REFRESH_PERIOD_NS;
+        if (refresh != presented_refresh) {
+            presented_refresh = refresh;
+            present_if_changed();
+        }
+    }
+
+    void feed_audio() {
+        if (in_interrupt()) return;
+        const double target = page_audio_target();
+        const uint64_t position = chip_stream_position();
+        uint64_t want = 0;
+        if (target >= 0) {
+            want = static_cast<uint64_t>(target);
+        } else {
+            // No sound yet (the browser waits for a click): the music runs on time, unheard.
+            const uint64_t t = clock_ns();
+            want = t / NS_PER_S * OPL_RATE_HZ + t % NS_PER_S * OPL_RATE_HZ / NS_PER_S + LEAD_FRAMES;
+        }
+        // While the game holds interrupts off (an index and data pair, the chip test), a tick
+        // that falls due waits for the end of the hold: render no further ahead than the
+        // least lead of ordinary times, so that a short hold renders nothing at all and a
+        // tick waits no longer than the hold, as with the desktop's audio thread.
+        if (!interrupts_enabled()) {
+            want = want > CHUNK_FRAMES ? want - CHUNK_FRAMES : 0;
+            if (want <= position) return;
+        } else if (want < position + CHUNK_FRAMES) {
+            return;
+        }
+        uint64_t frames = want - position;
+        while (frames > 0) {
+            const auto n = static_cast<uint32_t>(frames < MAX_FRAMES ? frames : MAX_FRAMES);
+            const uint64_t first = chip_stream_position();
+            chip_stream_render(samples.data(), n);
+            if (target >= 0)
+                page_audio_submit(samples.data(), static_cast<int>(n), static_cast<double>(first));
+            frames -= n;
+        }
+    }
+
+    void present_if_changed() {
+        const bool text_mode = bios_video_mode() != MODE_13H;
+        const bool screen_changed =
+            !text_mode && std::memcmp(shown_screen.data(), vga_memory(), SCREEN_BYTES) != 0;
+        if (!screen_changed && shown_generation == video_generation()) return;
+        shown_generation = video_generation();
+        std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        if (text_mode) {
+            render_text_screen();
+            page_present(rgba.data(), TEXT_WIDTH, TEXT_HEIGHT);
+            return;
+        }
+        screen_to_rgb(rgb.data());
+        for (int i = 0; i < SCREEN_BYTES; ++i) {
+            rgba[i * 4 + 0] = rgb[i * 3 + 0];
+            rgba[i * 4 + 1] = rgb[i * 3 + 1];
+            rgba[i * 4 + 2] = rgb[i * 3 + 2];
+            rgba[i * 4 + 3] = 255;
+        }
+        page_present(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+
+    void render_text_screen() {
+        rgba.fill(0);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        const ConsoleText& c = console_text();
+        for (int row = 0; row < 25; ++row) {
+            for (int col = 0; col < 80; ++col) {
+                const auto ch = static_cast<uint8_t>(c.cells[row][col]);
+                if (!ch || ch == ' ') continue;
+                // A 5 x 8 glyph in an 8 x 16 cell, doubled in height.
+                for (int y = 0; y < 16; ++y) {
+                    const uint8_t bits = BIOS_FONT[ch][y / 2];
+                    for (int x = 0; x < 5; ++x) {
+                        if (!((bits >> x) & 1)) continue;
+                        const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
+                                          static_cast<size_t>(col * 8 + 1 + x)) *
+                                         4;
+                        rgba[i] = rgba[i + 1] = rgba[i + 2] = 0xAA;
+                    }
+                }
+            }
+        }
+    }
+};
+
+WebBackend web;
+
+} // namespace
+
+void web_backend_start() {
+    set_backend(&web);
+    machine_reset();
+    opl_install(true);
+    chip_stream_reset();
+    // The stream delivers the timer interrupts, not the clock.
+    set_timer_driven_by_audio(true);
+    // The page put the data files in /data and the player's own files in /player (shell.html).
+    files_use_folders("/data", "/player");
+}
+
+} // namespace pc
+
+// ---- Called by the page --------------------------------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) {
+    pc::mouse_set_position(x640, y200);
+}
+EMSCRIPTEN_KEEPALIVE void web_buttons(int buttons) {
+    pc::mouse_set_buttons(static_cast<uint16_t>(buttons));
+}
+EMSCRIPTEN_KEEPALIVE void web_key(int character, int scan) {
+    pc::key_push(static_cast<uint8_t>(character), static_cast<uint8_t>(scan));
+}
+EMSCRIPTEN_KEEPALIVE double web_stream_position() {
+    return static_cast<double>(pc::chip_stream_position());
+}
+
+} // extern "C"
