@@ -218,11 +218,11 @@ class SdlBackend final : public Backend {
     // The word follows the events themselves: SDL's own mouse state is already past a quick
     // click when its press is read from the queue.
     // A press and its release that reach us between two calls of the mouse driver (a slow
-    // frame, a busy desktop) would never be seen: the release then waits for the next call,
-    // so every click is read at least once.
+    // frame, a busy desktop) would never be seen: the release then waits until two more calls
+    // have read the buttons (a frame often reads the position first and the buttons next).
     uint16_t button_word = 0;
-    uint16_t unseen_presses = 0;
     uint16_t held_releases = 0;
+    int calls_since_press = 0;
     void button_event(uint8_t button, bool down) {
         uint16_t bit = 0;
         if (button == SDL_BUTTON_LEFT) bit = 1;
@@ -230,19 +230,19 @@ class SdlBackend final : public Backend {
         else if (button == SDL_BUTTON_MIDDLE) bit = 4;
         if (down) {
             button_word = static_cast<uint16_t>(button_word | bit);
-            unseen_presses = static_cast<uint16_t>(unseen_presses | bit);
             held_releases = static_cast<uint16_t>(held_releases & ~bit);
-        } else if (unseen_presses & bit) {
+            calls_since_press = 0;
+        } else if (calls_since_press < 2) {
             held_releases = static_cast<uint16_t>(held_releases | bit);
         } else {
             button_word = static_cast<uint16_t>(button_word & ~bit);
         }
         mouse_set_buttons(button_word);
     }
-    // The game's last call read the buttons: what it saw pressed may be released now.
+    // At the start of a mouse driver call.
     void release_seen_presses() {
-        unseen_presses = 0;
-        if (!held_releases) return;
+        if (calls_since_press < 2) ++calls_since_press;
+        if (!held_releases || calls_since_press < 2) return;
         button_word = static_cast<uint16_t>(button_word & ~held_releases);
         held_releases = 0;
         mouse_set_buttons(button_word);

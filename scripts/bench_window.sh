@@ -81,7 +81,7 @@ measure() {
 
 # A fresh game through its intro and the name entry to the menu.
 start_game() {
-  "$build/bin/quadrello" --window --scale 3 > "$tmp/game.log" 2>&1 &
+  "$build/bin/quadrello" --window --scale 3 --no-pause > "$tmp/game.log" 2>&1 &
   game=$!
   pids+=($game)
   wid=$(xdotool search --sync --name '^QUADRELLO$' | head -n1)
