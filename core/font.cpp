@@ -28,6 +28,7 @@ void draw_glyph(uint8_t* page, uint8_t c, int px, int y, uint8_t fg, int16_t bg)
 void draw_chars(uint8_t* page, const char* text, int x, int y, uint8_t fg, int16_t bg, bool mask7) {
     for (const char* p = text; *p; ++p) {
         auto c = static_cast<uint8_t>(*p);
+        // Kept on purpose: draw_number masks each character to 7 bits (docs/quirks.md).
         if (mask7) c &= 0x7F;
         if (c == 32) {
             x += SPACE_ADVANCE;
@@ -57,6 +58,7 @@ void draw_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t fg,
     const auto n = static_cast<int>(std::strlen(text));
     int start = x;
     if (x < 0) {
+        // Kept on purpose: centring counts a space as 6 pixels like any character (docs/quirks.md).
         start = (PAGE_WIDTH - n * GLYPH_ADVANCE) / 2;
         if (start < 0) start = 0;
     }

@@ -1,5 +1,6 @@
 #include "core/frame.h"
 
+#include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -8,7 +9,7 @@
 void draw_pointer() {
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;
     if (mouse.mouse_y > 190) mouse.mouse_y = 190;
-    blit_rect_transparent(SPRITE_PAGE, POINTER_X, POINTER_Y, POINTER_SIZE, POINTER_SIZE, 5,
+    blit_rect_transparent(SPRITE_PAGE, POINTER_X, POINTER_Y, POINTER_SIZE, POINTER_SIZE, FRAME_PAGE,
                           mouse.mouse_x, mouse.mouse_y);
 }
 
@@ -25,10 +26,10 @@ bool accept_click(uint16_t button_word) {
 void draw_toggle_mark(int16_t x, int16_t y) {
     for (int16_t i = 0; i < 3; ++i)
         draw_line(x, static_cast<int16_t>(y + i), static_cast<int16_t>(x + 6),
-                  static_cast<int16_t>(y + i), 234, page_memory(5));
+                  static_cast<int16_t>(y + i), ui::MARK, page_memory(FRAME_PAGE));
 }
 
 void draw_shadow_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t colour) {
-    draw_text(page, text, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 0, -1);
+    draw_text(page, text, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), ui::BLACK, -1);
     draw_text(page, text, x, y, colour, -1);
 }

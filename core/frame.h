@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// Rectangles of the SpriteSheet on page 1.
-inline constexpr int16_t SPRITE_PAGE = 1;
+#include "core/page_roles.h"
+
+// Rectangles of the sprite sheet on SPRITE_PAGE.
 inline constexpr int16_t POINTER_X = 0, POINTER_Y = 191, POINTER_SIZE = 9;
 
 void draw_pointer();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/font.h"
+#include "core/ui_colours.h"
 
 GameState game;
 
@@ -23,7 +24,7 @@ void new_game() {
     game.score = 0;
     game.time_units = 0;
     game.best_correct = 0;
-    game.correct_colour = 255;
+    game.correct_colour = ui::WHITE;
     copy_string(game.archive_name.data(), static_cast<int>(game.archive_name.size()), "PUZ.001");
 }
 

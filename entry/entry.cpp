@@ -1,5 +1,6 @@
 #include "entry/entry.h"
 
+#include "core/page_roles.h"
 #include "game/autosave.h"
 #include "game/help.h"
 #include "game/menu.h"
@@ -60,7 +61,7 @@ void run_game() {
 
     run_intro();
     refresh_total_highscores();
-    load_mcp(5, 1, "PUZK000.MCP", 0);
+    load_mcp(FRAME_PAGE, SPRITE_PAGE, "PUZK000.MCP", 0);
     new_game();
     autosave_state.armed = true;
     run_menu();

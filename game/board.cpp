@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
 #include "graphics/blit.h"
@@ -11,11 +12,8 @@
 
 namespace {
 
-constexpr int16_t PICTURE_PAGE = 3;
-constexpr int16_t BOARD_PAGE = 4;
-constexpr int16_t FRAME_PAGE = 5;
 constexpr int16_t EMPTY_CELL_X = 278, EMPTY_CELL_Y = 0;
-constexpr uint8_t GRID_COLOUR = 255;
+constexpr uint8_t GRID_COLOUR = ui::WHITE;
 
 bool on_board(int16_t piece) {
     for (int c = 0; c < PIECE_COUNT; ++c)
@@ -44,16 +42,16 @@ void draw_board() {
         const int16_t piece = game.board[static_cast<std::size_t>(c)];
         if (piece < 0) {
             blit_rect(SPRITE_PAGE, EMPTY_CELL_X, EMPTY_CELL_Y, PIECE_SIZE, PIECE_SIZE,
-                      BOARD_PAGE, to.x, to.y);
+                      BACKGROUND_PAGE, to.x, to.y);
         } else {
             // Pieces beyond 39 cannot arise; the modulo keeps a stray value on the picture.
             const CellOrigin from = cell_origin(piece % PIECE_COUNT);
-            blit_rect(PICTURE_PAGE, from.x, from.y, PIECE_SIZE, PIECE_SIZE, BOARD_PAGE, to.x,
+            blit_rect(PICTURE_PAGE, from.x, from.y, PIECE_SIZE, PIECE_SIZE, BACKGROUND_PAGE, to.x,
                       to.y);
         }
     }
     if (game.show_grid_lines != 1) return;
-    uint8_t* page = page_memory(BOARD_PAGE);
+    uint8_t* page = page_memory(BACKGROUND_PAGE);
     for (int16_t x = 0; x <= 280; x = static_cast<int16_t>(x + PIECE_SIZE))
         draw_line(x, 0, x, 199, GRID_COLOUR, page);
     draw_line(319, 0, 319, 199, GRID_COLOUR, page);
@@ -109,12 +107,12 @@ bool count_correct() {
         if (game.board[static_cast<std::size_t>(c)] == c) ++count;
     game.correct_count = count;
     if (count < game.best_correct) {
-        game.correct_colour = 236;
+        game.correct_colour = ui::WARN;
     } else if (count == game.best_correct) {
-        game.correct_colour = 255;
+        game.correct_colour = ui::WHITE;
     } else {
         game.best_correct = count;
-        game.correct_colour = 226;
+        game.correct_colour = ui::GREEN;
     }
     return count == PIECE_COUNT;
 }

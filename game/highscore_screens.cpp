@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -14,16 +15,14 @@
 
 namespace {
 
-constexpr int16_t BACKGROUND_PAGE = 4;
-constexpr int16_t FRAME_PAGE = 5;
 constexpr const char* COLUMN_HEADER = "NAME................SCORE......ZUG..........ZEIT";
 
 enum class Press : uint8_t { None, Right, Reset, Continue, Other };
 
 void enter_screen(const char* picture) {
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, BACKGROUND_PAGE, picture, 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, picture, 1);
     apply_palette();
 }
 
@@ -46,7 +45,7 @@ void cycle_colours() {
 Press finish_frame() {
     mouse_poll();
     draw_pointer();
-    copy_page(FRAME_PAGE, 0);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
     mouse.mouse_button_state = mouse_buttons();
     if (!accept_click(mouse.mouse_button_state)) return Press::None;
     if (mouse.mouse_button_state == 2) return Press::Right;
@@ -60,6 +59,7 @@ const HighscoreEntry& row_entry(const HighscoreTable& table, int row) {
     return table[static_cast<std::size_t>(HIGHSCORE_SLOTS - 1 - row)];
 }
 
+// Kept on purpose: the result table shifts by -1, the highscore screens by +1 (docs/quirks.md).
 // The rows of a puzzle table: a dark pass at y and the coloured pass at y + shift.
 void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour,
                       uint8_t time_colour) {
@@ -70,11 +70,11 @@ void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour,
         const int32_t time = time_to_int(e.time);
         const auto y = static_cast<int16_t>(104 + 10 * r);
         const auto yc = static_cast<int16_t>(y + shift);
-        draw_text(FRAME_PAGE, name, 20, y, 0, -1);
-        draw_number(FRAME_PAGE, e.score, 170, y, 0, -1);
-        draw_number(FRAME_PAGE, e.count, 224, y, 0, -1);
-        draw_number(FRAME_PAGE, time, 300, y, 0, -1);
-        draw_text(FRAME_PAGE, name, 20, yc, 255, -1);
+        draw_text(FRAME_PAGE, name, 20, y, ui::BLACK, -1);
+        draw_number(FRAME_PAGE, e.score, 170, y, ui::BLACK, -1);
+        draw_number(FRAME_PAGE, e.count, 224, y, ui::BLACK, -1);
+        draw_number(FRAME_PAGE, time, 300, y, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, name, 20, yc, ui::WHITE, -1);
         draw_number(FRAME_PAGE, e.score, 170, yc, score_colour, -1);
         draw_number(FRAME_PAGE, e.count, 224, yc, moves_colour, -1);
         draw_number(FRAME_PAGE, time, 300, yc, time_colour, -1);
@@ -88,14 +88,14 @@ void draw_total_rows() {
         name_to_text(e, name);
         const auto y = static_cast<int16_t>(104 + 10 * r);
         const auto yc = static_cast<int16_t>(y + 1);
-        draw_text(FRAME_PAGE, name, 50, y, 0, -1);
-        draw_number(FRAME_PAGE, e.score, 200, y, 0, -1);
-        draw_text(FRAME_PAGE, "1-", 240, y, 0, -1);
-        draw_number_left(FRAME_PAGE, e.count, 254, y, 0, -1);
-        draw_text(FRAME_PAGE, name, 50, yc, 225, -1);
-        draw_number(FRAME_PAGE, e.score, 200, yc, 255, -1);
-        draw_text(FRAME_PAGE, "1-", 240, yc, 255, -1);
-        draw_number_left(FRAME_PAGE, e.count, 254, yc, 225, -1);
+        draw_text(FRAME_PAGE, name, 50, y, ui::BLACK, -1);
+        draw_number(FRAME_PAGE, e.score, 200, y, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, "1-", 240, y, ui::BLACK, -1);
+        draw_number_left(FRAME_PAGE, e.count, 254, y, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, name, 50, yc, ui::YELLOW, -1);
+        draw_number(FRAME_PAGE, e.score, 200, yc, ui::WHITE, -1);
+        draw_text(FRAME_PAGE, "1-", 240, yc, ui::WHITE, -1);
+        draw_number_left(FRAME_PAGE, e.count, 254, yc, ui::YELLOW, -1);
     }
 }
 
@@ -106,11 +106,11 @@ void puzzle_page() {
         compose_title(title, game.current_puzzle);
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
-        draw_text(FRAME_PAGE, title, 121, 189, 0, -1);
-        draw_text(FRAME_PAGE, title, 120, 188, 245, -1);
-        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 21, 91, 0, -1);
-        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 90, 245, -1);
-        draw_puzzle_rows(1, 170, 225, 225);
+        draw_text(FRAME_PAGE, title, 121, 189, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, title, 120, 188, ui::TITLE, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 21, 91, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 90, ui::TITLE, -1);
+        draw_puzzle_rows(1, 170, ui::YELLOW, ui::YELLOW);
         switch (finish_frame()) {
         case Press::Right:
         case Press::Continue:
@@ -130,8 +130,8 @@ void total_page() {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         cycle_colours();
-        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 111, 189, 0, -1);
-        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 110, 188, 245, -1);
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 111, 189, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, tr("HIGHSCORES ALLER PUZZLE"), 110, 188, ui::TITLE, -1);
         draw_total_rows();
         switch (finish_frame()) {
         case Press::Right:
@@ -162,10 +162,10 @@ void show_result_highscores(uint8_t puzzle) {
         compose_title(title, puzzle);
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
-        draw_text(FRAME_PAGE, title, 20, 189, 0, -1);
-        draw_text(FRAME_PAGE, title, 20, 188, 225, -1);
-        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 93, 0, -1);
-        draw_puzzle_rows(-1, 228, 234, 232);
+        draw_text(FRAME_PAGE, title, 20, 189, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, title, 20, 188, ui::YELLOW, -1);
+        draw_text(FRAME_PAGE, tr(COLUMN_HEADER), 20, 93, ui::BLACK, -1);
+        draw_puzzle_rows(-1, ui::AMBER, ui::MARK, ui::CYAN);
         const Press press = finish_frame();
         if (press == Press::Right || press == Press::Continue) return;
     }

@@ -1,5 +1,7 @@
 #include "game/hint_menu.h"
 
+#include "core/click_fields.h"
+#include "core/ui_colours.h"
 #include "game/board.h"
 #include "core/frame.h"
 #include "core/state.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr int16_t FRAME_PAGE = 5;
-constexpr int16_t BOARD_PAGE = 4;
 
 void wait_buttons_released() {
     while (mouse_buttons() != 0) music_tick();
@@ -23,34 +23,31 @@ void empty_keyboard() {
     while (pc::key_waiting()) pc::key_read();
 }
 
-bool inside(int16_t x, int16_t y, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
-}
-
 // The question over the board; true when the player buys the picture.
 bool ask_for_hint() {
     compose_label_number("SCORE ", game.score);
     uint8_t k = 192;
     for (;;) {
-        copy_page(BOARD_PAGE, FRAME_PAGE);
+        // Kept on purpose: the board without its status line (docs/quirks.md).
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 10, 116, 219, 84, FRAME_PAGE, 30, 32);
         if (++k >= 254) k = 192;
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 9, 188, 0, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 9, 188, ui::BLACK, -1);
         draw_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, k, -1);
         mouse_poll();
         draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         if (mouse.mouse_button_state == 2) return false;
         const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
-        if (inside(x, y, 79, 141, 99, 110)) {
+        if (hint_fields::YES.contains(x, y)) {
             wait_buttons_released();
             game.score -= game.score / 4;
             return true;
         }
-        if (inside(x, y, 145, 207, 99, 110)) return false;
+        if (hint_fields::NO.contains(x, y)) return false;
     }
 }
 
@@ -63,20 +60,18 @@ void show_hint() {
     if (show) {
         ++game.hints_used;
         empty_keyboard();
-        dissolve_to_screen(3);
+        dissolve_to_screen(PICTURE_PAGE);
         while (!pc::key_waiting() && mouse_buttons() == 0) music_tick();
         empty_keyboard();
     }
     mouse.click_latch = 1;
-    dissolve_to_screen(BOARD_PAGE);
+    dissolve_to_screen(BACKGROUND_PAGE);
 }
 
 int16_t game_menu() {
-    static constexpr int16_t ROW_TOP[7] = {54, 67, 80, 93, 106, 119, 132};
-    static constexpr int16_t ROW_BOTTOM[7] = {61, 74, 87, 100, 113, 125, 139};
     int16_t result = -1;
     while (result < 0) {
-        copy_page(BOARD_PAGE, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 0, 0, 148, 116, FRAME_PAGE, 30, 30);
         if (music.music_enabled == 1) {
@@ -89,7 +84,7 @@ int16_t game_menu() {
         if (game.show_grid_lines == 1) draw_toggle_mark(53, 121);
         mouse_poll();
         draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         if (mouse.mouse_button_state == 2) {
@@ -97,19 +92,17 @@ int16_t game_menu() {
             continue;
         }
         const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
-        auto row = [&](int r, int16_t x1, int16_t x2) {
-            return inside(x, y, x1, x2, ROW_TOP[r], ROW_BOTTOM[r]);
-        };
-        if (row(0, 51, 61)) result = GAME_MENU_GIVE_UP;
-        else if (row(1, 51, 61)) game.show_counters = game.show_counters == 1 ? 0 : 1;
-        else if (row(2, 51, 61)) music_toggle(music.music_track);
-        else if (row(3, 51, 61)) game.show_score = game.show_score == 1 ? 0 : 1;
-        else if (row(4, 51, 61)) result = GAME_MENU_HINT;
-        else if (row(5, 51, 61)) game.show_grid_lines = game.show_grid_lines == 1 ? 0 : 1;
-        else if (row(6, 51, 61)) result = GAME_MENU_RESUME;
+        auto option = [&](int r) { return game_menu_fields::OPTIONS[r].contains(x, y); };
+        if (option(0)) result = GAME_MENU_GIVE_UP;
+        else if (option(1)) game.show_counters = game.show_counters == 1 ? 0 : 1;
+        else if (option(2)) music_toggle(music.music_track);
+        else if (option(3)) game.show_score = game.show_score == 1 ? 0 : 1;
+        else if (option(4)) result = GAME_MENU_HINT;
+        else if (option(5)) game.show_grid_lines = game.show_grid_lines == 1 ? 0 : 1;
+        else if (option(6)) result = GAME_MENU_RESUME;
         else if (music.music_enabled == 1) {
             for (uint8_t s = 0; s < 7; ++s) {
-                if (!row(s, 187, 197)) continue;
+                if (!game_menu_fields::SONGS[s].contains(x, y)) continue;
                 if (music.music_track != s) music_play(s);
                 break;
             }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/click_fields.h"
+#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "game/play.h"
 #include "game/screens.h"
@@ -19,20 +21,18 @@
 
 namespace {
 
-constexpr int16_t MENU_PAGE = 2;
-constexpr int16_t FRAME_PAGE = 5;
 
 void enter_menu() {
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, MENU_PAGE, "PUZK001.MCP", 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, MENU_PAGE, "PUZK001.MCP", 1);
     apply_palette();
     refresh_puzzle_highscores();
 }
 
 void draw_label_number(const char* label, int32_t value, int16_t x, int16_t y) {
     compose_label_number(label, value);
-    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), x, y, 255);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), x, y, ui::WHITE);
 }
 
 void draw_menu_frame() {
@@ -46,26 +46,22 @@ void draw_menu_frame() {
             game.arrow_flash_timer = 0;
         }
     }
-    if (game.arrow_flash == 1) draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, 255, -1);
-    if (game.arrow_flash == 2) draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, 255, -1);
+    if (game.arrow_flash == 1) draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, ui::WHITE, -1);
+    if (game.arrow_flash == 2) draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, ui::WHITE, -1);
     if (game.current_puzzle == game.highest_puzzle) {
         compose_label_number("SCORE ", game.last_score);
-        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, 225);
+        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, ui::YELLOW);
     }
     compose_label_number("HIGHSCORE ", game.total_score);
-    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, 225);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, ui::YELLOW);
     if (game.show_counters == 1) draw_toggle_mark(98, 122);
     if (music.music_enabled == 1) draw_toggle_mark(98, 135);
     if (game.show_score == 1) draw_toggle_mark(98, 148);
     if (game.current_puzzle < game.highest_puzzle)
-        draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, 255, -1);
+        draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, ui::WHITE, -1);
     mouse_poll();
     draw_pointer();
-    copy_page(FRAME_PAGE, 0);
-}
-
-bool inside(int16_t x, int16_t y, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
 void save_from_menu() {
@@ -88,36 +84,37 @@ void load_from_menu() {
 enum class Next : uint8_t { Frame, ReEnter, Quit };
 
 Next menu_click(int16_t x, int16_t y) {
-    if (inside(x, y, 59, 83, 84, 171)) {
+    using namespace menu_fields;
+    if (PUZZLE_DOWN.contains(x, y)) {
         if (game.current_puzzle > 1) --game.current_puzzle;
         game.arrow_flash = 1;
         refresh_puzzle_highscores();
-    } else if (inside(x, y, 236, 260, 84, 171)) {
+    } else if (PUZZLE_UP.contains(x, y)) {
         if (game.current_puzzle < game.highest_puzzle) ++game.current_puzzle;
         game.arrow_flash = 2;
         refresh_puzzle_highscores();
-    } else if (inside(x, y, 96, 108, 159, 167)) {
+    } else if (QUIT.contains(x, y)) {
         return Next::Quit;
-    } else if (inside(x, y, 96, 108, 121, 126)) {
+    } else if (COUNTERS.contains(x, y)) {
         game.show_counters = game.show_counters == 1 ? 0 : 1;
-    } else if (inside(x, y, 96, 108, 133, 140)) {
+    } else if (MUSIC.contains(x, y)) {
         music_toggle(music.music_track);
-    } else if (inside(x, y, 96, 108, 147, 153)) {
+    } else if (SCORE.contains(x, y)) {
         game.show_score = game.show_score == 1 ? 0 : 1;
-    } else if (inside(x, y, 96, 108, 107, 114)) {
+    } else if (PLAY.contains(x, y)) {
         play_puzzle();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 107, 114)) {
+    } else if (SAVE.contains(x, y)) {
         save_from_menu();
-    } else if (inside(x, y, 163, 174, 121, 126)) {
+    } else if (LOAD.contains(x, y)) {
         load_from_menu();
-    } else if (inside(x, y, 163, 174, 133, 140)) {
+    } else if (GALLERY.contains(x, y)) {
         show_solved_gallery();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 147, 153)) {
+    } else if (HIGHSCORES.contains(x, y)) {
         show_highscores();
         return Next::ReEnter;
-    } else if (inside(x, y, 163, 174, 159, 167)) {
+    } else if (NEW_GAME.contains(x, y)) {
         if (confirm_new_game() == 1) new_game();
         return Next::ReEnter;
     }

@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/ui_colours.h"
 #include "game/autosave.h"
 #include "game/board.h"
 #include "game/highscore_screens.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t FRAME_PAGE = 5;
-constexpr int16_t RESULT_PAGE = 4;
 
 bool scored_play() {
     return game.current_puzzle == game.highest_puzzle;
@@ -59,19 +58,19 @@ void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t
 
 void draw_status_texts() {
     if (game.show_counters == 1) {
-        draw_status(tr("ZUG "), game.moves, 8, 8, 255);
-        draw_status(tr("HILFEN "), game.hints_used, 58, 8, 255);
-        draw_status("PUZZLE ", game.current_puzzle, 123, 8, 255);
+        draw_status(tr("ZUG "), game.moves, 8, 8, ui::WHITE);
+        draw_status(tr("HILFEN "), game.hints_used, 58, 8, ui::WHITE);
+        draw_status("PUZZLE ", game.current_puzzle, 123, 8, ui::WHITE);
         draw_status(tr("RICHTIG "), game.correct_count, 183, 8, game.correct_colour);
-        draw_status(tr("ZEIT "), game.time_units, 263, 8, 255);
+        draw_status(tr("ZEIT "), game.time_units, 263, 8, ui::WHITE);
     } else {
         draw_status(tr("RICHTIG "), game.correct_count, 8, 8, game.correct_colour);
     }
     if (!scored_play()) return;
     if (game.show_score == 1)
-        draw_status("SCORE ", game.score, 8, 187, 225);
+        draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
     else if (game.score < 2000)
-        draw_status("SCORE ", game.score, 8, 187, 236);
+        draw_status("SCORE ", game.score, 8, 187, ui::WARN);
 }
 
 void end_counters() {
@@ -86,7 +85,7 @@ template <typename Draw> void result_screen_loop(Draw draw) {
         draw();
         mouse_poll();
         draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (accept_click(mouse.mouse_button_state)) return;
     }
@@ -94,12 +93,13 @@ template <typename Draw> void result_screen_loop(Draw draw) {
 
 void complete_puzzle() {
     fade_out();
-    clear_page(0, 0);
+    clear_page(ui::BLACK, SCREEN_PAGE);
     if (!scored_play()) {
         end_counters();
         autosave();
         return;
     }
+    // Kept on purpose: a completion from 10 or less adds a score of 0 or below (docs/quirks.md).
     game.last_score = game.score;
     // A loaded game may bring a total near the limit: the sum wraps as a 32-bit sum does.
     game.total_score = static_cast<int32_t>(static_cast<uint32_t>(game.total_score) +
@@ -115,8 +115,8 @@ void complete_puzzle() {
     autosave();
 
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, RESULT_PAGE, "PUZK004.MCP", 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "PUZK004.MCP", 1);
     apply_palette();
     char total_text[TEXT_BUFFER_SIZE];
     char score_text[TEXT_BUFFER_SIZE];
@@ -125,28 +125,28 @@ void complete_puzzle() {
     compose_label_number(tr("ERREICHTER SCORE --->  "), game.last_score);
     copy_string(score_text, TEXT_BUFFER_SIZE, game.text_buffer.data());
     result_screen_loop([&] {
-        copy_page(RESULT_PAGE, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         wait_retrace();
         rotate_palette(80, 128, graphics.current_palette);
         apply_palette();
-        draw_shadow_text(FRAME_PAGE, score_text, 19, 29, 225);
-        draw_shadow_text(FRAME_PAGE, total_text, 39, 39, 255);
+        draw_shadow_text(FRAME_PAGE, score_text, 19, 29, ui::YELLOW);
+        draw_shadow_text(FRAME_PAGE, total_text, 39, 39, ui::WHITE);
     });
     show_result_highscores(static_cast<uint8_t>(finished));
 }
 
 void score_exhausted() {
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, RESULT_PAGE, "PUZK005.MCP", 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "PUZK005.MCP", 1);
     apply_palette();
     compose_label_number("H-I-G-H-SCORE ", game.total_score);
     result_screen_loop([] {
-        copy_page(RESULT_PAGE, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 20, 190, 0, -1);
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 19, 189, 255, 0);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 20, 190, ui::BLACK, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), 19, 189, ui::WHITE, ui::BLACK);
     });
     game.last_score = 0;
     end_counters();
@@ -198,10 +198,10 @@ FrameResult handle_input(int16_t cell) {
 // The picture just became whole: one more frame shows it with the final counters, so the
 // fade that follows fades the restored picture and not the move before it.
 void show_whole_board() {
-    copy_page(4, FRAME_PAGE);
+    copy_page(BACKGROUND_PAGE, FRAME_PAGE);
     draw_status_texts();
     draw_pointer();
-    copy_page(FRAME_PAGE, 0);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
 } // namespace
@@ -209,20 +209,21 @@ void show_whole_board() {
 void play_puzzle() {
     clamp_progress();
     fade_out();
-    clear_page(0, 0);
+    clear_page(ui::BLACK, SCREEN_PAGE);
     empty_keyboard();
     shuffle_board();
     game.score = START_SCORE + PUZZLE_BONUS * game.current_puzzle;
     game.held_piece = -1;
     game.moves = 0;
     game.hints_used = 0;
+    // Kept on purpose: a puzzle start fades out twice, the second time on black (docs/quirks.md).
     game.archive_number = select_puzzle_archive(game.current_puzzle);
     fade_out();
-    clear_page(0, 0);
-    load_archive_picture(game.archive_record, 3, game.archive_name.data(), 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_archive_picture(game.archive_record, PICTURE_PAGE, game.archive_name.data(), 1);
     apply_palette();
     game.best_correct = 0;
-    game.correct_colour = 255;
+    game.correct_colour = ui::WHITE;
     game.frame_counter = 0;
     game.time_units = 0;
     if (board_update()) {
@@ -244,7 +245,7 @@ void play_puzzle() {
             score_exhausted();
             return;
         }
-        copy_page(4, FRAME_PAGE);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         pc::pointer_grid(PIECE_SIZE);
         mouse_poll();
         if (mouse.mouse_x > 308) mouse.mouse_x = 308;
@@ -253,7 +254,7 @@ void play_puzzle() {
         if (game.held_piece != -1) draw_held_piece(mouse.mouse_x, mouse.mouse_y);
         draw_status_texts();
         if (game.held_piece == -1) draw_pointer();
-        copy_page(FRAME_PAGE, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         const FrameResult result = handle_input(cell);
         if (result != FrameResult::Continue) pc::pointer_grid(0);
         switch (result) {

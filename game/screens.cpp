@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/click_fields.h"
+#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
 #include "graphics/mcp.h"
@@ -33,20 +35,21 @@ void show_solved_gallery() {
         if (game.solved_flags[static_cast<size_t>(n)] != 1) continue;
         screens.gallery_shown_any = 1;
         fade_out();
-        clear_page(0, 0);
+        clear_page(ui::BLACK, SCREEN_PAGE);
         game.archive_number = select_puzzle_archive(n);
-        load_archive_picture(game.archive_record, 5, game.archive_name.data(), 1);
+        load_archive_picture(game.archive_record, FRAME_PAGE, game.archive_name.data(), 1);
         apply_palette();
-        dissolve_to_screen(5);
+        dissolve_to_screen(FRAME_PAGE);
+        // Kept on purpose: the gallery does not wait for the release (docs/quirks.md).
         // No wait for the release: a button still held moves on to the next picture.
         if (wait_for_press() == RIGHT_BUTTON_ALONE) break;
     }
     if (screens.gallery_shown_any == 0) {
         fade_out();
-        clear_page(0, 0);
-        load_mcp(5, 4, "PUZK003.MCP", 1);
+        clear_page(ui::BLACK, SCREEN_PAGE);
+        load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "PUZK003.MCP", 1);
         apply_palette();
-        dissolve_to_screen(4);
+        dissolve_to_screen(BACKGROUND_PAGE);
         wait_for_press();
     }
     mouse.click_latch = 1;
@@ -54,21 +57,21 @@ void show_solved_gallery() {
 
 uint8_t confirm_new_game() {
     fade_out();
-    clear_page(0, 0);
-    load_mcp(5, 4, "PUZK002.MCP", 1);
+    clear_page(ui::BLACK, SCREEN_PAGE);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "PUZK002.MCP", 1);
     apply_palette();
     for (;;) {
-        copy_page(4, 5);
+        copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         mouse_poll();
         draw_pointer();
-        copy_page(5, 0);
+        copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         if (mouse.mouse_button_state == RIGHT_BUTTON_ALONE) return 0;
         const int16_t x = mouse.mouse_x;
         const int16_t y = mouse.mouse_y;
         // Only the yes field says yes; a click anywhere else is a no.
-        return (y >= 175 && y <= 189 && x >= 54 && x <= 146) ? 1 : 0;
+        return question_fields::YES.contains(x, y) ? 1 : 0;
     }
 }

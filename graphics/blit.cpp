@@ -81,6 +81,7 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, u
     const int32_t step_x = dx >= 0 ? 1 : -1;
     if (dy < 0) dy = -dy;
     if (dx < 0) dx = -dx;
+    // Kept on purpose: the error term starts at 0 (docs/quirks.md).
     int32_t e = 0;
     auto plot = [&] {
         if (p >= 0 && p < PAGE_BYTES) target[p] = colour;

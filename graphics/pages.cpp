@@ -66,6 +66,7 @@ void fade_out() {
     }
     for (unsigned step = 0; step < m; ++step) {
         for (auto& v : graphics.fade_palette)
+            // Kept on purpose: every component down by one a step (docs/quirks.md).
             if (v) --v;
         pc::bios_set_dac_block(0, 256, graphics.fade_palette.data());
         wait_retrace();
@@ -91,6 +92,7 @@ void dissolve_to_screen(int16_t code) {
     uint8_t* target = screen();
     uint16_t b = 0;
     uint32_t n = 0;
+    // Kept on purpose: 65535 positions, 1535 of them twice (docs/quirks.md).
     while (n < 65535) {
         b = static_cast<uint16_t>(17u * b + 87u);
         if (b >= PAGE_BYTES) continue;

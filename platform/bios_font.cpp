@@ -21,7 +21,8 @@ constexpr uint8_t R(const char (&row)[6]) {
 } // namespace
 
 // Control codes, DEL and the upper half stay blank apart from the German letters at their
-// code page 437 places.
+// code page 437 places. The glyphs are laid out by hand, four rows a line.
+// clang-format off
 const uint8_t BIOS_FONT[256][8] = {
     {}, // 00h
     {}, // 01h
@@ -483,5 +484,6 @@ const uint8_t BIOS_FONT[256][8] = {
     {}, // FEh
     {}, // FFh
 };
+// clang-format on
 
 } // namespace pc

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/le_bytes.h"
+#include "platform/opl_registers.h"
 #include "platform/opl.h"
 
 namespace pc {
@@ -78,27 +80,21 @@ OplChip chip_device;
 Recorder recorder;
 int16_t render_buffer[2 * 1024];
 
-void write_le(uint8_t* p, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
 void write_wav_header(std::FILE* file, uint64_t frames) {
     uint8_t header[44] = {};
     const auto data_bytes = static_cast<uint32_t>(frames * 4);
     std::memcpy(header, "RIFF", 4);
-    write_le(header + 4, 36 + data_bytes, 4);
+    le::put_u32(header + 4, 36 + data_bytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    write_le(header + 16, 16, 4);
-    write_le(header + 20, 1, 2); // PCM
-    write_le(header + 22, 2, 2);
-    write_le(header + 24, OPL_RATE_HZ, 4);
-    write_le(header + 28, OPL_RATE_HZ * 4, 4);
-    write_le(header + 32, 4, 2);
-    write_le(header + 34, 16, 2);
+    le::put_u32(header + 16, 16);
+    le::put_u16(header + 20, 1); // PCM
+    le::put_u16(header + 22, 2);
+    le::put_u32(header + 24, OPL_RATE_HZ);
+    le::put_u32(header + 28, OPL_RATE_HZ * 4);
+    le::put_u16(header + 32, 4);
+    le::put_u16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
-    write_le(header + 40, data_bytes, 4);
+    le::put_u32(header + 40, data_bytes);
     std::fwrite(header, 1, sizeof header, file);
 }
 
@@ -145,16 +141,16 @@ void timer_control_locked(uint8_t value) {
     const uint64_t now = clock_ns();
     chip.timer1.update(now);
     chip.timer2.update(now);
-    if ((value & 0x80) != 0) {
+    if ((value & OPL_TIMER_RESET_FLAGS) != 0) {
         // The flag reset; the other bits are not taken in the same write.
         chip.timer1.flag = false;
         chip.timer2.flag = false;
         return;
     }
-    chip.timer1.masked = (value & 0x40) != 0;
-    chip.timer2.masked = (value & 0x20) != 0;
-    chip.timer1.set_running((value & 0x01) != 0, now);
-    chip.timer2.set_running((value & 0x02) != 0, now);
+    chip.timer1.masked = (value & OPL_TIMER1_MASK) != 0;
+    chip.timer2.masked = (value & OPL_TIMER2_MASK) != 0;
+    chip.timer1.set_running((value & OPL_TIMER1_START) != 0, now);
+    chip.timer2.set_running((value & OPL_TIMER2_START) != 0, now);
 }
 
 uint8_t OplChip::port_read(uint16_t port) {
@@ -172,13 +168,13 @@ void OplChip::port_write(uint16_t port, uint8_t value) {
         return;
     }
     switch (chip.index) {
-    case 0x02:
+    case OPL_TIMER1:
         chip.timer1.preset = value;
         break;
-    case 0x03:
+    case OPL_TIMER2:
         chip.timer2.preset = value;
         break;
-    case 0x04:
+    case OPL_TIMER_CONTROL:
         timer_control_locked(value);
         break;
     default:

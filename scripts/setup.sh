@@ -83,6 +83,9 @@ for preset in release sanitize; do
   cmake --preset "$preset" -DQUADRELLO_TESTS=ON >/dev/null
   cmake --build --preset "$preset"
 done
+# ThreadSanitizer on the tests that start the audio thread: its build preset makes only those.
+cmake --preset tsan -DQUADRELLO_TESTS=ON >/dev/null
+cmake --build --preset tsan
 if command -v clang++-14 >/dev/null; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz

@@ -1,6 +1,7 @@
 #include "sound/fm.h"
 
 #include "platform/machine.h"
+#include "platform/opl_registers.h"
 
 FmState fm;
 
@@ -85,10 +86,10 @@ bool timer_test(uint32_t& counter) {
     for (int pass = 0; pass < 8; ++pass) {
         fm.fm_index_delay = 1000;
         fm.fm_data_delay = 1000;
-        fm_write(0x04, 0x80);
-        fm_write(0x03, 0xC0);
+        fm_write(OPL_TIMER_CONTROL, OPL_TIMER_RESET_FLAGS);
+        fm_write(OPL_TIMER2, 0xC0); // 64 steps to the overflow
         fm.fm_data_delay = 0;
-        fm_write(0x04, 0x02);
+        fm_write(OPL_TIMER_CONTROL, OPL_TIMER2_START);
         uint8_t status = read_status();
         if ((status & STATUS_TIMER2) != 0) {
             return false;
@@ -117,10 +118,10 @@ void write_frequency(uint8_t voice, uint8_t note, uint8_t bend, bool key_on) {
         return; // outside the tables: a hostile song's note is ignored
     }
     const uint16_t w = fm_bent_value(note, bend);
-    fm_write(static_cast<uint8_t>(0xA0 + voice), static_cast<uint8_t>(w & 0xFF));
+    fm_write(static_cast<uint8_t>(OPL_FNUM_LOW + voice), static_cast<uint8_t>(w & 0xFF));
     const uint8_t high = static_cast<uint8_t>(w >> 8);
-    fm_write(static_cast<uint8_t>(0xB0 + voice),
-             key_on ? high : static_cast<uint8_t>(high & ~0x20));
+    fm_write(static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + voice),
+             key_on ? high : static_cast<uint8_t>(high & ~OPL_KEY_ON));
 }
 
 } // namespace
@@ -143,10 +144,10 @@ uint16_t fm_detect() {
     fm.fm_index_delay = static_cast<uint16_t>(counter / 70);
     fm.fm_data_delay = static_cast<uint16_t>(7 * fm.fm_index_delay);
 
-    for (int index = 0x02; index <= 0xFF; ++index) {
+    for (int index = OPL_TIMER1; index <= 0xFF; ++index) {
         fm_write(static_cast<uint8_t>(index), 0);
     }
-    fm_write(0x01, 0x20);
+    fm_write(OPL_TEST, OPL_WAVE_SELECT_ENABLE);
     return FM_OK;
 }
 
@@ -164,11 +165,11 @@ uint8_t fm_shadow_read(uint8_t index) {
 
 void fm_silence_all() {
     for (uint8_t v = 0; v < 9; ++v) {
-        const auto reg = static_cast<uint8_t>(0xB0 + v);
-        fm_write(reg, static_cast<uint8_t>(fm.fm_shadow[reg] & ~0x20));
+        const auto reg = static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + v);
+        fm_write(reg, static_cast<uint8_t>(fm.fm_shadow[reg] & ~OPL_KEY_ON));
     }
     for (const uint8_t offset : OPERATOR_OFFSET) {
-        fm_write(static_cast<uint8_t>(0x40 + offset), 0xFF);
+        fm_write(static_cast<uint8_t>(OPL_KSL_TL + offset), 0xFF);
     }
 }
 
@@ -179,17 +180,17 @@ void fm_load_instrument(uint8_t voice, const FmInstrument* instrument) {
     const uint8_t m = MODULATOR_OFFSET[voice];
     const uint8_t c = CARRIER_OFFSET[voice];
     const uint8_t* b = instrument->bytes;
-    fm_write(static_cast<uint8_t>(0x20 + m), b[0]);
-    fm_write(static_cast<uint8_t>(0x20 + c), b[1]);
-    fm_write(static_cast<uint8_t>(0x40 + m), b[2]);
-    fm_write(static_cast<uint8_t>(0x40 + c), b[3]);
-    fm_write(static_cast<uint8_t>(0x60 + m), b[4]);
-    fm_write(static_cast<uint8_t>(0x60 + c), b[5]);
-    fm_write(static_cast<uint8_t>(0x80 + m), b[6]);
-    fm_write(static_cast<uint8_t>(0x80 + c), b[7]);
-    fm_write(static_cast<uint8_t>(0xE0 + m), b[8]);
-    fm_write(static_cast<uint8_t>(0xE0 + c), b[9]);
-    fm_write(static_cast<uint8_t>(0xC0 + voice), b[10]);
+    fm_write(static_cast<uint8_t>(OPL_AM_VIB_EG_KSR_MULT + m), b[0]);
+    fm_write(static_cast<uint8_t>(OPL_AM_VIB_EG_KSR_MULT + c), b[1]);
+    fm_write(static_cast<uint8_t>(OPL_KSL_TL + m), b[2]);
+    fm_write(static_cast<uint8_t>(OPL_KSL_TL + c), b[3]);
+    fm_write(static_cast<uint8_t>(OPL_AR_DR + m), b[4]);
+    fm_write(static_cast<uint8_t>(OPL_AR_DR + c), b[5]);
+    fm_write(static_cast<uint8_t>(OPL_SL_RR + m), b[6]);
+    fm_write(static_cast<uint8_t>(OPL_SL_RR + c), b[7]);
+    fm_write(static_cast<uint8_t>(OPL_WAVE_SELECT + m), b[8]);
+    fm_write(static_cast<uint8_t>(OPL_WAVE_SELECT + c), b[9]);
+    fm_write(static_cast<uint8_t>(OPL_FEEDBACK_CONNECTION + voice), b[10]);
 }
 
 uint16_t fm_bent_value(uint8_t note, uint8_t bend) {
@@ -199,6 +200,7 @@ uint16_t fm_bent_value(uint8_t note, uint8_t bend) {
     uint16_t w = note_value(note);
     if (bend >= 1 && bend <= 127) {
         // Upward from note 127 there is no neighbour: the note keeps its pitch.
+        // Kept on purpose: a bend keeps the note's own block (docs/quirks.md).
         const uint16_t next = note < 127 ? note_value(static_cast<uint8_t>(note + 1)) : w;
         const auto diff = static_cast<uint16_t>(next - w);
         w = static_cast<uint16_t>(w + (static_cast<uint32_t>(diff) * bend) / 128);

@@ -40,6 +40,7 @@ inline constexpr std::array<uint8_t, 9> CARRIER_OFFSET = {0x03, 0x04, 0x05, 0x0B
 
 namespace fm_tables {
 // One F-number per semitone, lowest first; every note of the table derives from these.
+// Kept on purpose: the table is tuned a little flat, note 69 at 437.7 Hz (docs/quirks.md).
 inline constexpr std::array<uint16_t, 12> BASE_FNUM = {343, 363, 385, 408, 432, 458,
                                                        485, 514, 544, 577, 611, 647};
 

@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#include "platform/le_bytes.h"
+#include "platform/opl_registers.h"
+#include "sound/cmf_header.h"
+
 PlayerState player;
 
 namespace {
@@ -33,12 +37,13 @@ uint8_t song_byte(uint32_t pos) {
 }
 
 uint16_t song_word(uint32_t pos) {
-    return static_cast<uint16_t>(song_byte(pos) | song_byte(pos + 1) << 8);
+    const uint8_t bytes[2] = {song_byte(pos), song_byte(pos + 1)};
+    return le::get_u16(bytes);
 }
 
 FmInstrument instrument(uint8_t program) {
     FmInstrument result;
-    const uint32_t start = player.instrument_table + 16u * program;
+    const uint32_t start = player.instrument_table + CMF_INSTRUMENT_BYTES * program;
     for (uint32_t i = 0; i < 11; ++i) {
         result.bytes[i] = song_byte(start + i);
     }
@@ -46,8 +51,8 @@ FmInstrument instrument(uint8_t program) {
 }
 
 uint8_t note_level(uint8_t program, uint8_t velocity) {
-    const uint8_t row =
-        static_cast<uint8_t>((song_byte(player.instrument_table + 16u * program + 3) & 0x3F) / 16);
+    const uint8_t row = static_cast<uint8_t>(
+        (song_byte(player.instrument_table + CMF_INSTRUMENT_BYTES * program + 3) & 0x3F) / 16);
     // A velocity above 127 (only a broken file has one) counts as 127.
     const uint8_t column = static_cast<uint8_t>((velocity > 127 ? 127 : velocity) / 16);
     const unsigned level = VELOCITY_LEVEL[row][column] + fade().load(std::memory_order_relaxed);
@@ -92,11 +97,12 @@ void note_off(uint8_t ch, uint8_t note) {
             player.voice_age[static_cast<std::size_t>(v)] = 1;
         }
     } else {
-        fm_write(0xBD, static_cast<uint8_t>(fm_shadow_read(0xBD) & ~drum_bit(ch)));
+        fm_write(OPL_RHYTHM, static_cast<uint8_t>(fm_shadow_read(OPL_RHYTHM) & ~drum_bit(ch)));
     }
 }
 
 void melodic_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
+    // Kept on purpose: a sounding note restarts without a new instrument (docs/quirks.md).
     int v = sounding_voice(ch, note);
     if (v < 0) {
         uint8_t best_age = 0;
@@ -127,8 +133,8 @@ void melodic_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
     const auto voice = static_cast<uint8_t>(v);
     player.voice_note[voice] = note;
     const uint8_t level = note_level(player.channel_program[ch], velocity);
-    fm_write(static_cast<uint8_t>(0xB0 + voice), 0);
-    const auto carrier = static_cast<uint8_t>(0x40 + CARRIER_OFFSET[voice]);
+    fm_write(static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + voice), 0);
+    const auto carrier = static_cast<uint8_t>(OPL_KSL_TL + CARRIER_OFFSET[voice]);
     fm_write(carrier, static_cast<uint8_t>((fm_shadow_read(carrier) & 0xC0) + level));
     fm_note_on(voice, note, player.channel_bend[ch]);
 }
@@ -142,18 +148,18 @@ void drum_note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
     if (ch == FIRST_DRUM_CHANNEL) {
         fm_load_instrument(voice, &ins);
     } else {
-        fm_write(static_cast<uint8_t>(0x20 + op), ins.bytes[0]);
-        fm_write(static_cast<uint8_t>(0x40 + op), ins.bytes[2]);
-        fm_write(static_cast<uint8_t>(0x60 + op), ins.bytes[4]);
-        fm_write(static_cast<uint8_t>(0x80 + op), ins.bytes[6]);
-        fm_write(static_cast<uint8_t>(0xE0 + op), ins.bytes[8]);
+        fm_write(static_cast<uint8_t>(OPL_AM_VIB_EG_KSR_MULT + op), ins.bytes[0]);
+        fm_write(static_cast<uint8_t>(OPL_KSL_TL + op), ins.bytes[2]);
+        fm_write(static_cast<uint8_t>(OPL_AR_DR + op), ins.bytes[4]);
+        fm_write(static_cast<uint8_t>(OPL_SL_RR + op), ins.bytes[6]);
+        fm_write(static_cast<uint8_t>(OPL_WAVE_SELECT + op), ins.bytes[8]);
     }
     const uint8_t level = note_level(program, velocity);
-    fm_write(static_cast<uint8_t>(0xB0 + voice), 0);
-    const auto reg = static_cast<uint8_t>(0x40 + op);
+    fm_write(static_cast<uint8_t>(OPL_KEYON_BLOCK_FNUM_HIGH + voice), 0);
+    const auto reg = static_cast<uint8_t>(OPL_KSL_TL + op);
     fm_write(reg, static_cast<uint8_t>((fm_shadow_read(reg) & 0xC0) + level));
     fm_note_off(voice, note, 0);
-    fm_write(0xBD, static_cast<uint8_t>(fm_shadow_read(0xBD) | drum_bit(ch)));
+    fm_write(OPL_RHYTHM, static_cast<uint8_t>(fm_shadow_read(OPL_RHYTHM) | drum_bit(ch)));
 }
 
 void note_on(uint8_t ch, uint8_t note, uint8_t velocity) {
@@ -186,7 +192,7 @@ void controller(uint8_t ch, uint8_t number, uint8_t value) {
         break;
     case 0x67:
         player.melodic_voices = value != 0 ? 6 : 9;
-        fm_write(0xBD, value != 0 ? 0x20 : 0x00);
+        fm_write(OPL_RHYTHM, value != 0 ? OPL_RHYTHM_MODE : 0x00);
         break;
     case 0x68:
         player.channel_bend[ch] = value;
@@ -301,18 +307,20 @@ uint16_t player_start(const uint8_t* song, uint32_t length) {
     }
     player.song = song;
     player.song_length = song != nullptr ? length : 0;
-    player.instrument_table = song_word(6);
-    player.song_data_start = song_word(8);
-    player.ticks_per_second = song_word(12);
+    player.instrument_table = song_word(CMF_INSTRUMENTS_OFFSET);
+    player.song_data_start = song_word(CMF_MUSIC_OFFSET);
+    player.ticks_per_second = song_word(CMF_TICKS_PER_SECOND);
 
+    // Kept on purpose: every start and restart runs the chip test, about 164 ms (docs/quirks.md).
     const uint16_t r = fm_detect();
     if (r != FM_OK) {
         return r;
     }
-    fm_write(0x01, 0x20);
+    fm_write(OPL_TEST, OPL_WAVE_SELECT_ENABLE);
     player.saved_timer_vector = pc::get_interrupt_vector(TIMER_VECTOR);
 
     pc::disable_interrupts();
+    // Kept on purpose: running_status is not reset at a song start (docs/quirks.md).
     player.song_pos = player.song_data_start;
     fade().store(0);
     player.melodic_voices = 9;
@@ -384,6 +392,7 @@ void player_tick() {
         fm_silence_all();
         return;
     }
+    // Kept on purpose: a delta of N lasts N + 1 interrupts (docs/quirks.md).
     if (player.delta_ticks != 0) {
         --player.delta_ticks;
         return;

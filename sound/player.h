@@ -19,6 +19,7 @@ inline constexpr uint8_t FLAG_SONG_END = 0x80;
 
 // The dividend of the timer reload; not the PIT's own 1193180, so songs run about 1.09 times
 // their nominal tick rate.
+// Kept on purpose: songs run about 1.09 times their stated rate (docs/quirks.md).
 inline constexpr uint32_t TICK_CLOCK = 1093180;
 
 inline constexpr std::array<std::array<uint8_t, 8>, 4> VELOCITY_LEVEL = {{

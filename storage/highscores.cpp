@@ -6,7 +6,7 @@
 
 #include "core/state.h"
 #include "platform/machine.h"
-#include "storage/le_bytes.h"
+#include "platform/le_bytes.h"
 
 HighscoreState highscores;
 
@@ -143,6 +143,7 @@ void sort_highscores(HighscoreTable& table) {
         HighscoreEntry& a = table[static_cast<std::size_t>(i)];
         HighscoreEntry& b = table[static_cast<std::size_t>(i + 1)];
         if (a.score > b.score) {
+            // Kept on purpose: names move as strings (docs/quirks.md).
             // Names move as strings: the bytes after each terminator stay with their slot.
             HighscoreEntry held = a;
             a.score = b.score;
@@ -184,6 +185,7 @@ void reset_total_highscores() {
 }
 
 void insert_puzzle_highscore() {
+    // Kept on purpose: the entry in slot 0 is overwritten, whatever its score (docs/quirks.md).
     set_entry(highscores.puzzle_highscores[0], game.score, static_cast<uint16_t>(game.moves),
               static_cast<double>(game.time_units));
     sort_highscores(highscores.puzzle_highscores);
@@ -197,6 +199,7 @@ void insert_total_highscore() {
     if (highscores.highscores_changed == 1) save_total_highscores();
 }
 
+// Kept on purpose: a refresh writes a zero result into slot 0 (docs/quirks.md).
 void refresh_puzzle_highscores() {
     if (load_puzzle_highscores() == -1) reset_puzzle_highscores();
     insert_puzzle_highscore();

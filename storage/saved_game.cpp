@@ -1,9 +1,9 @@
 #include "storage/saved_game.h"
 
 #include <cstddef>
-#include <type_traits>
 
 #include "core/state.h"
+#include "platform/le_bytes.h"
 #include "platform/machine.h"
 
 namespace {
@@ -13,21 +13,17 @@ namespace {
 template <typename T>
 void write_field(pc::FileHandle file, T value) {
     uint8_t bytes[sizeof(T)];
-    const auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+    le::put(bytes, value);
     pc::file_write(file, bytes, sizeof(T));
 }
 
 template <typename T>
+// Kept on purpose: a short file fills a field with the bytes it has (docs/quirks.md).
 void read_field(pc::FileHandle file, T& value) {
-    using U = std::make_unsigned_t<T>;
     uint8_t bytes[sizeof(T)];
-    auto u = static_cast<U>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+    le::put(bytes, value);
     pc::file_read(file, bytes, sizeof(T));
-    u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U{bytes[i]} << (8 * i)));
-    value = static_cast<T>(u);
+    value = le::get<T>(bytes);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/click_fields.h"
+#include "core/page_roles.h"
+#include "core/ui_colours.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "graphics/blit.h"
@@ -25,22 +28,10 @@ constexpr int16_t OVERWRITE = 2;
 constexpr int16_t STILL_OPEN = 0;
 
 // The dialog's pointer image inside FILE.MCP.
+// Kept on purpose: the pointer image is part of FILE.MCP (docs/quirks.md).
 constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
 
-struct Area {
-    int16_t x0, x1, y0, y1; // exclusive bounds
-    bool contains(int16_t x, int16_t y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
-};
-constexpr Area LIST{17, 195, 30, 95};
-constexpr Area ONE_UP{204, 218, 19, 29};
-constexpr Area PAGE_UP{204, 218, 29, 39};
-constexpr Area TO_START{204, 218, 40, 50};
-constexpr Area TO_END{204, 218, 74, 84};
-constexpr Area PAGE_DOWN{204, 218, 85, 95};
-constexpr Area ONE_DOWN{204, 218, 96, 105};
-constexpr Area CANCEL{187, 242, 123, 137};
-constexpr Area LOAD_SAVE{6, 60, 123, 137};
-constexpr Area NEW_NAME{62, 116, 123, 137};
+using namespace file_fields;
 
 char* buffer() { return game.text_buffer.data(); }
 
@@ -69,12 +60,13 @@ void draw_count_line(const char* mask) {
     append("   ");
     append(mask);
     append(tr(" Files gefunden"));
-    draw_text(4, buffer(), -1, 185, 0, -1);
+    draw_text(BACKGROUND_PAGE, buffer(), -1, 185, ui::BLACK, -1);
 }
 
 // The file saved or loaded last opens selected when it is among the first six slots.
 void select_last_file() {
     if (file_selector.last_file_name[0] == 0) return;
+    // Kept on purpose: only slots 0 to 5 are selected (docs/quirks.md).
     for (int16_t slot = 0; slot < FILE_LIST_ROWS; ++slot) {
         if (std::strncmp(slot_name(slot), file_selector.last_file_name.data(),
                          file_selector.last_file_name.size()) != 0)
@@ -88,40 +80,40 @@ void select_last_file() {
 // The picture opens from the middle outwards, two columns a step.
 void reveal() {
     for (int16_t k = 0; k < 160; ++k) {
-        blit_rect(4, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, 0,
+        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
                   static_cast<int16_t>(159 - k), 0);
-        blit_rect(4, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, 0,
+        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
                   static_cast<int16_t>(160 + k), 0);
         timed_delay(1);
     }
 }
 
 void draw_frame() {
-    copy_page(4, 5);
+    copy_page(BACKGROUND_PAGE, FRAME_PAGE);
     for (int16_t i = file_selector.top; i < file_selector.top + FILE_LIST_ROWS; ++i) {
         const auto y = static_cast<int16_t>(32 + 11 * (i - file_selector.top));
         const bool selected = i == file_selector.selected;
-        draw_number(5, i + 1, 50, y, 235, -1);
-        if (selected) draw_number(5, i + 1, 50, y, 225, -1);
-        draw_text(5, slot_name(i), 70, y, selected ? 255 : 0, -1);
+        draw_number(FRAME_PAGE, i + 1, 50, y, ui::INK, -1);
+        if (selected) draw_number(FRAME_PAGE, i + 1, 50, y, ui::YELLOW, -1);
+        draw_text(FRAME_PAGE, slot_name(i), 70, y, selected ? ui::WHITE : ui::BLACK, -1);
     }
     copy_string(buffer(), TEXT_BUFFER_SIZE, slot_name(file_selector.selected));
-    draw_text(5, buffer(), 32, 115, 255, -1);
+    draw_text(FRAME_PAGE, buffer(), 32, 115, ui::WHITE, -1);
 
     mouse_poll();
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;
     if (mouse.mouse_y > 191) mouse.mouse_y = 191;
-    blit_rect_transparent(4, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
-                          DIALOG_POINTER_SIZE, 5, mouse.mouse_x, mouse.mouse_y);
-    copy_page(5, 0);
+    blit_rect_transparent(BACKGROUND_PAGE, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
+                          DIALOG_POINTER_SIZE, FRAME_PAGE, mouse.mouse_x, mouse.mouse_y);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
 // The new name, typed over the dialog; text_buffer holds the starting text. Returns true when
 // a name was typed, false after Escape or an empty line.
 bool enter_name() {
-    blit_rect(4, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, 0,
+    blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, SCREEN_PAGE,
               mouse.mouse_x, mouse.mouse_y);
-    draw_text(0, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, 225, -1);
+    draw_text(SCREEN_PAGE, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, ui::YELLOW, -1);
     input_line(220, 164, 8);
     return buffer()[0] != 0;
 }
@@ -162,6 +154,7 @@ int16_t handle_click(uint8_t mode, int16_t x, int16_t y) {
     } else if (ONE_DOWN.contains(x, y)) {
         if (top < FILE_LIST_LAST_TOP) ++top;
     } else if (CANCEL.contains(x, y)) {
+        // Kept on purpose: a cancel leaves the selected name in text_buffer (docs/quirks.md).
         return CANCELLED;
     } else if (LOAD_SAVE.contains(x, y)) {
         const size_t n = std::strlen(buffer());
@@ -205,8 +198,8 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
     file_selector.top = 0;
 
     mouse_hide();
-    load_mcp(5, 4, "FILE.MCP", 0);
-    draw_text(4, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44, 255, -1);
+    load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "FILE.MCP", 0);
+    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44, ui::WHITE, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);
@@ -214,6 +207,7 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
     reveal();
 
     int16_t result = STILL_OPEN;
+    // Kept on purpose: the dialog does not call music_tick (docs/quirks.md).
     while (result == STILL_OPEN) {
         draw_frame();
         mouse.mouse_button_state = mouse_buttons();
@@ -228,15 +222,13 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     // Remember the file so that the next opening selects it; a cancel forgets nothing.
     auto& last = file_selector.last_file_name;
-    if (result == CHOSEN && mode == MODE_LOAD) {
-        copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
-    } else if (result == OVERWRITE) {
+    if ((result == CHOSEN && mode == MODE_LOAD) || result == OVERWRITE) {
         copy_string(last.data(), static_cast<int>(last.size()), slot_name(file_selector.selected));
     } else if (result == CHOSEN) {
         copy_string(last.data(), static_cast<int>(last.size()), buffer());
         const auto used = static_cast<int>(std::strlen(last.data()));
         copy_string(last.data() + used, static_cast<int>(last.size()) - used, extension);
     }
-    wipe_to_colour(0, 3);
+    wipe_to_colour(ui::BLACK, 3);
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/page_roles.h"
+#include "core/ui_colours.h"
 #include "core/state.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -17,15 +19,16 @@ constexpr uint8_t KEY_BACKSPACE = 8;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_ESCAPE = 27;
 constexpr uint8_t SCAN_DELETE = 83;
+// Kept on purpose: the cursor runs through indices 0 to 200 of any palette (docs/quirks.md).
 constexpr uint8_t CURSOR_LAST_COLOUR = 200;
 constexpr uint16_t IDLE_DELAY_MS = 5;
 
 void redraw(int16_t right_x, uint8_t y) {
-    copy_page(5, 0);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
     const auto x = static_cast<int16_t>(right_x - GLYPH_ADVANCE * line_input.length);
     // An empty line draws nothing; skip it so that x never reaches the centring rule.
-    if (line_input.length > 0) draw_text(0, line_input.line.data(), x, y, 255, -1);
-    draw_text(0, "<", static_cast<int16_t>(right_x + 2), y, 0, -1);
+    if (line_input.length > 0) draw_text(SCREEN_PAGE, line_input.line.data(), x, y, ui::WHITE, -1);
+    draw_text(SCREEN_PAGE, "<", static_cast<int16_t>(right_x + 2), y, ui::BLACK, -1);
 }
 
 // The filter of typed characters: digits, letters in upper case, "_" for a space, and the
@@ -49,7 +52,7 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
     if (max_length > LINE_INPUT_MAX) max_length = LINE_INPUT_MAX;
 
     mouse_hide();
-    copy_page(0, 5);
+    copy_page(SCREEN_PAGE, FRAME_PAGE);
 
     line_input = LineInputState{};
     const size_t k = strnlen(game.text_buffer.data(), TEXT_BUFFER_SIZE);
@@ -63,7 +66,7 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
     for (;;) {
         if (++line_input.cursor_colour > CURSOR_LAST_COLOUR) line_input.cursor_colour = 0;
         // Only the glyph's set pixels are written, so the cursor recolours itself in place.
-        draw_text(0, "<", cursor_x, y, line_input.cursor_colour, -1);
+        draw_text(SCREEN_PAGE, "<", cursor_x, y, line_input.cursor_colour, -1);
         if (!pc::key_waiting()) {
             pc::delay_ms(IDLE_DELAY_MS);
             continue;

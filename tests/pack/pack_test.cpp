@@ -257,6 +257,11 @@ TEST_F(Pack, KeepsTheGamesColoursInEveryRecordAndTheIntroInOnePalette) {
     EXPECT_EQ(all[6].pal, puzt6.pal);
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(read_mcp(at("out/PUZT00" + std::to_string(k) + ".MCP")).pal, puzt6.pal) << k;
+    // Their English twins, in the colours of the game's own intro, are left out: the English
+    // game then shows these.
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_FALSE(std::filesystem::exists(at("out/PUZT00" + std::to_string(k) + "E.MCP"))) << k;
+    EXPECT_TRUE(std::filesystem::exists(at("out/PUZK001E.MCP")));
     const DeltaE d = delta_e(screen_rgb(all[6]), reference_rgb(at("p6.png"), 320, 240));
     EXPECT_LT(d.mean, MEAN_DELTA_E);
     EXPECT_LT(d.p95, P95_DELTA_E);

@@ -2,6 +2,7 @@
 // screens, all in the shared UI colours, and text in the game's own font.
 #pragma once
 
+#include "core/click_fields.h"
 #include "tools/datagen/picture.h"
 
 #include <cstdint>
@@ -9,11 +10,8 @@
 
 namespace datagen {
 
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // inclusive, as the click fields are given
-    int w() const { return x1 - x0 + 1; }
-    int h() const { return y1 - y0 + 1; }
-};
+// Inclusive, the game's own type of its click fields (core/click_fields.h).
+using Rect = ScreenRect;
 
 class Canvas {
 public:

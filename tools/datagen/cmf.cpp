@@ -1,5 +1,8 @@
 #include "tools/datagen/cmf.h"
 
+#include "platform/backend.h"
+#include "sound/cmf_header.h"
+#include "sound/player.h"
 #include "tools/datagen/bytes.h"
 
 #include <algorithm>
@@ -11,8 +14,9 @@
 namespace datagen {
 
 double player_rate_hz(int ticks_per_second) {
-    if (ticks_per_second <= 18) return 1193180.0 / 65536.0;
-    return 1193180.0 / double(1093180 / ticks_per_second);
+    constexpr double PIT_HZ = pc::PIT_CLOCK_HZ;
+    if (ticks_per_second <= 18) return PIT_HZ / 65536.0;
+    return PIT_HZ / double(TICK_CLOCK / uint32_t(ticks_per_second));
 }
 
 std::vector<NoteEvent> parse_notes(const std::string& text) {
@@ -144,15 +148,15 @@ CmfInfo build_cmf(const Song& song) {
     out.append(used, 16);
     out.u16(unsigned(song.patches.size()));
     out.u16(120); // basic tempo
-    out.patch_u16(14, unsigned(out.size()));
+    out.patch_u16(CMF_TITLE_OFFSET, unsigned(out.size()));
     out.text(song.title);
     out.u8(0);
-    out.patch_u16(6, unsigned(out.size()));
+    out.patch_u16(CMF_INSTRUMENTS_OFFSET, unsigned(out.size()));
     for (const FmPatch& p : song.patches) {
         out.append(p.reg, 11);
         out.zeros(5);
     }
-    out.patch_u16(8, unsigned(out.size()));
+    out.patch_u16(CMF_MUSIC_OFFSET, unsigned(out.size()));
 
     long now = 0, interrupts = 0;
     for (const Event& e : events) {

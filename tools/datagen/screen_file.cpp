@@ -35,22 +35,24 @@ Screen make_file_dialog(Lang lang) {
     c.vline(58, 32, 93, ui::STEEL_1);
     c.text(22, 20, label(lang, "NR."), ui::BLACK);
     c.text(70, 20, "NAME", ui::BLACK);
-    s.fields.push_back({"list", {18, 31, 194, 94}});
+    s.fields.push_back({"list", file_fields::LIST});
 
     // Scroll buttons.
     struct Scroll {
         const char* name;
-        int y0, y1, dir, triangles;
+        Rect field;
+        int dir, triangles;
         bool bar;
     };
+    using namespace file_fields;
     const Scroll scrolls[] = {
-        {"one up", 20, 28, -1, 1, false},   {"page up", 30, 38, -1, 2, false},
-        {"to start", 41, 49, -1, 1, true},  {"to end", 75, 83, 1, 1, true},
-        {"page down", 86, 94, 1, 2, false}, {"one down", 97, 104, 1, 1, false},
+        {"one up", ONE_UP, -1, 1, false},      {"page up", PAGE_UP, -1, 2, false},
+        {"to start", TO_START, -1, 1, true},   {"to end", TO_END, 1, 1, true},
+        {"page down", PAGE_DOWN, 1, 2, false}, {"one down", ONE_DOWN, 1, 1, false},
     };
     c.sunken({206, 51, 216, 73}, ui::STEEL_1, ui::STEEL_5, ui::STEEL_0);
     for (const Scroll& sc : scrolls) {
-        const Rect r = {205, sc.y0, 217, sc.y1};
+        const Rect r = sc.field;
         c.frame({r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, ui::BLACK);
         c.raised(r, ui::GREY_5, ui::PAPER, ui::GREY_1);
         c.scroll_glyph(r, sc.dir, sc.triangles, sc.bar, ui::BLACK);
@@ -70,8 +72,7 @@ Screen make_file_dialog(Lang lang) {
     c.sunken({28, 112, 139, 123}, ui::NAVY, ui::STEEL_4, ui::BLACK);
     c.text(146, 114, cp437(label(lang, "GEWÄHLT")), ui::BLACK);
 
-    const Rect ok = {7, 124, 59, 136}, fresh = {63, 124, 115, 136}, fourth = {120, 124, 172, 136},
-               cancel = {188, 124, 241, 136};
+    const Rect ok = LOAD_SAVE, fresh = NEW_NAME, fourth = FOURTH, cancel = CANCEL;
     // The buttons' faces start a row into their fields: the top row is their outline, which
     // the name box above shares.
     auto face = [](Rect r) { return Rect{r.x0, r.y0 + 1, r.x1, r.y1}; };

@@ -70,7 +70,7 @@ Screen make_highscores(Lang lang) {
     c.panel({10, 82, 309, 178});
     c.fill({0, 182, 319, 199}, ui::NAVY);
     c.hline(0, 319, 181, ui::BLUE_2);
-    const Rect reset = {18, 184, 81, 199}, next = {268, 184, 301, 199};
+    const Rect reset = result_fields::RESET, next = result_fields::CONTINUE;
     c.button(reset, cp437(label(lang, "LÖSCHEN")));
     c.button(next, "OK");
     s.fields = {{"reset", reset}, {"continue", next}};

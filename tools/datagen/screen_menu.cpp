@@ -55,7 +55,7 @@ Screen make_menu(Lang lang) {
     c.hline(0, 319, 183, ui::BLUE_2);
 
     c.panel({88, 98, 233, 173});
-    const Rect left = {59, 84, 83, 171}, right = {236, 84, 260, 171};
+    const Rect left = menu_fields::PUZZLE_DOWN, right = menu_fields::PUZZLE_UP;
     c.arrow_button(left, -1);
     c.arrow_button(right, 1);
     s.fields.push_back({"puzzle down", left});
@@ -65,22 +65,23 @@ Screen make_menu(Lang lang) {
     // short, so every row has controls of the same height. The left column holds two actions
     // (play, quit) as raised buttons among the three option switches.
     struct Row {
-        int y0, y1;       // click fields, both columns
-        int draw0, draw1; // the controls as drawn
+        Rect sw_field, bt_field; // the game's click fields
+        int draw0, draw1;        // the controls as drawn
         bool action;      // the left control starts something rather than switching
         const char* sw;
         const char* bt;
     };
+    using namespace menu_fields;
     const Row rows[] = {
-        {107, 114, 106, 114, true, "SPIELEN", "SPEICHERN"},
-        {121, 126, 119, 127, false, "ZÄHLER", "LADEN"},
-        {133, 140, 132, 140, false, "MUSIK", "GALERIE"},
-        {147, 153, 146, 154, false, "SCORE", "HIGHSCORE"},
-        {159, 167, 159, 167, true, "ENDE", "NEUSTART"},
+        {PLAY, SAVE, 106, 114, true, "SPIELEN", "SPEICHERN"},
+        {COUNTERS, LOAD, 119, 127, false, "ZÄHLER", "LADEN"},
+        {MUSIC, GALLERY, 132, 140, false, "MUSIK", "GALERIE"},
+        {SCORE, HIGHSCORES, 146, 154, false, "SCORE", "HIGHSCORE"},
+        {QUIT, NEW_GAME, 159, 167, true, "ENDE", "NEUSTART"},
     };
     for (const Row& r : rows) {
-        const Rect sw = {96, r.y0, 108, r.y1}, bt = {163, r.y0, 174, r.y1};
-        const Rect sw_drawn = {96, r.draw0, 108, r.draw1}, bt_drawn = {163, r.draw0, 174, r.draw1};
+        const Rect sw = r.sw_field, bt = r.bt_field;
+        const Rect sw_drawn = {sw.x0, r.draw0, sw.x1, r.draw1}, bt_drawn = {bt.x0, r.draw0, bt.x1, r.draw1};
         const int ty = (r.draw0 + r.draw1) / 2 - 3;
         if (r.action) {
             c.action_button(sw_drawn, r.sw == std::string("ENDE") ? Canvas::Glyph::Stop

@@ -31,7 +31,7 @@ Screen make_new_game_question(Lang lang) {
     c.text_centred(160, 72, cp437(label(lang, "ALLE GELÖSTEN PUZZLES UND")), ui::WHITE, 1, ui::BLACK);
     c.text_centred(160, 84, label(lang, "DER GESAMTSCORE GEHEN VERLOREN."), ui::WHITE, 1, ui::BLACK);
     c.text_centred(160, 96, label(lang, "WIRKLICH VON VORN BEGINNEN?"), ui::YELLOW, 1, ui::BLACK);
-    const Rect yes = {54, 175, 146, 189}, no = {174, 175, 266, 189};
+    const Rect yes = question_fields::YES, no = question_fields::NO;
     c.button(yes, label(lang, "JA"), ui::YES);
     c.button(no, label(lang, "NEIN"), ui::NO);
     s.fields = {{"yes", yes}, {"no", no}};

@@ -44,7 +44,7 @@ Screen make_result_table(Lang lang) {
     c.hline(14, 305, 101, ui::STEEL_1);
     c.fill({0, 182, 319, 199}, ui::NAVY);
     c.hline(0, 319, 181, ui::BLUE_2);
-    const Rect next = {268, 184, 301, 199};
+    const Rect next = result_fields::CONTINUE;
     c.button(next, "OK");
     s.fields = {{"continue", next}};
     return s;

@@ -9,12 +9,6 @@ namespace datagen {
 
 namespace {
 
-// Field rows of both boxes, box-local (the boxes are shown at y = 30).
-struct BoxRow {
-    int y0, y1;
-};
-constexpr BoxRow ROWS[7] = {{24, 31}, {37, 44}, {50, 57}, {63, 70}, {76, 83}, {89, 95}, {102, 109}};
-
 // A small raised button for an action, as against the sunken switch of an option.
 void action_button(Canvas& c, Rect r) {
     c.frame({r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, ui::BLACK);
@@ -39,14 +33,14 @@ Screen make_sprite_sheet(Lang lang) {
     const bool toggle[7] = {false, true, true, true, false, true, false};
     const char* names[7] = {"give up", "counters", "music", "score", "hint", "grid", "resume"};
     for (int i = 0; i < 7; ++i) {
-        const Rect r = {mx + 21, my + ROWS[i].y0, mx + 31, my + ROWS[i].y1};
+        const Rect field = game_menu_fields::OPTIONS[i], r = field.moved(mx - sx, my - sy);
         if (toggle[i]) {
             c.switch_box(r);
         } else {
             action_button(c, r);
         }
-        c.text(mx + 37, my + (ROWS[i].y0 + ROWS[i].y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1, ui::BLACK);
-        s.fields.push_back({names[i], {r.x0 - mx + sx, r.y0 - my + sy, r.x1 - mx + sx, r.y1 - my + sy}});
+        c.text(mx + 37, (r.y0 + r.y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1, ui::BLACK);
+        s.fields.push_back({names[i], field});
     }
 
     // Song box at (149, 0), shown at (178, 30).
@@ -56,12 +50,11 @@ Screen make_sprite_sheet(Lang lang) {
     c.hline(bx + 8, bx + 117, by + 18, ui::BLUE_3);
     const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER", "BERGKÖNIG", "ALLA TURCA", "KANON"};
     for (int i = 0; i < 7; ++i) {
-        const Rect r = {bx + 9, by + ROWS[i].y0, bx + 19, by + ROWS[i].y1};
+        const Rect field = game_menu_fields::SONGS[i], r = field.moved(bx - bsx, by - bsy);
         c.switch_box(r);
         const std::string name = label(lang, songs[i]);
-        c.text(bx + 25, by + (ROWS[i].y0 + ROWS[i].y1) / 2 - 3, cp437(name), ui::WHITE, 1, ui::BLACK);
-        s.fields.push_back({std::string("song ") + char('0' + i),
-                            {r.x0 - bx + bsx, r.y0 - by + bsy, r.x1 - bx + bsx, r.y1 - by + bsy}});
+        c.text(bx + 25, (r.y0 + r.y1) / 2 - 3, cp437(name), ui::WHITE, 1, ui::BLACK);
+        s.fields.push_back({std::string("song ") + char('0' + i), field});
     }
 
     // Hint question at (10, 116), shown at (30, 32).
@@ -70,11 +63,12 @@ Screen make_sprite_sheet(Lang lang) {
     c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1, ui::BLACK);
     c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1, ui::BLACK);
     c.text_centred(hx + 109, hy + 41, label(lang, "DEINES SCORES."), ui::WHITE, 1, ui::BLACK);
-    const Rect yes = {hx + 49, hy + 67, hx + 111, hy + 78}, no = {hx + 115, hy + 67, hx + 177, hy + 78};
+    const Rect yes = hint_fields::YES.moved(hx - hsx, hy - hsy),
+               no = hint_fields::NO.moved(hx - hsx, hy - hsy);
     c.button(yes, label(lang, "JA"), ui::YES);
     c.button(no, label(lang, "NEIN"), ui::NO);
-    s.fields.push_back({"yes", {yes.x0 - hx + hsx, yes.y0 - hy + hsy, yes.x1 - hx + hsx, yes.y1 - hy + hsy}});
-    s.fields.push_back({"no", {no.x0 - hx + hsx, no.y0 - hy + hsy, no.x1 - hx + hsx, no.y1 - hy + hsy}});
+    s.fields.push_back({"yes", hint_fields::YES});
+    s.fields.push_back({"no", hint_fields::NO});
 
     // The pointer at (0, 191).
     draw_pointer_image(c, 0, 191);

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "tools/datagen/bytes.h"
 #include "tools/datagen/generate.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/measure.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/pcx.h"
@@ -150,6 +151,9 @@ void remove_stale_work(const fs::path& parent, const std::string& name) {
 // Every file the game reads; anything else in a pack folder is the player's.
 std::set<std::string> data_file_names() {
     std::set<std::string> names(pc::DATA_FILE_NAMES, pc::DATA_FILE_NAMES + pc::DATA_FILE_COUNT);
+    // The pictures' English twins are data too.
+    for (int i = 0; i < pc::DATA_FILE_COUNT; ++i)
+        names.insert(datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English));
     names.insert(MANIFEST);
     return names;
 }
@@ -240,13 +244,23 @@ bool write_pack_files(const OwnData& own, const std::vector<datagen::Picture>& p
             fs::copy_file(fs::path(own.dir) / pc::DATA_FILE_NAMES[i],
                           fs::path(dir) / pc::DATA_FILE_NAMES[i], ec);
             if (ec) return false;
+            // A picture's English twin comes along where the game's data has one.
+            const std::string twin =
+                datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English);
+            if (twin != pc::DATA_FILE_NAMES[i] && fs::exists(fs::path(own.dir) / twin, ec))
+                fs::copy_file(fs::path(own.dir) / twin, fs::path(dir) / twin, ec);
         }
     }
     bool ok = write_bytes(dir + "/PUZ.001", datagen::build_archive(puzzles, 0, 19)) &&
               write_bytes(dir + "/PUZ.002", datagen::build_archive(puzzles, 19, 20)) &&
               write_bytes(dir + "/PUZ.003", datagen::build_archive(puzzles, 39, 1));
-    for (const datagen::Screen& s : intro)
+    for (const datagen::Screen& s : intro) {
         ok = ok && write_bytes(dir + "/" + s.file, datagen::encode_pcx(s.pic));
+        // The English twin has the colours of the game's own intro, not of this pack's: without
+        // it the English game shows the remade German picture, in the right colours.
+        std::error_code ec;
+        fs::remove(fs::path(dir) / datagen::picture_file(s.file, datagen::Lang::English), ec);
+    }
     std::string text = manifest;
     return ok && write_bytes(dir + "/" + MANIFEST, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace le {
 
@@ -35,5 +38,19 @@ inline void put_u64(uint8_t* p, uint64_t v) {
     put_u32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 inline void put_f64(uint8_t* p, double v) { put_u64(p, std::bit_cast<uint64_t>(v)); }
+
+// Any integer of its own width, for the fields whose type says how wide they are.
+template <std::integral T>
+inline void put(uint8_t* p, T v) {
+    const auto u = static_cast<std::make_unsigned_t<T>>(v);
+    for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+template <std::integral T>
+inline T get(const uint8_t* p) {
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U{p[i]} << (8 * i)));
+    return static_cast<T>(u);
+}
 
 } // namespace le
