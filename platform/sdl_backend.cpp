@@ -1,6 +1,6 @@
-// The window: screen memory through the DAC, presented at each refresh boundary when it
-// changed, in a 4:3 letterboxed area with crisp pixels. The game's clock is its own 70 Hz
-// clock, never the monitor's, so presenting never blocks it.
+// The window: screen memory through the DAC, handed to the presentation thread at each refresh
+// boundary when it changed (sdl_present.h), in a 4:3 letterboxed area with crisp pixels. The
+// game's clock is its own 70 Hz clock, never the monitor's, so presenting never blocks it.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
@@ -21,14 +21,14 @@
 #include "platform/comforts.h"
 #include "platform/dos_names.h"
 #include "platform/opl.h"
+#include "platform/screen_change.h"
 #include "platform/sdl_input.h"
+#include "platform/sdl_present.h"
 #include "platform/settings.h"
 
 namespace pc {
 namespace {
 
-constexpr int TEXT_WIDTH = 640;
-constexpr int TEXT_HEIGHT = 400;
 constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 
 // Keeps the sound and display libraries' own chatter (each tried driver's complaint) off
@@ -57,11 +57,7 @@ class QuietStderr {
 class SdlBackend final : public Backend {
   public:
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;   // 320 x 200, the frame through the DAC
-    SDL_Texture* text = nullptr;      // 640 x 400, the text screen
-    SDL_Texture* prescaled = nullptr; // the picture at an integer scale, then filtered to fit
-    int prescale = 0;
+    Presenter presenter;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     // Wall time the machine stood still (window minimised or unfocused): not on its clock.
     std::chrono::steady_clock::duration paused_total{};
@@ -72,8 +68,6 @@ class SdlBackend final : public Backend {
     uint32_t shown_generation = ~0u;
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
-    std::array<uint8_t, SCREEN_BYTES * 3> rgb{};
-    std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 3> text_rgb{};
 
     // Spin detection: the same input call again within a millisecond and no wait in between.
     InputCall last_call = InputCall::Mouse;
@@ -118,6 +112,7 @@ class SdlBackend final : public Backend {
         last_call = call;
         last_call_ns = clock_ns();
         waited_since_call = false;
+        if (call == InputCall::Mouse) release_seen_presses();
         pump();
         deliver_clock_ticks(last_call_ns);
     }
@@ -134,9 +129,8 @@ class SdlBackend final : public Backend {
         }
         sdl_audio_close();
         sdl_input_close();
-        if (renderer) SDL_DestroyRenderer(renderer);
+        presenter.stop();
         if (window) SDL_DestroyWindow(window);
-        renderer = nullptr;
         window = nullptr;
         SDL_Quit();
     }
@@ -160,14 +154,8 @@ class SdlBackend final : public Backend {
 
     SDL_Rect picture_rect() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        // The 320 x 200 picture fills a 4:3 area, as on a CRT.
-        int dw = w, dh = w * 3 / 4;
-        if (dh > h) {
-            dh = h;
-            dw = h * 4 / 3;
-        }
-        return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+        presenter.output_size(w, h);
+        return picture_area(w, h);
     }
 
     void pump() {
@@ -203,7 +191,7 @@ class SdlBackend final : public Backend {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                must_present = true;
+                presenter.redraw_all();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_MOVED)
                 remember_windowed_geometry();
@@ -229,21 +217,42 @@ class SdlBackend final : public Backend {
 
     // The word follows the events themselves: SDL's own mouse state is already past a quick
     // click when its press is read from the queue.
+    // A press and its release that reach us between two calls of the mouse driver (a slow
+    // frame, a busy desktop) would never be seen: the release then waits until two more calls
+    // have read the buttons (a frame often reads the position first and the buttons next).
     uint16_t button_word = 0;
+    uint16_t held_releases = 0;
+    int calls_since_press = 0;
     void button_event(uint8_t button, bool down) {
         uint16_t bit = 0;
         if (button == SDL_BUTTON_LEFT) bit = 1;
         else if (button == SDL_BUTTON_RIGHT) bit = 2;
         else if (button == SDL_BUTTON_MIDDLE) bit = 4;
-        button_word = static_cast<uint16_t>(down ? (button_word | bit) : (button_word & ~bit));
+        if (down) {
+            button_word = static_cast<uint16_t>(button_word | bit);
+            held_releases = static_cast<uint16_t>(held_releases & ~bit);
+            calls_since_press = 0;
+        } else if (calls_since_press < 2) {
+            held_releases = static_cast<uint16_t>(held_releases | bit);
+        } else {
+            button_word = static_cast<uint16_t>(button_word & ~bit);
+        }
+        mouse_set_buttons(button_word);
+    }
+    // At the start of a mouse driver call.
+    void release_seen_presses() {
+        if (calls_since_press < 2) ++calls_since_press;
+        if (!held_releases || calls_since_press < 2) return;
+        button_word = static_cast<uint16_t>(button_word & ~held_releases);
+        held_releases = 0;
         mouse_set_buttons(button_word);
     }
 
     void move_pointer(int wx, int wy) {
-        // Window coordinates to renderer pixels (they differ on high-density displays).
+        // Window coordinates to output pixels (they differ on high-density displays).
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        presenter.output_size(ow, oh);
         const int x = wx * ow / (ww ? ww : 1);
         const int y = wy * oh / (wh ? wh : 1);
         const SDL_Rect r = picture_rect();
@@ -260,7 +269,7 @@ class SdlBackend final : public Backend {
             const bool full = is_fullscreen();
             if (!full) remember_windowed_geometry();
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            must_present = true;
+            presenter.redraw_all();
             return;
         }
         switch (k.sym) {
@@ -303,71 +312,21 @@ class SdlBackend final : public Backend {
         }
     }
 
-    void render_text_screen() {
-        text_rgb.fill(0);
-        const ConsoleText& c = console_text();
-        for (int row = 0; row < 25; ++row) {
-            for (int col = 0; col < 80; ++col) {
-                const auto ch = static_cast<uint8_t>(c.cells[row][col]);
-                if (!ch || ch == ' ') continue;
-                // A 5 x 8 glyph in an 8 x 16 cell, doubled in height.
-                for (int y = 0; y < 16; ++y) {
-                    const uint8_t bits = BIOS_FONT[ch][y / 2];
-                    for (int x = 0; x < 5; ++x) {
-                        if (!((bits >> x) & 1)) continue;
-                        const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
-                                          static_cast<size_t>(col * 8 + 1 + x)) * 3;
-                        text_rgb[i] = text_rgb[i + 1] = text_rgb[i + 2] = 0xAA;
-                    }
-                }
-            }
-        }
-        SDL_UpdateTexture(text, nullptr, text_rgb.data(), TEXT_WIDTH * 3);
-    }
-
+    // At a refresh boundary: the frame goes to the presentation thread when it changed, with
+    // the part of it that did.
     void present_if_changed() {
         const bool text_mode = bios_video_mode() != MODE_13H;
-        const bool screen_changed =
-            !text_mode && std::memcmp(shown_screen.data(), vga_memory(), SCREEN_BYTES) != 0;
-        if (!must_present && !screen_changed && shown_generation == video_generation()) return;
+        ScreenRect changed;
+        if (must_present || shown_generation != video_generation()) {
+            changed = whole_screen(); // the DAC, the mode or the text changed
+        } else if (!text_mode) {
+            changed = screen_difference(shown_screen.data(), vga_memory());
+        }
+        if (changed.empty()) return;
         must_present = false;
         shown_generation = video_generation();
         std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
-
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect dst = picture_rect();
-        if (text_mode) {
-            render_text_screen();
-            SDL_RenderCopy(renderer, text, nullptr, &dst);
-        } else {
-            screen_to_rgb(rgb.data());
-            SDL_UpdateTexture(picture, nullptr, rgb.data(), SCREEN_WIDTH * 3);
-            ensure_prescaled(dst.h);
-            if (prescaled) {
-                SDL_SetRenderTarget(renderer, prescaled);
-                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-                SDL_SetRenderTarget(renderer, nullptr);
-                SDL_RenderCopy(renderer, prescaled, nullptr, &dst);
-            } else {
-                SDL_RenderCopy(renderer, picture, nullptr, &dst);
-            }
-        }
-        SDL_RenderPresent(renderer);
-    }
-
-    // Integer prescale with nearest neighbour, then a linear fit: crisp pixels at any size.
-    void ensure_prescaled(int height) {
-        int k = (height + SCREEN_HEIGHT - 1) / SCREEN_HEIGHT;
-        if (k < 1) k = 1;
-        if (k > 8) k = 8;
-        if (k == prescale && prescaled) return;
-        if (prescaled) SDL_DestroyTexture(prescaled);
-        prescale = k;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                      SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
+        presenter.submit(vga_memory(), dac_registers(), text_mode, console_text(), changed);
     }
 
     // The window's size and place while it is not full screen, to open it there next time.
@@ -439,19 +398,7 @@ class SdlBackend final : public Backend {
                          SDL_GetError());
             return false;
         }
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) {
-            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
-                         SDL_GetError());
-            return false;
-        }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                    SCREEN_WIDTH, SCREEN_HEIGHT);
-        text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                 TEXT_WIDTH, TEXT_HEIGHT);
-        if (!picture || !text) {
+        if (!presenter.start(window)) {
             std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
                          SDL_GetError());
             return false;

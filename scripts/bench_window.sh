@@ -30,17 +30,13 @@ ticks=$(getconf CLK_TCK)
 
 "$build/bin/quadrello-least-window" "$secs" 960 720
 
-"$build/bin/quadrello" --window --scale 3 > "$tmp/game.log" 2>&1 &
-game=$!
-pids+=($game)
-wid=$(xdotool search --sync --name '^QUADRELLO$' | head -n1)
 # Screen pixels of the game to window pixels (960 x 720 shows 320 x 200).
 at() { echo "$(($1 * 3)) $(($2 * 18 / 5))"; }
 move() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
 click() {
   move "$1" "$2"
   xdotool mousedown "${3:-1}"
-  sleep 0.1
+  sleep 0.25
   xdotool mouseup "${3:-1}"
 }
 
@@ -78,15 +74,30 @@ measure() {
       for (n in b) { d = (b[n] - a[n]) / hz / wall; all += d; if (n ~ /^SDLAudio/) audio += d }
       printf "%-34s game %.3f cores: audio thread %.3f, everything else %.3f\n",
              label, all, audio, all - audio
+      if (ENVIRON["QUADRELLO_BENCH_THREADS"] != "")
+        for (n in b) if (b[n] > a[n]) printf "    %-20s %.4f\n", n, (b[n] - a[n]) / hz / wall
     }' "$tmp/a" "$tmp/b"
 }
 
-# The intro, the name, the menu.
-sleep 21
-click 300 60
-xdotool type --delay 60 SPIELER
-xdotool key Return
-sleep 9
+# A fresh game through its intro and the name entry to the menu.
+start_game() {
+  "$build/bin/quadrello" --window --scale 3 --no-pause > "$tmp/game.log" 2>&1 &
+  game=$!
+  pids+=($game)
+  wid=$(xdotool search --sync --name '^QUADRELLO$' | head -n1)
+  sleep 21
+  click 300 60
+  xdotool type --delay 60 SPIELER
+  xdotool key Return
+  sleep 9
+}
+stop_game() {
+  kill "$game"
+  wait "$game" 2> /dev/null || true
+  rm -rf "$XDG_DATA_HOME"
+}
+
+start_game
 move 300 30
 sleep 1
 measure "menu, still, music on:"
@@ -109,13 +120,14 @@ move 300 30
 sleep 1
 
 click 168 150
-sleep 3
-measure "highscore screens:"
-click 300 30 3
-sleep 3
-
-click 102 110
 sleep 4
+measure "highscore screens:"
+stop_game
+
+start_game
+click 102 110
+sleep 5
 move 300 195
 sleep 1
 measure "board, nothing clicked:"
+stop_game

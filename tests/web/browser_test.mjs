@@ -69,25 +69,33 @@ async function canvasPixels(p = page) {
   const [size, data] = b64.split(":");
   return { size, rgb: Buffer.from(data, "base64") };
 }
-function differing(a, b) {
+function differing(a, b, box) {
   if (a.length !== b.length) return Infinity;
-  let n = 0;
-  for (let i = 0; i < a.length; i += 3)
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  let n = 0, x0 = 320, x1 = -1, y0 = 200, y1 = -1;
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+    ++n;
+    const x = (i / 3) % 320, y = Math.floor(i / 3 / 320);
+    x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+  }
+  // Differences inside one small box (a glyph that cycles its colour) may be allowed.
+  if (box && n && x1 - x0 < box && y1 - y0 < box) return 0;
+  differing.where = n ? `${x0},${y0} to ${x1},${y1}` : "";
   return n;
 }
 // Waits (up to a few seconds of the game's real time) for the canvas to show exactly want.
-async function expectScreen(want, what, source = "the robot's shot", timeoutMs = 5000) {
+async function expectScreen(want, what, source = "the robot's shot", timeoutMs = 5000, box = 0) {
   const until = Date.now() + timeoutMs;
   let last = Infinity, got = null;
   while (Date.now() < until) {
     got = await canvasPixels();
-    last = got.size === "320x200" ? differing(got.rgb, want) : Infinity;
+    last = got.size === "320x200" ? differing(got.rgb, want, box) : Infinity;
     if (last === 0) break;
     await sleep(150);
   }
-  check(last === 0, `${what}: canvas equals ${source} pixel for pixel (${last} differ)`);
-  if (last !== 0) await page.screenshot({ path: path.join(outDir, what.replace(/\W+/g, "-") + ".png") });
+  check(last === 0, `${what}: canvas equals ${source} pixel for pixel (${last} differ` +
+        (last && last !== Infinity ? ` in ${differing.where})` : ")"));
+  if (last !== 0 && got) fs.writeFileSync(path.join(outDir, what.replace(/\W+/g, "-") + ".rgb"), got.rgb);
   return got;
 }
 async function maxLevel(ms) {
@@ -100,12 +108,15 @@ async function untilLoaded(p = page) {
   await p.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
                           { timeout: 15000 });
 }
-async function throughIntro(name) {
+async function throughIntro(name, nameShot) {
   // The intro's "KLICK" comes after about 14 s; the click is also the page's first gesture.
   await sleep(14500);
   await press(160, 100);
   await sleep(1000);
   await page.keyboard.type(name, { delay: 60 });
+  // The name as typed, umlauts in the font's own letters; only the cursor cycles its colour.
+  if (nameShot) await expectScreen(nameShot, "the name entry with umlauts", "the robot's shot",
+                                   3000, 9);
   await page.keyboard.press("Enter");
   await sleep(10000);
 }
@@ -117,6 +128,13 @@ async function cpuShare(ms, action) {
   return (after.TaskDuration - before.TaskDuration) / ((Date.now() - t0) / 1000);
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
+// autosave among them).
+async function rowOf(name) {
+  const names = await page.evaluate(() => Module.FS.readdir("/player")
+                                            .filter((n) => /^[^.].*\.PGS$/.test(n)).sort());
+  return Math.max(0, names.indexOf(name));
+}
 
 try {
   // ---- Load: size and time ---------------------------------------------------------------
@@ -132,7 +150,7 @@ try {
   check(load.ms < 2000, `the game runs ${load.ms.toFixed(0)} ms after the page was opened`);
 
   // ---- Intro, a name with umlauts, the menu ------------------------------------------------
-  await throughIntro("Jörg Müß");
+  await throughIntro("Jörg Müß", readRgb("name.rgb"));
   await move(300, 60);
   await sleep(200);
   await expectScreen(readRgb("menu.rgb"), "main menu after the intro");
@@ -161,7 +179,7 @@ try {
   // ---- Load it through the game's file dialog -------------------------------------------
   await press(168, 123);
   await sleep(800);
-  await press(100, 35);
+  await press(100, 35 + 11 * await rowOf("VORLAGE.PGS"));
   await sleep(300);
   await press(33, 130);
   await sleep(1500);
@@ -229,8 +247,9 @@ try {
   for (let i = 0; i < 50 && !fs.existsSync(file); ++i) await sleep(100);
   const bytes = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
   check(bytes.length === 216 && bytes.readInt16LE(0) === 4 && bytes.readInt16LE(2) === 4 &&
-        bytes.readInt32LE(212) === 12345 && bytes[1 + 4] === 1 && bytes[4 + 4] === 0,
-        "the downloaded saved game holds puzzle 4 and the total 12345");
+        bytes.readInt32LE(212) === 12345 && bytes[1 + 4] === 1 && bytes[4 + 4] === 0 &&
+        bytes.readInt32LE(208) === 0,
+        "the downloaded saved game holds puzzle 4, the total 12345 and the given-up score 0");
 
   // The page as a player sees it (taking it holds the page up for a moment: here, not before).
   await page.screenshot({ path: path.join(outDir, "web-page.png") });
@@ -243,6 +262,8 @@ try {
   // The chip's own idle output (a few steps of offset and noise, as natively: 0.0003) is all.
   check(quiet < 0.001 && quiet < level / 30,
         `silent with the music switched off (level ${quiet.toFixed(6)})`);
+  await move(300, 60);
+  measured.cpuIdleSilent = await cpuShare(5000, sleep);
 
   // ---- Reload: the saved game comes back through the file dialog -----------------------------
   await page.reload({ waitUntil: "load" });
@@ -250,7 +271,7 @@ try {
   await throughIntro("Jörg");
   await press(168, 123);
   await sleep(800);
-  await press(100, 35 + 11); // the second file by name: WEBTEST.PGS after VORLAGE.PGS
+  await press(100, 35 + 11 * await rowOf("WEBTEST.PGS"));
   await sleep(300);
   await press(33, 130);
   await sleep(1500);

@@ -19,7 +19,11 @@ PY
 cp "$expected/VORLAGE.PGS" "$expected/work/"
 (cd "$expected" && "$root/build/release/bin/quadrello-robot" --workdir "$expected/work" \
    "$root/tests/web/menu.robot" >/dev/null)
-for shot in menu menu-loaded; do
+# The name entry with "Jörg Müß" typed: the robot types the font's code page bytes.
+printf 'wait 14500\nmove 160 100\nwait 50\ndown left\nwait 250\nup\nwait 1000\ntype J\x94rg M\x81\xe1\nwait 300\nshot name.png\n' \
+  > "$expected/name.robot"
+(cd "$expected" && "$root/build/release/bin/quadrello-robot" "$expected/name.robot" >/dev/null)
+for shot in menu menu-loaded name; do
   convert "$expected/$shot.png" -depth 8 "rgb:$expected/$shot.rgb"
 done
 

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/screen_change.h"
+
+namespace {
+
+TEST(ScreenChange, TheRectangleHoldsEveryChangedPixelAndNoMore) {
+    struct Case {
+        std::vector<std::pair<int, int>> pixels;
+        pc::ScreenRect expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{0, 0}}, {0, 0, 1, 1}},
+        {{{319, 199}}, {319, 199, 320, 200}},
+        {{{10, 20}, {30, 5}}, {10, 5, 31, 21}},
+        // A pointer's worth: a 10 x 16 block.
+        {{{100, 50}, {109, 65}, {104, 57}}, {100, 50, 110, 66}},
+        {{{0, 100}, {319, 100}}, {0, 100, 320, 101}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> a(pc::SCREEN_BYTES, 7), b = a;
+        for (auto [x, y] : c.pixels)
+            b[static_cast<size_t>(y * 320 + x)] = 8;
+        EXPECT_EQ(pc::screen_difference(a.data(), b.data()), c.expected);
+        EXPECT_EQ(pc::screen_difference(b.data(), a.data()), c.expected);
+    }
+}
+
+TEST(ScreenChange, UnionsGrowAndEmptyRectanglesVanish) {
+    const pc::ScreenRect a{10, 10, 20, 20}, b{15, 5, 40, 12};
+    EXPECT_EQ(pc::rect_union(a, b), (pc::ScreenRect{10, 5, 40, 20}));
+    EXPECT_EQ(pc::rect_union(a, {}), a);
+    EXPECT_EQ(pc::rect_union({}, b), b);
+    EXPECT_TRUE(pc::rect_union({}, {}).empty());
+    EXPECT_EQ(pc::rect_union(a, pc::whole_screen()), pc::whole_screen());
+}
+
+} // namespace
