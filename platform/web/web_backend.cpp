@@ -17,12 +17,17 @@
 #include "platform/bios_font.h"
 #include "platform/folders.h"
 #include "platform/opl.h"
+#include "platform/screen_change.h"
 #include "platform/web/chip_stream.h"
 
 // ---- The page's side (shell.html defines window.quadrelloPage) ---------------------------------
 
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
-      { quadrelloPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The whole frame in rgba; only the rectangle x0, y0 to x1, y1 (exclusive) changed.
+EM_JS(void, page_present,
+      (const uint8_t* rgba, int width, int height, int x0, int y0, int x1, int y1), {
+          quadrelloPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x0,
+                                y0, x1, y1);
+      });
 // Where the chip stream should be: the frame that Web Audio plays now plus the lead, or -1
 // while the page has no running audio (then the game's clock sets the pace, silently).
 EM_JS(double, page_audio_target, (), { return quadrelloPage.audioTarget(); });
@@ -60,9 +65,9 @@ class WebBackend final : public Backend {
 
     std::array<uint8_t, SCREEN_BYTES> shown_screen{};
     uint32_t shown_generation = ~0u;
+    bool shown_valid = false; // rgba holds shown_screen through the DAC
     uint64_t presented_refresh = ~uint64_t{0};
     std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 4> rgba{};
-    std::array<uint8_t, SCREEN_BYTES * 3> rgb{};
     std::array<int16_t, MAX_FRAMES * 2> samples{};
 
     InputCall last_call = InputCall::Mouse;
@@ -125,8 +130,7 @@ class WebBackend final : public Backend {
 
     void sleep_ns(uint64_t ns) {
         // Another tab took the game over: this one stands still for good (shell.html).
-        while (page_halted())
-            emscripten_sleep(1000);
+        while (page_halted()) emscripten_sleep(1000);
         emscripten_sleep(static_cast<unsigned>((ns + NS_PER_MS - 1) / NS_PER_MS));
     }
 
@@ -176,30 +180,41 @@ class WebBackend final : public Backend {
 
     void present_if_changed() {
         const bool text_mode = bios_video_mode() != MODE_13H;
-        const bool screen_changed =
-            !text_mode && std::memcmp(shown_screen.data(), vga_memory(), SCREEN_BYTES) != 0;
-        if (!screen_changed && shown_generation == video_generation()) return;
-        shown_generation = video_generation();
-        std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        const bool redraw = shown_generation != video_generation(); // DAC, mode or console
         if (text_mode) {
+            if (!redraw) return;
+            shown_generation = video_generation();
             render_text_screen();
-            page_present(rgba.data(), TEXT_WIDTH, TEXT_HEIGHT);
+            page_present(rgba.data(), TEXT_WIDTH, TEXT_HEIGHT, 0, 0, TEXT_WIDTH, TEXT_HEIGHT);
+            shown_valid = false;
             return;
         }
-        screen_to_rgb(rgb.data());
-        for (int i = 0; i < SCREEN_BYTES; ++i) {
-            rgba[i * 4 + 0] = rgb[i * 3 + 0];
-            rgba[i * 4 + 1] = rgb[i * 3 + 1];
-            rgba[i * 4 + 2] = rgb[i * 3 + 2];
-            rgba[i * 4 + 3] = 255;
+        // Only what changed is converted and drawn: a moving pointer touches a few hundred
+        // pixels of 64000.
+        const ScreenRect r = redraw || !shown_valid
+                                 ? whole_screen()
+                                 : screen_difference(shown_screen.data(), vga_memory());
+        if (r.empty()) return;
+        shown_generation = video_generation();
+        shown_valid = true;
+        std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        const uint8_t* dac = dac_registers();
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                const int i = y * SCREEN_WIDTH + x;
+                const uint8_t* c = dac + shown_screen[static_cast<size_t>(i)] * 3;
+                uint8_t* out = rgba.data() + i * 4;
+                for (int k = 0; k < 3; ++k)
+                    out[k] = static_cast<uint8_t>((c[k] << 2) | (c[k] >> 4));
+                out[3] = 255;
+            }
         }
-        page_present(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        page_present(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT, r.x0, r.y0, r.x1, r.y1);
     }
 
     void render_text_screen() {
         rgba.fill(0);
-        for (size_t i = 3; i < rgba.size(); i += 4)
-            rgba[i] = 255;
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
         const ConsoleText& c = console_text();
         for (int row = 0; row < 25; ++row) {
             for (int col = 0; col < 80; ++col) {
@@ -242,9 +257,7 @@ void web_backend_start() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) {
-    pc::mouse_set_position(x640, y200);
-}
+EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) { pc::mouse_set_position(x640, y200); }
 EMSCRIPTEN_KEEPALIVE void web_buttons(int buttons) {
     pc::mouse_set_buttons(static_cast<uint16_t>(buttons));
 }
