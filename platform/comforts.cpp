@@ -224,11 +224,8 @@ void pad_button(PadButton button, bool down) {
         set_bit(comforts.pad_buttons, 1, down);
         update_buttons();
         break;
-    case PadButton::B:
-        set_bit(comforts.pad_buttons, 2, down);
-        update_buttons();
-        break;
     // Start opens the in-game menu, which is what the right button does.
+    case PadButton::B:
     case PadButton::Start:
         set_bit(comforts.pad_buttons, 2, down);
         update_buttons();

@@ -33,9 +33,10 @@ if [ "$mode" = test ]; then
   # adplay and imagemagick are for the tests: a song player and a picture reader that no one
   # here wrote check our songs and pictures. desktop-file-utils and appstream validate the
   # installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies. clang-14
-  # with its runtime libraries builds the fuzz targets (libFuzzer).
+  # with its runtime libraries builds the fuzz targets (libFuzzer); clang-format and clang-tidy
+  # are for scripts/check_format.sh and scripts/check_tidy.sh.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev adplay imagemagick desktop-file-utils
-             appstream dpkg-dev clang-14 libclang-rt-14-dev)
+             appstream dpkg-dev clang-14 libclang-rt-14-dev clang-format clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do
