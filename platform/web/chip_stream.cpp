@@ -64,8 +64,6 @@ void chip_stream_render(int16_t* out, uint32_t frames) {
     }
 }
 
-uint64_t chip_stream_position() {
-    return stream.position_units / PIT_CLOCK_HZ;
-}
+uint64_t chip_stream_position() { return stream.position_units / PIT_CLOCK_HZ; }
 
 } // namespace pc

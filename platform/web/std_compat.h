@@ -12,7 +12,8 @@
 
 #if !defined(__cpp_lib_bit_cast)
 namespace std {
-template <class To, class From> constexpr To bit_cast(const From& from) noexcept {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
     static_assert(sizeof(To) == sizeof(From));
     return __builtin_bit_cast(To, from);
 }
@@ -22,7 +23,8 @@ template <class To, class From> constexpr To bit_cast(const From& from) noexcept
 #if !defined(__cpp_lib_atomic_ref)
 namespace std {
 
-template <class T> class atomic_ref {
+template <class T>
+class atomic_ref {
   public:
     static constexpr size_t required_alignment = alignof(T);
     explicit atomic_ref(T& object) : p_(&object) {}
