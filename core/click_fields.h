@@ -9,7 +9,9 @@ struct ScreenRect {
     constexpr int w() const { return x1 - x0 + 1; }
     constexpr int h() const { return y1 - y0 + 1; }
     constexpr bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-    constexpr ScreenRect moved(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    constexpr ScreenRect moved(int dx, int dy) const {
+        return {x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+    }
 };
 
 // The main menu: two tall arrows choose the puzzle; the switches stand on the left of the

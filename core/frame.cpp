@@ -1,10 +1,10 @@
 #include "core/frame.h"
 
+#include "core/font.h"
 #include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "core/font.h"
 
 void draw_pointer() {
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;

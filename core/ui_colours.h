@@ -8,21 +8,21 @@
 
 namespace ui {
 
-inline constexpr uint8_t BLACK = 0;      // text shadow
-inline constexpr uint8_t DEEP = 224;     // darkest bevel edge
-inline constexpr uint8_t YELLOW = 225;   // scores
-inline constexpr uint8_t GREEN = 226;    // a new best count
-inline constexpr uint8_t NAVY = 227;     // panel ground
-inline constexpr uint8_t AMBER = 228;    // score column of a result table
-inline constexpr uint8_t BLUE_1 = 229;   // panel ramp, dark to light
+inline constexpr uint8_t BLACK = 0;    // text shadow
+inline constexpr uint8_t DEEP = 224;   // darkest bevel edge
+inline constexpr uint8_t YELLOW = 225; // scores
+inline constexpr uint8_t GREEN = 226;  // a new best count
+inline constexpr uint8_t NAVY = 227;   // panel ground
+inline constexpr uint8_t AMBER = 228;  // score column of a result table
+inline constexpr uint8_t BLUE_1 = 229; // panel ramp, dark to light
 inline constexpr uint8_t BLUE_2 = 230;
 inline constexpr uint8_t BLUE_3 = 231;
-inline constexpr uint8_t CYAN = 232;     // time column of a result table
+inline constexpr uint8_t CYAN = 232; // time column of a result table
 inline constexpr uint8_t MAROON = 233;
-inline constexpr uint8_t MARK = 234;     // option marks, an LED on a dark switch
-inline constexpr uint8_t INK = 235;      // numbers of the file list, pale on its mid-tone well
-inline constexpr uint8_t WARN = 236;     // a count below the best
-inline constexpr uint8_t GREY_0 = 237;   // grey ramp for bevels, dark to light
+inline constexpr uint8_t MARK = 234;   // option marks, an LED on a dark switch
+inline constexpr uint8_t INK = 235;    // numbers of the file list, pale on its mid-tone well
+inline constexpr uint8_t WARN = 236;   // a count below the best
+inline constexpr uint8_t GREY_0 = 237; // grey ramp for bevels, dark to light
 inline constexpr uint8_t GREY_1 = 238;
 inline constexpr uint8_t GREY_2 = 239;
 inline constexpr uint8_t GREY_3 = 240;
@@ -30,16 +30,16 @@ inline constexpr uint8_t GREY_4 = 241;
 inline constexpr uint8_t GREY_5 = 242;
 inline constexpr uint8_t GREY_6 = 243;
 inline constexpr uint8_t GREY_7 = 244;
-inline constexpr uint8_t TITLE = 245;    // titles of the highscore screens
-inline constexpr uint8_t STEEL_0 = 246;  // blue-grey ramp for button faces, dark to light
+inline constexpr uint8_t TITLE = 245;   // titles of the highscore screens
+inline constexpr uint8_t STEEL_0 = 246; // blue-grey ramp for button faces, dark to light
 inline constexpr uint8_t STEEL_1 = 247;
 inline constexpr uint8_t STEEL_2 = 248;
 inline constexpr uint8_t STEEL_3 = 249;
 inline constexpr uint8_t STEEL_4 = 250;
 inline constexpr uint8_t STEEL_5 = 251;
-inline constexpr uint8_t YES = 252;      // face of a yes button
-inline constexpr uint8_t NO = 253;       // face of a no button
-inline constexpr uint8_t PAPER = 254;    // near white, bevel highlight
+inline constexpr uint8_t YES = 252;   // face of a yes button
+inline constexpr uint8_t NO = 253;    // face of a no button
+inline constexpr uint8_t PAPER = 254; // near white, bevel highlight
 inline constexpr uint8_t WHITE = 255;
 
 } // namespace ui

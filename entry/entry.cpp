@@ -1,12 +1,13 @@
 #include "entry/entry.h"
 
+#include "core/font.h"
 #include "core/page_roles.h"
+#include "core/state.h"
+#include "core/texts.h"
 #include "game/autosave.h"
 #include "game/help.h"
 #include "game/menu.h"
 #include "game/screens.h"
-#include "core/state.h"
-#include "core/texts.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
@@ -16,7 +17,6 @@
 #include "sound/music.h"
 #include "sound/player.h"
 #include "storage/highscores.h"
-#include "core/font.h"
 
 namespace {
 bool shut_down = false;

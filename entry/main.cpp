@@ -57,17 +57,12 @@ void choose_folders() {
 int main(int argc, char** argv) {
     const pc::CommandLine command = pc::settings_start(argc, argv);
     switch (command.action) {
-    case pc::CommandAction::Help:
-        std::fputs(pc::settings_help_text(), stdout);
-        return 0;
-    case pc::CommandAction::Version:
-        std::printf("quadrello %s\n", QUADRELLO_VERSION);
-        return 0;
+    case pc::CommandAction::Help: std::fputs(pc::settings_help_text(), stdout); return 0;
+    case pc::CommandAction::Version: std::printf("quadrello %s\n", QUADRELLO_VERSION); return 0;
     case pc::CommandAction::Error:
         std::fprintf(stderr, "quadrello: %s (see quadrello --help)\n", command.message.c_str());
         return 2;
-    case pc::CommandAction::Run:
-        break;
+    case pc::CommandAction::Run: break;
     }
     choose_folders();
     // One game at a time writes into the player's folder.

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"

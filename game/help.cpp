@@ -3,11 +3,11 @@
 #include <array>
 #include <cstring>
 
+#include "core/font.h"
 #include "core/texts.h"
 #include "graphics/pages.h"
 #include "platform/comforts.h"
 #include "platform/machine.h"
-#include "core/font.h"
 
 namespace {
 
@@ -148,10 +148,8 @@ void draw_page() {
     const auto& lines = texts.english ? ENGLISH : GERMAN;
     int y = 26;
     for (const char* line : lines) {
-        if (line[0] == '#')
-            shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
-        else
-            shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
+        if (line[0] == '#') shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
+        else shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
         y += LINE_HEIGHT;
     }
     shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK"

@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-#include "core/ui_colours.h"
+#include "core/font.h"
 #include "core/frame.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/ui_colours.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "sound/music.h"
 #include "storage/highscores.h"
-#include "core/font.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ const HighscoreEntry& row_entry(const HighscoreTable& table, int row) {
 
 // Kept on purpose: the result table shifts by -1, the highscore screens by +1 (docs/quirks.md).
 // The rows of a puzzle table: a dark pass at y and the coloured pass at y + shift.
-void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour,
-                      uint8_t time_colour) {
+void draw_puzzle_rows(int shift, uint8_t score_colour, uint8_t moves_colour, uint8_t time_colour) {
     char name[HIGHSCORE_NAME_SIZE + 1];
     for (int r = 0; r < HIGHSCORE_SLOTS - 1; ++r) {
         const HighscoreEntry& e = row_entry(highscores.puzzle_highscores, r);
@@ -113,14 +112,12 @@ void puzzle_page() {
         draw_puzzle_rows(1, 170, ui::YELLOW, ui::YELLOW);
         switch (finish_frame()) {
         case Press::Right:
-        case Press::Continue:
-            return;
+        case Press::Continue: return;
         case Press::Reset:
             reset_puzzle_highscores();
             save_puzzle_highscores();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -135,14 +132,12 @@ void total_page() {
         draw_total_rows();
         switch (finish_frame()) {
         case Press::Right:
-        case Press::Continue:
-            return;
+        case Press::Continue: return;
         case Press::Reset:
             reset_total_highscores();
             save_total_highscores();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -1,19 +1,18 @@
 #include "game/hint_menu.h"
 
 #include "core/click_fields.h"
-#include "core/ui_colours.h"
-#include "game/board.h"
+#include "core/font.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/ui_colours.h"
+#include "game/board.h"
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
-#include "core/font.h"
 
 namespace {
-
 
 void wait_buttons_released() {
     while (mouse_buttons() != 0) music_tick();

@@ -1,10 +1,11 @@
 #include <cstring>
 
+#include "core/font.h"
 #include "core/page_roles.h"
-#include "core/ui_colours.h"
-#include "game/screens.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/ui_colours.h"
+#include "game/screens.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
@@ -12,7 +13,6 @@
 #include "platform/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
-#include "core/font.h"
 #include "text/line_input.h"
 
 namespace {
@@ -35,7 +35,8 @@ void rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
     int16_t y = 199;
     do {
         copy_page(background, COMPOSE_PAGE);
-        blit_rect_transparent(SHOWN_PAGE, source_x, source_y, width, h, COMPOSE_PAGE, destination_x, y);
+        blit_rect_transparent(SHOWN_PAGE, source_x, source_y, width, h, COMPOSE_PAGE, destination_x,
+                              y);
         copy_page(COMPOSE_PAGE, SCREEN_PAGE);
         if (h < full_height) ++h;
         --y;
@@ -78,8 +79,8 @@ void run_intro() {
     load_mcp(FRAME_PAGE, HELD_PAGE, "PUZT006.MCP", 1);
     apply_palette();
     show_page(SHOWN_PAGE);
-    for (const char* frame : {"PUZT004.MCP", "PUZT003.MCP", "PUZT002.MCP", "PUZT001.MCP",
-                              "PUZT000.MCP"}) {
+    for (const char* frame :
+         {"PUZT004.MCP", "PUZT003.MCP", "PUZT002.MCP", "PUZT001.MCP", "PUZT000.MCP"}) {
         load_mcp(FRAME_PAGE, SHOWN_PAGE, frame, 0);
         show_page(SHOWN_PAGE);
     }

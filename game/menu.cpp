@@ -3,24 +3,23 @@
 #include <cstring>
 
 #include "core/click_fields.h"
-#include "core/ui_colours.h"
+#include "core/font.h"
 #include "core/frame.h"
-#include "game/play.h"
-#include "game/screens.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/ui_colours.h"
+#include "game/highscore_screens.h"
+#include "game/play.h"
+#include "game/screens.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "sound/music.h"
-#include "game/highscore_screens.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
 #include "text/file_selector.h"
-#include "core/font.h"
 
 namespace {
-
 
 void enter_menu() {
     fade_out();
@@ -46,8 +45,10 @@ void draw_menu_frame() {
             game.arrow_flash_timer = 0;
         }
     }
-    if (game.arrow_flash == 1) draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, ui::WHITE, -1);
-    if (game.arrow_flash == 2) draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, ui::WHITE, -1);
+    if (game.arrow_flash == 1)
+        draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, ui::WHITE, -1);
+    if (game.arrow_flash == 2)
+        draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, ui::WHITE, -1);
     if (game.current_puzzle == game.highest_puzzle) {
         compose_label_number("SCORE ", game.last_score);
         draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, ui::YELLOW);
@@ -130,13 +131,9 @@ void run_menu() {
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
         switch (menu_click(mouse.mouse_x, mouse.mouse_y)) {
-        case Next::Frame:
-            break;
-        case Next::ReEnter:
-            enter_menu();
-            break;
-        case Next::Quit:
-            return;
+        case Next::Frame: break;
+        case Next::ReEnter: enter_menu(); break;
+        case Next::Quit: return;
         }
     }
 }

@@ -22,19 +22,13 @@
 
 namespace {
 
-
-bool scored_play() {
-    return game.current_puzzle == game.highest_puzzle;
-}
+bool scored_play() { return game.current_puzzle == game.highest_puzzle; }
 
 void empty_keyboard() {
-    while (pc::key_waiting())
-        pc::key_read();
+    while (pc::key_waiting()) pc::key_read();
 }
 
-bool real_puzzle(int16_t n) {
-    return n >= 1 && n <= LAST_PUZZLE;
-}
+bool real_puzzle(int16_t n) { return n >= 1 && n <= LAST_PUZZLE; }
 
 // A saved game may bring any puzzle numbers. A number that names no puzzle is brought into
 // range before the puzzle starts (highest into 1..40, then current into 1..highest), so the
@@ -67,10 +61,8 @@ void draw_status_texts() {
         draw_status(tr("RICHTIG "), game.correct_count, 8, 8, game.correct_colour);
     }
     if (!scored_play()) return;
-    if (game.show_score == 1)
-        draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
-    else if (game.score < 2000)
-        draw_status("SCORE ", game.score, 8, 187, ui::WARN);
+    if (game.show_score == 1) draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
+    else if (game.score < 2000) draw_status("SCORE ", game.score, 8, 187, ui::WARN);
 }
 
 void end_counters() {
@@ -80,7 +72,8 @@ void end_counters() {
 }
 
 // Waits on a result screen until the first accepted press; the texts are drawn by draw.
-template <typename Draw> void result_screen_loop(Draw draw) {
+template <typename Draw>
+void result_screen_loop(Draw draw) {
     for (;;) {
         draw();
         mouse_poll();
@@ -258,14 +251,12 @@ void play_puzzle() {
         const FrameResult result = handle_input(cell);
         if (result != FrameResult::Continue) pc::pointer_grid(0);
         switch (result) {
-        case FrameResult::Continue:
-            break;
+        case FrameResult::Continue: break;
         case FrameResult::Whole:
             show_whole_board();
             complete_puzzle();
             return;
-        case FrameResult::GiveUp:
-            return;
+        case FrameResult::GiveUp: return;
         }
     }
 }

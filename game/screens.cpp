@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "core/click_fields.h"
-#include "core/ui_colours.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/ui_colours.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"

@@ -12,7 +12,7 @@ inline constexpr int REVEAL_BLOCKS_PER_ROW = 16;
 
 struct ScreensState {
     std::array<uint8_t, REVEAL_BLOCKS> block_shown{}; // while block_reveal runs
-    uint8_t gallery_shown_any = 0;                   // while show_solved_gallery runs
+    uint8_t gallery_shown_any = 0;                    // while show_solved_gallery runs
 };
 extern ScreensState screens;
 

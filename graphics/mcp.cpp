@@ -62,7 +62,8 @@ void load_mcp(int16_t staging, int16_t target, const char* file_name, uint8_t pa
     const auto staged =
         static_cast<int32_t>(pc::file_read(file, stage, static_cast<uint32_t>(staged_request)));
     if (palette_flag == 1) {
-        if (coded > staged_request) pc::file_seek(file, static_cast<uint32_t>(HEADER_BYTES + coded));
+        if (coded > staged_request)
+            pc::file_seek(file, static_cast<uint32_t>(HEADER_BYTES + coded));
         for (std::size_t i = 0; i < graphics.current_palette.size(); ++i) {
             uint8_t v = 0;
             if (pc::file_read(file, &v, 1) != 1) break;

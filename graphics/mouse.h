@@ -5,11 +5,11 @@
 #include <cstdint>
 
 struct MouseState {
-    int16_t mouse_x = 0;             // screen column: the driver's position divided by 2
+    int16_t mouse_x = 0; // screen column: the driver's position divided by 2
     int16_t mouse_y = 0;
     uint16_t mouse_button_state = 0; // bit 0 left, bit 1 right, bit 2 middle
     uint8_t cursor_shown = 0;
-    uint8_t click_latch = 0;         // 1 while the press now held has been acted on
+    uint8_t click_latch = 0; // 1 while the press now held has been acted on
 };
 extern MouseState mouse;
 

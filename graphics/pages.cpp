@@ -12,9 +12,7 @@ namespace {
 // refreshes, about half a second, as on the machines the game was written for.
 constexpr uint32_t DISSOLVE_POSITIONS_PER_REFRESH = 2048;
 
-uint8_t* screen() {
-    return graphics.screen_memory ? graphics.screen_memory : pc::vga_memory();
-}
+uint8_t* screen() { return graphics.screen_memory ? graphics.screen_memory : pc::vga_memory(); }
 
 } // namespace
 

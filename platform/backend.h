@@ -102,9 +102,9 @@ void register_port_device(uint16_t port, PortDevice* device);
 // ---- Timer interrupt --------------------------------------------------------------------------
 // PIT channel 0 and line 0 of the interrupt controller, as the backends deliver them.
 struct TimerInterruptState {
-    uint32_t reload = 65536;      // counts per interrupt (0 written means 65536)
-    bool line0_masked = false;    // port 21h bit 0
-    bool pending = false;         // a tick came while interrupts were off
+    uint32_t reload = 65536;   // counts per interrupt (0 written means 65536)
+    bool line0_masked = false; // port 21h bit 0
+    bool pending = false;      // a tick came while interrupts were off
 };
 const TimerInterruptState& timer_interrupt_state();
 // PIT channel 0's reload as the audio thread reads it (the main flow writes it).

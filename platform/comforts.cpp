@@ -55,9 +55,7 @@ ComfortState comforts;
 // Read by the audio thread.
 std::atomic<bool> paused{false};
 
-int axis_limit(int axis) {
-    return axis == 0 ? X_LIMIT : Y_LIMIT;
-}
+int axis_limit(int axis) { return axis == 0 ? X_LIMIT : Y_LIMIT; }
 
 int pointer_pixel(int axis) {
     int x640 = 0, y200 = 0;
@@ -69,10 +67,8 @@ void set_pointer_pixel(int axis, int p) {
     int x640 = 0, y200 = 0;
     mouse_position(x640, y200);
     p = std::clamp(p, 0, axis_limit(axis));
-    if (axis == 0)
-        mouse_set_position(p * 2, y200);
-    else
-        mouse_set_position(x640, p);
+    if (axis == 0) mouse_set_position(p * 2, y200);
+    else mouse_set_position(x640, p);
 }
 
 void update_buttons() {
@@ -205,14 +201,11 @@ void host_key(HostKey key, bool down) {
     case HostKey::Help:
         if (down && comforts.help_routine) comforts.help_pending = true;
         break;
-    case HostKey::Count:
-        break;
+    case HostKey::Count: break;
     }
 }
 
-void host_fine(bool held) {
-    comforts.fine = held;
-}
+void host_fine(bool held) { comforts.fine = held; }
 
 void pad_button(PadButton button, bool down) {
     if (comforts.in_help) {
@@ -230,9 +223,7 @@ void pad_button(PadButton button, bool down) {
         set_bit(comforts.pad_buttons, 2, down);
         update_buttons();
         break;
-    case PadButton::Back:
-        host_key(HostKey::Help, down);
-        break;
+    case PadButton::Back: host_key(HostKey::Help, down); break;
     case PadButton::Up:
         comforts.axes[1].pad_minus = down;
         axis_changed(1);
@@ -249,8 +240,7 @@ void pad_button(PadButton button, bool down) {
         comforts.axes[0].pad_plus = down;
         axis_changed(0);
         break;
-    case PadButton::Count:
-        break;
+    case PadButton::Count: break;
     }
 }
 
@@ -266,8 +256,7 @@ void pad_stick(int x, int y) {
 }
 
 void pad_released() {
-    for (Axis& a : comforts.axes)
-        a.pad_minus = a.pad_plus = false;
+    for (Axis& a : comforts.axes) a.pad_minus = a.pad_plus = false;
     axis_changed(0);
     axis_changed(1);
     comforts.stick = {};
@@ -275,9 +264,7 @@ void pad_released() {
     update_buttons();
 }
 
-void pointer_grid(int cell_pixels) {
-    comforts.grid = cell_pixels > 0 ? cell_pixels : 0;
-}
+void pointer_grid(int cell_pixels) { comforts.grid = cell_pixels > 0 ? cell_pixels : 0; }
 
 void window_state(bool minimised, bool focused) {
     comforts.minimised = minimised;
@@ -285,13 +272,9 @@ void window_state(bool minimised, bool focused) {
     paused = settings.pause_when_unfocused && (minimised || !focused);
 }
 
-bool machine_paused() {
-    return paused;
-}
+bool machine_paused() { return paused; }
 
-void set_help_routine(void (*routine)()) {
-    comforts.help_routine = routine;
-}
+void set_help_routine(void (*routine)()) { comforts.help_routine = routine; }
 
 void help_poll() {
     if (!comforts.help_pending || comforts.in_help || !comforts.help_routine || in_interrupt())

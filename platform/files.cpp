@@ -44,9 +44,7 @@ struct FileState {
 FileState state;
 int folder_lock_fd = -1;
 
-void note_error() {
-    state.last_error = errno;
-}
+void note_error() { state.last_error = errno; }
 
 // The two folders as open directories. Not part of FileState: they are chosen once for the
 // process, like a working directory, and outlive files_close_all.
@@ -247,9 +245,7 @@ const char* file_error_text() {
     return state.last_error ? std::strerror(state.last_error) : "no error";
 }
 
-void files_fail_reads(bool fail) {
-    state.fail_reads = fail;
-}
+void files_fail_reads(bool fail) { state.fail_reads = fail; }
 
 bool find_first(const char* mask, char name[13]) {
     state.found_count = 0;
@@ -295,8 +291,7 @@ bool find_next(char name[13]) {
 }
 
 void files_close_all() {
-    for (int i = 0; i < MAX_OPEN_FILES; ++i)
-        file_close(i);
+    for (int i = 0; i < MAX_OPEN_FILES; ++i) file_close(i);
     state = FileState{};
 }
 

@@ -46,9 +46,9 @@ struct MachineState {
     // Mouse driver: position in the mode-13h range 0..639 x 0..199.
     uint16_t mouse_x640 = 320;
     uint16_t mouse_y200 = 100;
-    uint16_t mouse_buttons = 0;  // the word the driver reports: the mouse's and the extra
+    uint16_t mouse_buttons = 0; // the word the driver reports: the mouse's and the extra
     uint16_t physical_buttons = 0;
-    uint16_t extra_buttons = 0;   // held by keys or the gamepad
+    uint16_t extra_buttons = 0;              // held by keys or the gamepad
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
     bool mouse_cursor_shown = false;
@@ -233,8 +233,9 @@ static uint8_t vga_status_read() {
 
 static uint8_t pit_read() {
     if (machine.pit_latch_bytes > 0) {
-        const uint8_t v = machine.pit_latch_bytes == 2 ? static_cast<uint8_t>(machine.pit_latch)
-                                                       : static_cast<uint8_t>(machine.pit_latch >> 8);
+        const uint8_t v = machine.pit_latch_bytes == 2
+                              ? static_cast<uint8_t>(machine.pit_latch)
+                              : static_cast<uint8_t>(machine.pit_latch >> 8);
         --machine.pit_latch_bytes;
         return v;
     }
@@ -254,14 +255,10 @@ static void pit_latch_count() {
 uint8_t inp(uint16_t port) {
     spend(PORT_ACCESS_NS);
     switch (port) {
-    case 0x3DA:
-        return vga_status_read();
-    case 0x21:
-        return machine.timer.line0_masked ? 0x01 : 0x00;
-    case 0x40:
-        return pit_read();
-    default:
-        break;
+    case 0x3DA: return vga_status_read();
+    case 0x21: return machine.timer.line0_masked ? 0x01 : 0x00;
+    case 0x40: return pit_read();
+    default: break;
     }
     if (port < machine.devices.size() && machine.devices[port])
         return machine.devices[port]->port_read(port);
@@ -273,9 +270,7 @@ void outp(uint16_t port, uint8_t value) {
     switch (port) {
     case 0x20: // end of interrupt: nothing is kept in service in this model
         return;
-    case 0x21:
-        machine.timer.line0_masked = (value & 0x01) != 0;
-        return;
+    case 0x21: machine.timer.line0_masked = (value & 0x01) != 0; return;
     case 0x43:
         if ((value & 0xC0) == 0x00) {
             if ((value & 0x30) == 0x00) pit_latch_count();
@@ -292,8 +287,7 @@ void outp(uint16_t port, uint8_t value) {
             machine.pit_write_high = false;
         }
         return;
-    default:
-        break;
+    default: break;
     }
     if (port < machine.devices.size() && machine.devices[port])
         machine.devices[port]->port_write(port, value);
@@ -336,7 +330,9 @@ void system_timer_handler() { outp(0x20, 0x20); }
 
 const TimerInterruptState& timer_interrupt_state() { return machine.timer; }
 uint32_t timer_reload() { return std::atomic_ref<uint32_t>(machine.timer.reload).load(); }
-uint64_t next_timer_tick_ns() { return machine.timer_by_audio ? ~uint64_t{0} : machine.next_tick_ns; }
+uint64_t next_timer_tick_ns() {
+    return machine.timer_by_audio ? ~uint64_t{0} : machine.next_tick_ns;
+}
 void set_timer_driven_by_audio(bool by_audio) { machine.timer_by_audio = by_audio; }
 
 void timer_tick_due() {
@@ -375,7 +371,8 @@ static uint16_t mouse_buttons_reported() {
     for (unsigned b = 0; b < machine.press_ns.size(); ++b) {
         if (!machine.press_ns[b]) continue;
         if (!machine.press_seen_ns[b]) machine.press_seen_ns[b] = now + 1;
-        if (now < machine.press_seen_ns[b] - 1 + MIN_PRESS_NS) word = static_cast<uint16_t>(word | (1u << b));
+        if (now < machine.press_seen_ns[b] - 1 + MIN_PRESS_NS)
+            word = static_cast<uint16_t>(word | (1u << b));
         else machine.press_ns[b] = machine.press_seen_ns[b] = 0;
     }
     return word;
@@ -395,19 +392,14 @@ void mouse_interrupt(MouseRegisters& regs) {
         regs.ax = 0xFFFF;
         regs.bx = 3;
         break;
-    case 0x0001:
-        machine.mouse_cursor_shown = true;
-        break;
-    case 0x0002:
-        machine.mouse_cursor_shown = false;
-        break;
+    case 0x0001: machine.mouse_cursor_shown = true; break;
+    case 0x0002: machine.mouse_cursor_shown = false; break;
     case 0x0003:
         regs.bx = mouse_buttons_reported();
         regs.cx = machine.mouse_x640;
         regs.dx = machine.mouse_y200;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -34,8 +34,6 @@ OplSynth* nuked_synth() {
     return &synth;
 }
 
-void opl_install(bool with_synth) {
-    opl_install_synth(with_synth ? nuked_synth() : nullptr);
-}
+void opl_install(bool with_synth) { opl_install_synth(with_synth ? nuked_synth() : nullptr); }
 
 } // namespace pc

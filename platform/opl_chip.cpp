@@ -8,8 +8,8 @@
 
 #include "platform/backend.h"
 #include "platform/le_bytes.h"
-#include "platform/opl_registers.h"
 #include "platform/opl.h"
+#include "platform/opl_registers.h"
 
 namespace pc {
 namespace {
@@ -168,17 +168,10 @@ void OplChip::port_write(uint16_t port, uint8_t value) {
         return;
     }
     switch (chip.index) {
-    case OPL_TIMER1:
-        chip.timer1.preset = value;
-        break;
-    case OPL_TIMER2:
-        chip.timer2.preset = value;
-        break;
-    case OPL_TIMER_CONTROL:
-        timer_control_locked(value);
-        break;
-    default:
-        break;
+    case OPL_TIMER1: chip.timer1.preset = value; break;
+    case OPL_TIMER2: chip.timer2.preset = value; break;
+    case OPL_TIMER_CONTROL: timer_control_locked(value); break;
+    default: break;
     }
     record_until_now_locked();
     if (chip.synth != nullptr) {

@@ -7,9 +7,7 @@
 
 namespace pc {
 
-ScreenRect whole_screen() {
-    return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
-}
+ScreenRect whole_screen() { return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
 
 ScreenRect rect_union(const ScreenRect& a, const ScreenRect& b) {
     if (a.empty()) return b;
@@ -27,11 +25,9 @@ ScreenRect screen_difference(const uint8_t* before, const uint8_t* after) {
         r.y0 = std::min(r.y0, y);
         r.y1 = y + 1;
         int left = 0;
-        while (a[left] == b[left])
-            ++left;
+        while (a[left] == b[left]) ++left;
         int right = SCREEN_WIDTH;
-        while (a[right - 1] == b[right - 1])
-            --right;
+        while (a[right - 1] == b[right - 1]) --right;
         r.x0 = std::min(r.x0, left);
         r.x1 = std::max(r.x1, right);
     }

@@ -186,8 +186,7 @@ class SdlBackend final : public Backend {
     void handle(const SDL_Event& e) {
         if (sdl_input_event(e)) return;
         switch (e.type) {
-        case SDL_QUIT:
-            machine_exit();
+        case SDL_QUIT: machine_exit();
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -196,22 +195,15 @@ class SdlBackend final : public Backend {
                 e.window.event == SDL_WINDOWEVENT_MOVED)
                 remember_windowed_geometry();
             break;
-        case SDL_MOUSEMOTION:
-            move_pointer(e.motion.x, e.motion.y);
-            break;
+        case SDL_MOUSEMOTION: move_pointer(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             move_pointer(e.button.x, e.button.y);
             button_event(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
-        case SDL_KEYDOWN:
-            key_down(e.key.keysym);
-            break;
-        case SDL_TEXTINPUT:
-            text_input(e.text.text);
-            break;
-        default:
-            break;
+        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_TEXTINPUT: text_input(e.text.text); break;
+        default: break;
         }
     }
 
@@ -302,9 +294,11 @@ class SdlBackend final : public Backend {
             }
             // The German letters, in the code page the font uses.
             if (p[0] == 0xC3 && p[1]) {
-                static constexpr struct { unsigned char utf8; uint8_t cp437; } german[] = {
-                    {0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
-                    {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
+                static constexpr struct {
+                    unsigned char utf8;
+                    uint8_t cp437;
+                } german[] = {{0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
+                              {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
                 for (const auto& g : german)
                     if (p[1] == g.utf8) key_push(g.cp437, 0);
                 ++p;
@@ -352,8 +346,8 @@ class SdlBackend final : public Backend {
         // for by name (SDL_VIDEODRIVER=dummy, as tests and the package check do).
         const char* driver = init == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
         const char* asked = std::getenv("SDL_VIDEODRIVER");
-        const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 ||
-                                        std::strcmp(driver, "dummy") == 0);
+        const bool nowhere =
+            driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
         if (init != 0 || (nowhere && !(asked && asked[0]))) {
             std::fprintf(stderr,
                          "QUADRELLO: no display to open a window on (%s); start the game in a "
@@ -399,8 +393,7 @@ class SdlBackend final : public Backend {
             return false;
         }
         if (!presenter.start(window)) {
-            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n",
-                         SDL_GetError());
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n", SDL_GetError());
             return false;
         }
         SDL_StartTextInput();
@@ -440,8 +433,7 @@ bool sdl_backend_start() {
     set_backend(&sdl);
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
-    if (const char* user_blaster = std::getenv("BLASTER"))
-        environment_set("BLASTER", user_blaster);
+    if (const char* user_blaster = std::getenv("BLASTER")) environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     {
         const QuietStderr quiet;

@@ -22,27 +22,14 @@ SdlInputState input;
 
 bool host_key_of(SDL_Keycode sym, HostKey& key) {
     switch (sym) {
-    case SDLK_UP:
-        key = HostKey::Up;
-        return true;
-    case SDLK_DOWN:
-        key = HostKey::Down;
-        return true;
-    case SDLK_LEFT:
-        key = HostKey::Left;
-        return true;
-    case SDLK_RIGHT:
-        key = HostKey::Right;
-        return true;
+    case SDLK_UP: key = HostKey::Up; return true;
+    case SDLK_DOWN: key = HostKey::Down; return true;
+    case SDLK_LEFT: key = HostKey::Left; return true;
+    case SDLK_RIGHT: key = HostKey::Right; return true;
     case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        key = HostKey::LeftButton;
-        return true;
-    case SDLK_F1:
-        key = HostKey::Help;
-        return true;
-    default:
-        return false;
+    case SDLK_RCTRL: key = HostKey::LeftButton; return true;
+    case SDLK_F1: key = HostKey::Help; return true;
+    default: return false;
     }
 }
 
@@ -70,32 +57,15 @@ bool key_event(const SDL_KeyboardEvent& k, bool down) {
 
 bool pad_button_of(Uint8 button, PadButton& out) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        out = PadButton::A;
-        return true;
-    case SDL_CONTROLLER_BUTTON_B:
-        out = PadButton::B;
-        return true;
-    case SDL_CONTROLLER_BUTTON_START:
-        out = PadButton::Start;
-        return true;
-    case SDL_CONTROLLER_BUTTON_BACK:
-        out = PadButton::Back;
-        return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        out = PadButton::Up;
-        return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        out = PadButton::Down;
-        return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        out = PadButton::Left;
-        return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        out = PadButton::Right;
-        return true;
-    default:
-        return false;
+    case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::Up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::Down; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::Right; return true;
+    default: return false;
     }
 }
 
@@ -128,22 +98,13 @@ void stick_moved(SDL_JoystickID id) {
 void window_event(const SDL_WindowEvent& w) {
     switch (w.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-        input.minimised = true;
-        break;
+    case SDL_WINDOWEVENT_HIDDEN: input.minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-        input.minimised = false;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        input.focused = false;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        input.focused = true;
-        break;
-    default:
-        return;
+    case SDL_WINDOWEVENT_SHOWN: input.minimised = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: input.focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: input.focused = true; break;
+    default: return;
     }
     window_state(input.minimised, input.focused);
 }
@@ -164,30 +125,19 @@ void sdl_input_close() {
 
 bool sdl_input_event(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_KEYDOWN:
-        return key_event(e.key, true);
-    case SDL_KEYUP:
-        return key_event(e.key, false);
-    case SDL_CONTROLLERDEVICEADDED:
-        pad_added(e.cdevice.which);
-        return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        pad_removed(e.cdevice.which);
-        return true;
+    case SDL_KEYDOWN: return key_event(e.key, true);
+    case SDL_KEYUP: return key_event(e.key, false);
+    case SDL_CONTROLLERDEVICEADDED: pad_added(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: pad_removed(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         PadButton b{};
         if (pad_button_of(e.cbutton.button, b)) pad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
         return true;
     }
-    case SDL_CONTROLLERAXISMOTION:
-        stick_moved(e.caxis.which);
-        return true;
-    case SDL_WINDOWEVENT:
-        window_event(e.window);
-        return false; // the backend redraws too
-    default:
-        return false;
+    case SDL_CONTROLLERAXISMOTION: stick_moved(e.caxis.which); return true;
+    case SDL_WINDOWEVENT: window_event(e.window); return false; // the backend redraws too
+    default: return false;
     }
 }
 

@@ -111,10 +111,8 @@ void Presenter::redraw_all() {
 }
 
 void Presenter::output_size(int& w, int& h) {
-    if (path_ == Path::Framebuffer)
-        SDL_GetWindowSize(window_, &w, &h);
-    else
-        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (path_ == Path::Framebuffer) SDL_GetWindowSize(window_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
 }
 
 void Presenter::run() {

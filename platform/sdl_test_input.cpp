@@ -71,20 +71,15 @@ void sdl_test_pad_left_stick(int index, int16_t x, int16_t y) {
     }
 }
 
-bool sdl_test_pad_detach(int index) {
-    return SDL_JoystickDetachVirtual(index) == 0;
-}
+bool sdl_test_pad_detach(int index) { return SDL_JoystickDetachVirtual(index) == 0; }
 
-bool sdl_test_pad_opened(int index) {
-    return pad_joystick(index) != nullptr;
-}
+bool sdl_test_pad_opened(int index) { return pad_joystick(index) != nullptr; }
 
 void sdl_test_pump() {
     SDL_PumpEvents();
     SDL_GameControllerUpdate();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        sdl_input_event(e);
+    while (SDL_PollEvent(&e)) sdl_input_event(e);
 }
 
 } // namespace pc

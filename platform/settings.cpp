@@ -22,10 +22,8 @@ std::string file_text;
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r'))
-        --b;
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
     return s.substr(a, b - a);
 }
 
@@ -72,9 +70,7 @@ bool parse_pair(const std::string& s, char separator, int lo, int hi, int& a, in
            parse_int(trim(s.substr(at + 1)), lo, hi, b);
 }
 
-const char* on_off(bool v) {
-    return v ? "on" : "off";
-}
+const char* on_off(bool v) { return v ? "on" : "off"; }
 
 std::string xdg_folder(const char* variable, const char* fallback_under_home) {
     const char* v = std::getenv(variable);
@@ -84,20 +80,15 @@ std::string xdg_folder(const char* variable, const char* fallback_under_home) {
     return {};
 }
 
-void warn(const std::string& message) {
-    std::fprintf(stderr, "QUADRELLO: %s\n", message.c_str());
-}
+void warn(const std::string& message) { std::fprintf(stderr, "QUADRELLO: %s\n", message.c_str()); }
 
 } // namespace
 
 bool settings_parse_language(const std::string& value, Language& out) {
     const std::string v = lower(trim(value));
-    if (v == "de")
-        out = Language::German;
-    else if (v == "en")
-        out = Language::English;
-    else
-        return false;
+    if (v == "de") out = Language::German;
+    else if (v == "en") out = Language::English;
+    else return false;
     return true;
 }
 
@@ -156,8 +147,7 @@ Settings settings_parse(const std::string& text, std::vector<std::string>& warni
                 s.fullscreen = defaults.fullscreen;
             }
         } else if (key == "scale") {
-            if (lower(value) == "auto")
-                s.scale = 0;
+            if (lower(value) == "auto") s.scale = 0;
             else if (!parse_int(value, 1, SETTINGS_MAX_SCALE, s.scale)) {
                 warnings.push_back(bad + "1 to 8 or auto, using auto");
                 s.scale = defaults.scale;
@@ -319,8 +309,7 @@ void settings_load(const std::string& path) {
     file_text = text;
     std::vector<std::string> warnings;
     stored_settings = settings_parse(text, warnings);
-    for (const std::string& w : warnings)
-        warn(path + " " + w);
+    for (const std::string& w : warnings) warn(path + " " + w);
 }
 
 bool settings_save(const std::string& path, const Settings& s) {
@@ -338,10 +327,8 @@ bool settings_save(const std::string& path, const Settings& s) {
     size_t done = 0;
     while (ok && done < text.size()) {
         const ssize_t w = write(fd, text.data() + done, text.size() - done);
-        if (w <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(w);
+        if (w <= 0) ok = false;
+        else done += static_cast<size_t>(w);
     }
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t CMF_SIGNATURE = 0;          // "CTMF"
+inline constexpr uint32_t CMF_SIGNATURE = 0; // "CTMF"
 inline constexpr uint32_t CMF_VERSION = 4;
 inline constexpr uint32_t CMF_INSTRUMENTS_OFFSET = 6; // where the instrument records start
 inline constexpr uint32_t CMF_MUSIC_OFFSET = 8;       // where the events start

@@ -22,9 +22,7 @@ void spin(uint32_t count) {
     (void)sink;
 }
 
-uint8_t read_status() {
-    return pc::inp(FM_INDEX_PORT);
-}
+uint8_t read_status() { return pc::inp(FM_INDEX_PORT); }
 
 bool is_hex_digit(char c, uint8_t& value) {
     if (c >= '0' && c <= '9') {
@@ -159,9 +157,7 @@ void fm_write(uint8_t index, uint8_t value) {
     spin(fm.fm_data_delay);
 }
 
-uint8_t fm_shadow_read(uint8_t index) {
-    return fm.fm_shadow[index];
-}
+uint8_t fm_shadow_read(uint8_t index) { return fm.fm_shadow[index]; }
 
 void fm_silence_all() {
     for (uint8_t v = 0; v < 9; ++v) {

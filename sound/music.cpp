@@ -100,6 +100,4 @@ void music_toggle(uint8_t song) {
 
 // The platform's delay keeps its milliseconds while the music timer runs fast, so no factor is
 // needed to make up for the shorter timer wraps.
-void timed_delay(uint16_t ms) {
-    pc::delay_ms(ms);
-}
+void timed_delay(uint16_t ms) { pc::delay_ms(ms); }

@@ -20,21 +20,13 @@ constexpr uint8_t FIRST_DRUM_CHANNEL = 11;
 static_assert(std::atomic_ref<uint8_t>::required_alignment == 1);
 
 // The bytes that the main program and the handler share.
-std::atomic_ref<uint8_t> flags() {
-    return std::atomic_ref<uint8_t>(player.player_flags);
-}
-std::atomic_ref<uint8_t> running() {
-    return std::atomic_ref<uint8_t>(player.player_running);
-}
-std::atomic_ref<uint8_t> fade() {
-    return std::atomic_ref<uint8_t>(player.fade_level);
-}
+std::atomic_ref<uint8_t> flags() { return std::atomic_ref<uint8_t>(player.player_flags); }
+std::atomic_ref<uint8_t> running() { return std::atomic_ref<uint8_t>(player.player_running); }
+std::atomic_ref<uint8_t> fade() { return std::atomic_ref<uint8_t>(player.fade_level); }
 
 // A byte of the song; past the loaded bytes the song reads as zeros, so a header, an instrument
 // or a data byte that the file does not hold never reaches outside it.
-uint8_t song_byte(uint32_t pos) {
-    return pos < player.song_length ? player.song[pos] : 0;
-}
+uint8_t song_byte(uint32_t pos) { return pos < player.song_length ? player.song[pos] : 0; }
 
 uint16_t song_word(uint32_t pos) {
     const uint8_t bytes[2] = {song_byte(pos), song_byte(pos + 1)};
@@ -77,13 +69,9 @@ int sounding_voice(uint8_t ch, uint8_t note) {
     return -1;
 }
 
-bool is_drum(uint8_t ch) {
-    return player.melodic_voices != 9 && ch >= FIRST_DRUM_CHANNEL;
-}
+bool is_drum(uint8_t ch) { return player.melodic_voices != 9 && ch >= FIRST_DRUM_CHANNEL; }
 
-uint8_t drum_bit(uint8_t ch) {
-    return static_cast<uint8_t>(1u << (15 - ch));
-}
+uint8_t drum_bit(uint8_t ch) { return static_cast<uint8_t>(1u << (15 - ch)); }
 
 void note_off(uint8_t ch, uint8_t note) {
     if (note > 127) {
@@ -187,9 +175,7 @@ void retune(uint8_t ch) {
 
 void controller(uint8_t ch, uint8_t number, uint8_t value) {
     switch (number) {
-    case 0x66:
-        flags().fetch_or(FLAG_MARKER);
-        break;
+    case 0x66: flags().fetch_or(FLAG_MARKER); break;
     case 0x67:
         player.melodic_voices = value != 0 ? 6 : 9;
         fm_write(OPL_RHYTHM, value != 0 ? OPL_RHYTHM_MODE : 0x00);
@@ -202,32 +188,26 @@ void controller(uint8_t ch, uint8_t number, uint8_t value) {
         player.channel_bend[ch] = static_cast<uint8_t>(-value);
         retune(ch);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 uint32_t data_bytes(uint8_t kind) {
     switch (kind) {
     case 0xC0:
-    case 0xD0:
-        return 1;
+    case 0xD0: return 1;
     case 0x80:
     case 0x90:
     case 0xA0:
     case 0xB0:
     case 0xE0:
-    case 0xF0:
-        return 2;
-    default:
-        return 0; // no status read yet
+    case 0xF0: return 2;
+    default: return 0; // no status read yet
     }
 }
 
 // Music data that runs out before its end-of-song event ends there as if it had one.
-void end_song() {
-    flags().fetch_or(FLAG_SONG_END);
-}
+void end_song() { flags().fetch_or(FLAG_SONG_END); }
 
 void run_events() {
     for (;;) {
@@ -249,18 +229,10 @@ void run_events() {
             return;
         }
         switch (kind) {
-        case 0x80:
-            note_off(ch, d1);
-            break;
-        case 0x90:
-            note_on(ch, d1, d2);
-            break;
-        case 0xB0:
-            controller(ch, d1, d2);
-            break;
-        case 0xC0:
-            player.channel_program[ch] = d1;
-            break;
+        case 0x80: note_off(ch, d1); break;
+        case 0x90: note_on(ch, d1, d2); break;
+        case 0xB0: controller(ch, d1, d2); break;
+        case 0xC0: player.channel_program[ch] = d1; break;
         case 0xF0:
             if (d1 == META_END_OF_TRACK) {
                 player.song_pos += skip;
@@ -268,8 +240,7 @@ void run_events() {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         player.song_pos += skip;
         if (!read_delta()) {
@@ -364,21 +335,13 @@ uint8_t player_stop() {
     return running().load();
 }
 
-void player_request_stop() {
-    flags().fetch_or(FLAG_STOP_REQUEST);
-}
+void player_request_stop() { flags().fetch_or(FLAG_STOP_REQUEST); }
 
-void player_set_fade(uint8_t level) {
-    fade().store(static_cast<uint8_t>(level & 0x3F));
-}
+void player_set_fade(uint8_t level) { fade().store(static_cast<uint8_t>(level & 0x3F)); }
 
-uint8_t player_status() {
-    return flags().load();
-}
+uint8_t player_status() { return flags().load(); }
 
-uint8_t player_active() {
-    return running().load();
-}
+uint8_t player_active() { return running().load(); }
 
 void player_tick() {
     pc::outp(PIC_COMMAND_PORT, END_OF_INTERRUPT);

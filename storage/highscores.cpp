@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "platform/machine.h"
 #include "platform/le_bytes.h"
+#include "platform/machine.h"
 
 HighscoreState highscores;
 
@@ -50,9 +50,7 @@ const char* puzzle_file_name() {
     return game.text_buffer.data();
 }
 
-void copy_text(char* out, std::size_t size, const char* in) {
-    std::snprintf(out, size, "%s", in);
-}
+void copy_text(char* out, std::size_t size, const char* in) { std::snprintf(out, size, "%s", in); }
 
 // Only a file that does not exist is missing. One that exists and cannot be opened or read
 // (no permission, a bad disk) is marked, so that no result replaces it with a fresh table.
@@ -177,12 +175,8 @@ int16_t save_total_highscores() {
     return save_table(TOTAL_FILE, highscores.total_highscores, highscores.total_unreadable);
 }
 
-void reset_puzzle_highscores() {
-    reset_table(highscores.puzzle_highscores, 0);
-}
-void reset_total_highscores() {
-    reset_table(highscores.total_highscores, 1);
-}
+void reset_puzzle_highscores() { reset_table(highscores.puzzle_highscores, 0); }
+void reset_total_highscores() { reset_table(highscores.total_highscores, 1); }
 
 void insert_puzzle_highscore() {
     // Kept on purpose: the entry in slot 0 is overwritten, whatever its score (docs/quirks.md).

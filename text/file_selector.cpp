@@ -3,17 +3,17 @@
 #include <cstring>
 
 #include "core/click_fields.h"
+#include "core/font.h"
 #include "core/page_roles.h"
-#include "core/ui_colours.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "sound/music.h"
-#include "core/font.h"
 #include "text/line_input.h"
 
 FileSelectorState file_selector;
@@ -111,8 +111,8 @@ void draw_frame() {
 // The new name, typed over the dialog; text_buffer holds the starting text. Returns true when
 // a name was typed, false after Escape or an empty line.
 bool enter_name() {
-    blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE, DIALOG_POINTER_SIZE, SCREEN_PAGE,
-              mouse.mouse_x, mouse.mouse_y);
+    blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE,
+              DIALOG_POINTER_SIZE, SCREEN_PAGE, mouse.mouse_x, mouse.mouse_y);
     draw_text(SCREEN_PAGE, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, ui::YELLOW, -1);
     input_line(220, 164, 8);
     return buffer()[0] != 0;
@@ -180,8 +180,8 @@ void list_files(const char* mask) {
     for (auto& slot : file_selector.file_list) copy_string(slot.data(), FILE_NAME_SIZE, EMPTY_SLOT);
     file_selector.file_count = 0;
     char name[13] = {};
-    for (bool found = pc::find_first(mask, name); found && file_selector.file_count < FILE_LIST_NAMES;
-         found = pc::find_next(name)) {
+    for (bool found = pc::find_first(mask, name);
+         found && file_selector.file_count < FILE_LIST_NAMES; found = pc::find_next(name)) {
         name[12] = 0;
         copy_string(file_selector.file_list[static_cast<size_t>(file_selector.file_count)].data(),
                     FILE_NAME_SIZE, name);
@@ -199,7 +199,8 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     mouse_hide();
     load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "FILE.MCP", 0);
-    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44, ui::WHITE, -1);
+    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44,
+              ui::WHITE, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);

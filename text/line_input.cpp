@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "core/font.h"
 #include "core/page_roles.h"
-#include "core/ui_colours.h"
 #include "core/state.h"
+#include "core/ui_colours.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
-#include "core/font.h"
 
 LineInputState line_input;
 

@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
 
     static std::array<uint8_t, 320 * 200> pixels{};
-    for (int i = 0; i < 320 * 200; ++i)
-        pixels[size_t(i)] = uint8_t((i % 320 + i / 320) & 255);
+    for (int i = 0; i < 320 * 200; ++i) pixels[size_t(i)] = uint8_t((i % 320 + i / 320) & 255);
     static std::array<uint8_t, 768> palette{};
     static std::array<uint8_t, 320 * 200 * 3> rgb{};
     // The 4:3 area in the window, as the game shows the picture.
@@ -78,8 +77,7 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < pixels.size(); ++i) {
             const uint8_t* c = &palette[pixels[i] * 3u];
-            for (int j = 0; j < 3; ++j)
-                rgb[i * 3 + size_t(j)] = uint8_t((c[j] << 2) | (c[j] >> 4));
+            for (int j = 0; j < 3; ++j) rgb[i * 3 + size_t(j)] = uint8_t((c[j] << 2) | (c[j] >> 4));
         }
         SDL_UpdateTexture(texture, nullptr, rgb.data(), 320 * 3);
         SDL_RenderClear(renderer);

@@ -1,9 +1,9 @@
 #include "tests/data/data_files.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace datatest {
@@ -87,7 +87,8 @@ Mcp decode_mcp(const Bytes& file, std::string* problems) {
         if (in >= data_end) break;
         const uint8_t v = file[in++];
         const size_t count = b & 0x3F;
-        if (out / 320 != (out + count - 1) / 320) note("run across a row end at pixel " + std::to_string(out));
+        if (out / 320 != (out + count - 1) / 320)
+            note("run across a row end at pixel " + std::to_string(out));
         for (size_t k = 0; k < count && out < 64000; ++k) m.px[out++] = v;
     }
     if (out < 64000) note("only " + std::to_string(out) + " pixels");

@@ -67,9 +67,9 @@ TEST(DataFiles, TheEnglishSetHasTheGermanColoursAndOtherWords) {
 
 TEST(DataFiles, TheEnglishScreensHaveTheGermanClickFields) {
     using namespace datagen;
-    for (Screen (*make)(Lang) : {make_sprite_sheet, make_menu, make_new_game_question, make_empty_gallery,
-                                 make_completion, make_score_exhausted, make_result_table, make_highscores,
-                                 make_file_dialog}) {
+    for (Screen (*make)(Lang) :
+         {make_sprite_sheet, make_menu, make_new_game_question, make_empty_gallery, make_completion,
+          make_score_exhausted, make_result_table, make_highscores, make_file_dialog}) {
         const Screen de = make(Lang::German), en = make(Lang::English);
         EXPECT_EQ(en.file, english_name(de.file));
         ASSERT_EQ(de.fields.size(), en.fields.size()) << de.file;
@@ -85,7 +85,8 @@ TEST(DataFiles, TheEnglishScreensHaveTheGermanClickFields) {
 TEST(DataFiles, UsageErrorsAreRefused) {
     EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " --preview >/dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " /proc/no/such/dir >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(
+        std::system((std::string(DATAGEN_EXE) + " /proc/no/such/dir >/dev/null 2>&1").c_str()), 0);
 }
 
 TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {
@@ -102,11 +103,13 @@ TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {
     std::set<std::array<uint8_t, 8>> seen;
     for (int c : codes) {
         const auto g = glyph(c);
-        EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](uint8_t r) { return r != 0; })) << "blank glyph " << c;
+        EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](uint8_t r) { return r != 0; }))
+            << "blank glyph " << c;
         EXPECT_TRUE(seen.insert(g).second) << "glyph " << c << " repeats another";
     }
     for (int c = 0; c < 256; ++c) {
-        for (uint8_t row : glyph(c)) EXPECT_EQ(row & 0xE0, 0) << "glyph " << c << " draws beyond column 4";
+        for (uint8_t row : glyph(c))
+            EXPECT_EQ(row & 0xE0, 0) << "glyph " << c << " draws beyond column 4";
     }
     EXPECT_EQ(glyph(' '), (std::array<uint8_t, 8>{}));
     // The umlauts differ from their plain letters, so the dots are really there.
@@ -153,7 +156,9 @@ TEST(Archives, PicturesUseOnlyTheirOwnIndicesAndEveryPieceIsDistinct) {
             for (int piece = 0; piece < 40; ++piece) {
                 std::array<uint8_t, 1600> block = {};
                 for (int y = 0; y < 40; ++y) {
-                    for (int x = 0; x < 40; ++x) block[y * 40 + x] = r.px[((piece / 8) * 40 + y) * 320 + (piece % 8) * 40 + x];
+                    for (int x = 0; x < 40; ++x)
+                        block[y * 40 + x] =
+                            r.px[((piece / 8) * 40 + y) * 320 + (piece % 8) * 40 + x];
                 }
                 pieces.insert(block);
             }

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
 #include "platform/headless.h"
-#include "core/state.h"
 #include "storage/archive.h"
 #include "tests/data/data_files.h"
 #include "tests/support/fresh_state.h"
@@ -52,7 +52,8 @@ TEST_F(GameLoader, EveryPictureFillsItsWholePage) {
 
         const datatest::Mcp expected = datatest::load_mcp(name);
         EXPECT_TRUE(std::equal(expected.px.begin(), expected.px.end(), first.begin())) << name;
-        EXPECT_TRUE(std::equal(expected.pal.begin(), expected.pal.end(), graphics.current_palette.begin()))
+        EXPECT_TRUE(
+            std::equal(expected.pal.begin(), expected.pal.end(), graphics.current_palette.begin()))
             << name;
     }
     // NRS0-2, PUZT000-006, PUZK000-005, PUZK007, PUZK008, FILE, and the English twins of all
@@ -73,7 +74,8 @@ TEST_F(GameLoader, EveryPuzzleLoadsThroughTheArchiveLoader) {
         ASSERT_LT(game.archive_record, records.size()) << puzzle;
         const datatest::Record& r = records[game.archive_record];
         EXPECT_TRUE(std::equal(r.px.begin(), r.px.end(), graphics.pages[2].begin())) << puzzle;
-        EXPECT_TRUE(std::equal(r.pal.begin(), r.pal.end(), graphics.current_palette.begin())) << puzzle;
+        EXPECT_TRUE(std::equal(r.pal.begin(), r.pal.end(), graphics.current_palette.begin()))
+            << puzzle;
     }
 }
 

@@ -13,9 +13,10 @@ namespace datatest {
 namespace {
 
 const std::vector<std::string> PICTURES = {
-    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZT000.MCP", "PUZT001.MCP", "PUZT002.MCP", "PUZT003.MCP",
-    "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP", "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP",
-    "PUZK004.MCP", "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "FILE.MCP",
+    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZT000.MCP", "PUZT001.MCP",
+    "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
+    "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP", "PUZK004.MCP",
+    "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "FILE.MCP",
 };
 
 bool is_ui(uint8_t i) { return i == 0 || i >= 224; }
@@ -44,10 +45,13 @@ TEST(Pictures, AreWellFormedPcxFilesOf320By200) {
 }
 
 TEST(Pictures, ImageMagickReadsTheSamePixels) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
-    for (const std::string& name : {std::string("PUZK001.MCP"), std::string("FILE.MCP"), std::string("PUZT003.MCP")}) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick not installed";
+    for (const std::string& name :
+         {std::string("PUZK001.MCP"), std::string("FILE.MCP"), std::string("PUZT003.MCP")}) {
         const std::string out = data_dir() + "/../" + name + ".rgb";
-        const std::string cmd = "convert 'pcx:" + data_dir() + "/" + name + "' -depth 8 'rgb:" + out + "' 2>/dev/null";
+        const std::string cmd =
+            "convert 'pcx:" + data_dir() + "/" + name + "' -depth 8 'rgb:" + out + "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << name;
         const Bytes rgb = read_bytes(out);
         ASSERT_EQ(rgb.size(), 64000u * 3) << name;
@@ -89,10 +93,12 @@ TEST(Palettes, ShareBlackAndTheUiColoursEverywhere) {
 
 TEST(Palettes, PicturesShownInAnothersColoursShareThem) {
     const Mcp puzt6 = load_mcp("PUZT006.MCP");
-    for (const char* name : {"PUZT000.MCP", "PUZT001.MCP", "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP"}) {
+    for (const char* name : {"PUZT000.MCP", "PUZT001.MCP", "PUZT002.MCP", "PUZT003.MCP",
+                             "PUZT004.MCP", "PUZT005.MCP"}) {
         EXPECT_EQ(load_mcp(name).pal, puzt6.pal) << name;
     }
-    EXPECT_EQ(load_archive("PUZ.001").at(6).pal, puzt6.pal) << "record 6 is revealed in PUZT006's colours";
+    EXPECT_EQ(load_archive("PUZ.001").at(6).pal, puzt6.pal)
+        << "record 6 is revealed in PUZT006's colours";
     EXPECT_EQ(load_mcp("NRS2.MCP").pal, load_mcp("NRS0.MCP").pal);
     // Drawn over other pictures' palettes: only black and the UI colours.
     for (const char* name : {"PUZK000.MCP", "FILE.MCP"}) {
@@ -109,16 +115,20 @@ TEST(Palettes, CyclingRangesCarryTheirEffect) {
     };
     for (const Case c : {Case{"PUZK004.MCP", 80, 128, 0.3}, Case{"PUZK008.MCP", 143, 191, 0.02}}) {
         const Mcp m = load_mcp(c.name);
-        const auto in = std::count_if(m.px.begin(), m.px.end(), [&](uint8_t p) { return p >= c.first && p <= c.last; });
+        const auto in = std::count_if(m.px.begin(), m.px.end(),
+                                      [&](uint8_t p) { return p >= c.first && p <= c.last; });
         EXPECT_GE(double(in) / 64000.0, c.min_share) << c.name;
         std::set<std::vector<uint8_t>> colours;
-        for (int i = c.first; i <= c.last; ++i) colours.insert({m.pal[i * 3], m.pal[i * 3 + 1], m.pal[i * 3 + 2]});
-        EXPECT_GE(colours.size(), size_t(c.last - c.first)) << c.name << ": a cycle needs distinct colours";
+        for (int i = c.first; i <= c.last; ++i)
+            colours.insert({m.pal[i * 3], m.pal[i * 3 + 1], m.pal[i * 3 + 2]});
+        EXPECT_GE(colours.size(), size_t(c.last - c.first))
+            << c.name << ": a cycle needs distinct colours";
     }
     // The highscore score column is drawn in 170, inside the cycle: every step must stay bright.
     const Mcp hs = load_mcp("PUZK008.MCP");
     for (int i = 143; i <= 191; ++i) {
-        const double l = 0.299 * hs.pal[i * 3] + 0.587 * hs.pal[i * 3 + 1] + 0.114 * hs.pal[i * 3 + 2];
+        const double l =
+            0.299 * hs.pal[i * 3] + 0.587 * hs.pal[i * 3 + 1] + 0.114 * hs.pal[i * 3 + 2];
         EXPECT_GT(l, 30) << "cycle colour " << i;
     }
 }
@@ -134,25 +144,39 @@ struct FieldCase {
 // (30, 32) from (10, 116)).
 std::vector<FieldCase> click_fields() {
     std::vector<FieldCase> f = {
-        {"PUZK001.MCP", "left arrow", 59, 83, 84, 171},   {"PUZK001.MCP", "right arrow", 236, 260, 84, 171},
-        {"PUZK001.MCP", "quit", 96, 108, 159, 167},       {"PUZK001.MCP", "counters", 96, 108, 121, 126},
-        {"PUZK001.MCP", "music", 96, 108, 133, 140},      {"PUZK001.MCP", "score", 96, 108, 147, 153},
-        {"PUZK001.MCP", "play", 96, 108, 107, 114},       {"PUZK001.MCP", "save", 163, 174, 107, 114},
-        {"PUZK001.MCP", "load", 163, 174, 121, 126},      {"PUZK001.MCP", "gallery", 163, 174, 133, 140},
-        {"PUZK001.MCP", "highscores", 163, 174, 147, 153}, {"PUZK001.MCP", "new game", 163, 174, 159, 167},
-        {"PUZK002.MCP", "yes", 54, 146, 175, 189},        {"PUZK002.MCP", "no", 174, 266, 175, 189},
-        {"PUZK007.MCP", "continue", 268, 301, 184, 199},  {"PUZK008.MCP", "reset", 18, 81, 184, 199},
+        {"PUZK001.MCP", "left arrow", 59, 83, 84, 171},
+        {"PUZK001.MCP", "right arrow", 236, 260, 84, 171},
+        {"PUZK001.MCP", "quit", 96, 108, 159, 167},
+        {"PUZK001.MCP", "counters", 96, 108, 121, 126},
+        {"PUZK001.MCP", "music", 96, 108, 133, 140},
+        {"PUZK001.MCP", "score", 96, 108, 147, 153},
+        {"PUZK001.MCP", "play", 96, 108, 107, 114},
+        {"PUZK001.MCP", "save", 163, 174, 107, 114},
+        {"PUZK001.MCP", "load", 163, 174, 121, 126},
+        {"PUZK001.MCP", "gallery", 163, 174, 133, 140},
+        {"PUZK001.MCP", "highscores", 163, 174, 147, 153},
+        {"PUZK001.MCP", "new game", 163, 174, 159, 167},
+        {"PUZK002.MCP", "yes", 54, 146, 175, 189},
+        {"PUZK002.MCP", "no", 174, 266, 175, 189},
+        {"PUZK007.MCP", "continue", 268, 301, 184, 199},
+        {"PUZK008.MCP", "reset", 18, 81, 184, 199},
         {"PUZK008.MCP", "continue", 268, 301, 184, 199},
-        {"FILE.MCP", "list", 18, 194, 31, 94},            {"FILE.MCP", "one up", 205, 217, 20, 28},
-        {"FILE.MCP", "page up", 205, 217, 30, 38},        {"FILE.MCP", "to start", 205, 217, 41, 49},
-        {"FILE.MCP", "to end", 205, 217, 75, 83},         {"FILE.MCP", "page down", 205, 217, 86, 94},
-        {"FILE.MCP", "one down", 205, 217, 97, 104},      {"FILE.MCP", "cancel", 188, 241, 124, 136},
-        {"FILE.MCP", "load/save", 7, 59, 124, 136},       {"FILE.MCP", "new name", 63, 115, 124, 136},
+        {"FILE.MCP", "list", 18, 194, 31, 94},
+        {"FILE.MCP", "one up", 205, 217, 20, 28},
+        {"FILE.MCP", "page up", 205, 217, 30, 38},
+        {"FILE.MCP", "to start", 205, 217, 41, 49},
+        {"FILE.MCP", "to end", 205, 217, 75, 83},
+        {"FILE.MCP", "page down", 205, 217, 86, 94},
+        {"FILE.MCP", "one down", 205, 217, 97, 104},
+        {"FILE.MCP", "cancel", 188, 241, 124, 136},
+        {"FILE.MCP", "load/save", 7, 59, 124, 136},
+        {"FILE.MCP", "new name", 63, 115, 124, 136},
         {"FILE.MCP", "fourth", 120, 172, 124, 136},
         {"PUZK000.MCP", "hint yes", 79 - 20, 141 - 20, 99 + 84, 110 + 84},
         {"PUZK000.MCP", "hint no", 145 - 20, 207 - 20, 99 + 84, 110 + 84},
     };
-    const int rows[7][2] = {{54, 61}, {67, 74}, {80, 87}, {93, 100}, {106, 113}, {119, 125}, {132, 139}};
+    const int rows[7][2] = {{54, 61},   {67, 74},   {80, 87},  {93, 100},
+                            {106, 113}, {119, 125}, {132, 139}};
     for (const auto& r : rows) {
         f.push_back({"PUZK000.MCP", "game menu row", 51 - 30, 61 - 30, r[0] - 30, r[1] - 30});
         f.push_back({"PUZK000.MCP", "song row", 187 - 29, 197 - 29, r[0] - 30, r[1] - 30});
@@ -180,13 +204,15 @@ TEST(ClickFields, EachLiesOnADrawnControl) {
                 }
             }
         }
-        const std::string where = std::string(c.file) + " " + c.what + " at y " + std::to_string(c.y0);
+        const std::string where =
+            std::string(c.file) + " " + c.what + " at y " + std::to_string(c.y0);
         // Not flat: a control has a face and edges.
         EXPECT_GE(inside.size(), 2u) << where;
         // Drawn in the UI colours, not left as picture background.
         EXPECT_GE(ui_pixels * 10, n * 9) << where;
         // And it stands out from its surroundings: what is most common around it is rare on it.
-        const auto around = std::max_element(ring.begin(), ring.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        const auto around = std::max_element(ring.begin(), ring.end(),
+                                             [](auto& a, auto& b) { return a.second < b.second; });
         EXPECT_LT(inside[around->first] * 2, n) << where;
     }
 }
@@ -198,28 +224,30 @@ TEST(TextAreas, TheGamesTextsReadOnTheirBackgrounds) {
         int colour;
     };
     const Case cases[] = {
-        {"PUZK001.MCP", 8, 2, 200, 9, 255},     {"PUZK001.MCP", 242, 2, 316, 9, 255},
-        {"PUZK001.MCP", 8, 187, 200, 194, 225}, {"PUZK001.MCP", 208, 187, 316, 194, 225},
+        {"PUZK001.MCP", 8, 2, 200, 9, 255},       {"PUZK001.MCP", 242, 2, 316, 9, 255},
+        {"PUZK001.MCP", 8, 187, 200, 194, 225},   {"PUZK001.MCP", 208, 187, 316, 194, 225},
         {"PUZK001.MCP", 106, 178, 208, 185, 255}, {"PUZK001.MCP", 63, 152, 80, 159, 255},
-        {"PUZK001.MCP", 240, 90, 257, 97, 255}, {"PUZK004.MCP", 19, 29, 300, 36, 225},
-        {"PUZK004.MCP", 39, 39, 300, 46, 255},  {"PUZK007.MCP", 20, 93, 300, 100, 0},
-        {"PUZK007.MCP", 20, 103, 170, 172, 255}, {"PUZK007.MCP", 100, 103, 170, 172, 228},
+        {"PUZK001.MCP", 240, 90, 257, 97, 255},   {"PUZK004.MCP", 19, 29, 300, 36, 225},
+        {"PUZK004.MCP", 39, 39, 300, 46, 255},    {"PUZK007.MCP", 20, 93, 300, 100, 0},
+        {"PUZK007.MCP", 20, 103, 170, 172, 255},  {"PUZK007.MCP", 100, 103, 170, 172, 228},
         {"PUZK007.MCP", 180, 103, 224, 172, 234}, {"PUZK007.MCP", 240, 103, 300, 172, 232},
-        {"PUZK007.MCP", 20, 188, 200, 195, 225}, {"PUZK008.MCP", 20, 90, 300, 97, 245},
-        {"PUZK008.MCP", 20, 105, 300, 171, 255}, {"PUZK008.MCP", 110, 188, 250, 195, 245},
+        {"PUZK007.MCP", 20, 188, 200, 195, 225},  {"PUZK008.MCP", 20, 90, 300, 97, 245},
+        {"PUZK008.MCP", 20, 105, 300, 171, 255},  {"PUZK008.MCP", 110, 188, 250, 195, 245},
         {"PUZK008.MCP", 100, 105, 200, 171, 225}, {"FILE.MCP", 70, 32, 190, 93, 0},
-        {"FILE.MCP", 70, 32, 190, 93, 255},     {"FILE.MCP", 20, 32, 50, 93, 235},
-        {"FILE.MCP", 20, 32, 50, 93, 225},      {"FILE.MCP", 236, 44, 290, 51, 255},
-        {"FILE.MCP", 32, 115, 130, 122, 255},   {"FILE.MCP", 50, 148, 280, 155, 225},
-        {"FILE.MCP", 172, 164, 226, 171, 255},  {"FILE.MCP", 60, 185, 260, 192, 0},
-        {"PUZT006.MCP", 68, 164, 146, 171, 255}, {"PUZT000.MCP", 2, 190, 32, 197, 255},
+        {"FILE.MCP", 70, 32, 190, 93, 255},       {"FILE.MCP", 20, 32, 50, 93, 235},
+        {"FILE.MCP", 20, 32, 50, 93, 225},        {"FILE.MCP", 236, 44, 290, 51, 255},
+        {"FILE.MCP", 32, 115, 130, 122, 255},     {"FILE.MCP", 50, 148, 280, 155, 225},
+        {"FILE.MCP", 172, 164, 226, 171, 255},    {"FILE.MCP", 60, 185, 260, 192, 0},
+        {"PUZT006.MCP", 68, 164, 146, 171, 255},  {"PUZT000.MCP", 2, 190, 32, 197, 255},
     };
     for (const Case& c : cases) {
         // The menu's palette serves FILE.MCP; the others show their own.
         const Mcp m = load_mcp(c.file);
         const Mcp pal_src = std::string(c.file) == "FILE.MCP" ? load_mcp("PUZK001.MCP") : m;
         auto lum = [&](int i) {
-            return (0.299 * pal_src.pal[i * 3] + 0.587 * pal_src.pal[i * 3 + 1] + 0.114 * pal_src.pal[i * 3 + 2]) / 63.0;
+            return (0.299 * pal_src.pal[i * 3] + 0.587 * pal_src.pal[i * 3 + 1] +
+                    0.114 * pal_src.pal[i * 3 + 2]) /
+                   63.0;
         };
         double sum = 0;
         int n = 0;

@@ -16,8 +16,7 @@ using datagen::PieceMeasure;
 std::vector<Record> all_puzzles() {
     std::vector<Record> all;
     for (const char* name : {"PUZ.001", "PUZ.002", "PUZ.003"}) {
-        for (Record& r : load_archive(name))
-            all.push_back(std::move(r));
+        for (Record& r : load_archive(name)) all.push_back(std::move(r));
     }
     return all;
 }
@@ -52,16 +51,13 @@ TEST(Puzzles, GrowSubtlerWithTheirNumber) {
     }
     // Each ten are clearer on average than the next ten.
     float decade[4] = {};
-    for (size_t n = 0; n < m.size(); ++n)
-        decade[n / 10] += m[n].clarity / 10.f;
+    for (size_t n = 0; n < m.size(); ++n) decade[n / 10] += m[n].clarity / 10.f;
     for (int d = 1; d < 4; ++d)
         EXPECT_GT(decade[d - 1], decade[d]) << "puzzles " << d * 10 + 1 << " to " << d * 10 + 10;
     // And every one of the first ten is clearer than every one of the last ten.
     float first_min = 1e9f, last_max = 0;
-    for (size_t n = 0; n < 10; ++n)
-        first_min = std::min(first_min, m[n].clarity);
-    for (size_t n = 30; n < 40; ++n)
-        last_max = std::max(last_max, m[n].clarity);
+    for (size_t n = 0; n < 10; ++n) first_min = std::min(first_min, m[n].clarity);
+    for (size_t n = 30; n < 40; ++n) last_max = std::max(last_max, m[n].clarity);
     EXPECT_GT(first_min, last_max);
 }
 

@@ -28,9 +28,7 @@ const Song& song(const std::string& file) {
     return songs.front();
 }
 
-int pitch(const char* name) {
-    return datagen::parse_notes(name).front().note;
-}
+int pitch(const char* name) { return datagen::parse_notes(name).front().note; }
 
 std::vector<NoteEvent> notes(const Song& s, size_t part) {
     std::vector<NoteEvent> out;
@@ -101,11 +99,9 @@ TEST(SongNotes, EntertainerKitIsNoMarch) {
     for (size_t p = 0; p < s.parts.size(); ++p) {
         const std::vector<NoteEvent> ns = notes(s, p);
         std::set<int> bars_with_both_offbeats, steps;
-        for (const NoteEvent& n : ns)
-            steps.insert(n.start);
+        for (const NoteEvent& n : ns) steps.insert(n.start);
         if (s.parts[p].channel == 11) {
-            for (int t : steps)
-                EXPECT_NE(t % 8, 4) << "bass drum on beat 2 at step " << t;
+            for (int t : steps) EXPECT_NE(t % 8, 4) << "bass drum on beat 2 at step " << t;
         }
         if (s.parts[p].channel == 12) {
             for (int t : steps)
@@ -150,8 +146,7 @@ TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
     std::set<std::vector<int>> chords;
     for (int b = 16; b < 21; ++b) {
         std::vector<int> c = at(notes(s, 2), b * bar + 2);
-        for (int n : at(notes(s, 1), b * bar))
-            c.push_back(n);
+        for (int n : at(notes(s, 1), b * bar)) c.push_back(n);
         chords.insert(c);
     }
     EXPECT_EQ(chords.size(), 5u);

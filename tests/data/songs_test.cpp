@@ -93,13 +93,9 @@ Walk walk(const Bytes& f) {
             w.max_program = std::max(w.max_program, d1);
             pos += 1;
             break;
-        case 0xD0:
-            pos += 1;
-            break;
+        case 0xD0: pos += 1; break;
         case 0xA0:
-        case 0xE0:
-            pos += 2;
-            break;
+        case 0xE0: pos += 2; break;
         case 0xF0:
             pos += 2;
             if (d1 == 0x2F) {
@@ -109,9 +105,7 @@ Walk walk(const Bytes& f) {
                 return w;
             }
             break;
-        default:
-            w.error = "event before any status byte";
-            return w;
+        default: w.error = "event before any status byte"; return w;
         }
         d = delta();
         interrupts += d ? d + 1 : 0;
@@ -146,8 +140,7 @@ TEST(Songs, ParseAsThePlayerReadsThemAndLastLongEnough) {
 TEST(Songs, WalkerCatchesBrokenFiles) {
     // A tiny song by hand: header, one instrument, note on, note off, end.
     Bytes f = {'C', 'T', 'M', 'F', 1, 1, 40, 0, 56, 0, 0, 0, 96, 0};
-    while (f.size() < 56)
-        f.push_back(0);
+    while (f.size() < 56) f.push_back(0);
     f[36] = 1;
     for (int b : {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00})
         f.push_back(uint8_t(b));
@@ -158,14 +151,11 @@ TEST(Songs, WalkerCatchesBrokenFiles) {
     Bytes cut(f.begin(), f.end() - 3);
     EXPECT_NE(walk(cut).error, "");
     Bytes ten;
-    for (size_t i = 0; i < 56; ++i)
-        ten.push_back(f[i]);
+    for (size_t i = 0; i < 56; ++i) ten.push_back(f[i]);
     for (int i = 0; i < 10; ++i) {
-        for (int b : {0x00, 0x90, 60 + i, 0x40})
-            ten.push_back(uint8_t(b));
+        for (int b : {0x00, 0x90, 60 + i, 0x40}) ten.push_back(uint8_t(b));
     }
-    for (int b : {0x00, 0xFF, 0x2F, 0x00})
-        ten.push_back(uint8_t(b));
+    for (int b : {0x00, 0xFF, 0x2F, 0x00}) ten.push_back(uint8_t(b));
     EXPECT_NE(walk(ten).error, "") << "ten notes at once on nine voices";
 }
 

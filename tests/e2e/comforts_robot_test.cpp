@@ -25,8 +25,7 @@ using namespace e2e;
 
 std::string repeat(const std::string& line, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i)
-        s += line + "\n";
+    for (int i = 0; i < n; ++i) s += line + "\n";
     return s;
 }
 
@@ -62,8 +61,7 @@ void expect_whole_puzzle_played(const RobotRun& run) {
     const Json board = state("board.json");
     ASSERT_EQ(board.num("score") + 25 * board.num("time_units"), 26000) << "no puzzle in play";
     std::vector<int16_t> cells;
-    for (int64_t p : board.arr("board"))
-        cells.push_back(static_cast<int16_t>(p));
+    for (int64_t p : board.arr("board")) cells.push_back(static_cast<int16_t>(p));
     const auto clicks = static_cast<int64_t>(robot::solve_clicks(cells.data(), 40, -1).size());
     // Every cell step and button press arrived, and nothing else: the table's entry holds
     // exactly the solving clicks.
@@ -254,9 +252,7 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
     EXPECT_EQ(read_bytes(locked + "/AUTOSAVE.PGS"), old);
 }
 
-int64_t frames(const Json& s) {
-    return s.num("time_units") * 41 + s.num("frame_counter");
-}
+int64_t frames(const Json& s) { return s.num("time_units") * 41 + s.num("frame_counter"); }
 
 TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     // Counters and score hidden, so that the board's texts do not move with the time.

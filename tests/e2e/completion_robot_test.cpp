@@ -42,8 +42,7 @@ std::vector<uint8_t> table_image(const std::vector<Entry>& entries) {
             out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(e.score) >> (8 * i)));
         uint64_t bits = 0;
         std::memcpy(&bits, &e.time, 8);
-        for (int i = 0; i < 8; ++i)
-            out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
         out.push_back(static_cast<uint8_t>(e.count));
         out.push_back(static_cast<uint8_t>(e.count >> 8));
     }
@@ -98,8 +97,7 @@ void expect_whole_picture_shown(const RobotRun& run) {
     EXPECT_EQ(whole.num("held_piece"), -1);
     int differ = 0;
     for (int y = 20; y < 185; ++y) // between the counters and the score
-        for (int x = 0; x < 320; ++x)
-            differ += std::memcmp(shot.at(x, y), board.at(x, y), 3) != 0;
+        for (int x = 0; x < 320; ++x) differ += std::memcmp(shot.at(x, y), board.at(x, y), 3) != 0;
     EXPECT_LT(differ, 120) << "pixels of the board that the screen does not show"; // the pointer
     EXPECT_TRUE(shows_text(shot, "ZUG " + std::to_string(whole.num("moves")), 8, 8));
     EXPECT_TRUE(shows_text(shot, "RICHTIG 40", 183, 8));
@@ -200,8 +198,7 @@ TEST(Completion, PuzzleAboveTheHighestIsAReplay) {
     EXPECT_EQ(menu.num("highest_puzzle"), 5);
     EXPECT_EQ(menu.num("last_score"), 0);
     EXPECT_EQ(menu.num("total_score"), 0);
-    for (int64_t flag : menu.arr("solved_flags"))
-        EXPECT_EQ(flag, 0);
+    for (int64_t flag : menu.arr("solved_flags")) EXPECT_EQ(flag, 0);
     EXPECT_EQ(read_bytes(workdir + "/PUZH.5"), table5);
     EXPECT_FALSE(std::filesystem::exists(workdir + "/PUZH.12"));
     EXPECT_FALSE(std::filesystem::exists(workdir + "/PUZHIGH.DAT"));

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/font.h"
 #include "graphics/pages.h"
 #include "tests/e2e/screen_expect.h"
 #include "tests/support/robot_run.h"
-#include "core/font.h"
 
 namespace intro_test {
 namespace {
@@ -32,10 +32,11 @@ std::string press(int x, int y, const char* button = "left") {
 }
 
 // Up to the menu with the player's name typed.
-const std::string INTRO = "wait 14500\n" + press(160, 100) + "wait 1000\ntype tester\nkey enter\nwait 10000\n";
+const std::string INTRO =
+    "wait 14500\n" + press(160, 100) + "wait 1000\ntype tester\nkey enter\nwait 10000\n";
 // Plays the chosen puzzle to the end and comes back through both result screens.
-const std::string SOLVE = press(102, 110) + "wait 4000\nsolve\nwait 6000\n" + press(160, 100) + "wait 3000\n" +
-                          press(160, 100, "right") + "wait 4000\n";
+const std::string SOLVE = press(102, 110) + "wait 4000\nsolve\nwait 6000\n" + press(160, 100) +
+                          "wait 3000\n" + press(160, 100, "right") + "wait 4000\n";
 
 const std::string COUNTERS = press(102, 123) + "wait 200\n";
 const std::string SAVE = press(168, 110) + "wait 800\n";
@@ -67,7 +68,8 @@ std::vector<uint8_t> saved_game(int16_t current, int16_t highest, std::vector<ui
 }
 
 void expect_progress(const Json& got, const Json& want) {
-    for (const char* key : {"current_puzzle", "highest_puzzle", "score", "last_score", "total_score"})
+    for (const char* key :
+         {"current_puzzle", "highest_puzzle", "score", "last_score", "total_score"})
         EXPECT_EQ(got.num(key), want.num(key)) << key;
     EXPECT_EQ(got.arr("solved_flags"), want.arr("solved_flags"));
 }
@@ -83,7 +85,8 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
     std::string s = INTRO;
     s += GALLERY + "shot gallery_empty.png\n" + press(160, 100) + "wait 3000\n";
     s += SOLVE + "state solved1.json\n";
-    s += HIGHSCORES + "move 300 10\nwait 100\nshot table_before.png\n" + press(160, 100, "right") + "wait 3000\n" + press(160, 100, "right") + "wait 3000\n";
+    s += HIGHSCORES + "move 300 10\nwait 100\nshot table_before.png\n" + press(160, 100, "right") +
+         "wait 3000\n" + press(160, 100, "right") + "wait 3000\n";
     s += COUNTERS + SAVE + NEW_NAME + "type sieg\nkey enter\nwait 1500\nstate saved.json\n";
     // (f) yes: progress reset, last_score kept.
     s += NEW_GAME + press(100, 182) + "wait 3000\nstate new_game.json\n";
@@ -95,11 +98,14 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
     s += "state loaded.json\n";
     // Cancel in either mode changes nothing.
     s += LOAD + CANCEL + SAVE + CANCEL + "state cancelled.json\n";
-    s += HIGHSCORES + "move 300 10\nwait 100\nshot table_after.png\n" + press(160, 100, "right") + "wait 3000\n" + press(160, 100, "right") + "wait 3000\n";
+    s += HIGHSCORES + "move 300 10\nwait 100\nshot table_after.png\n" + press(160, 100, "right") +
+         "wait 3000\n" + press(160, 100, "right") + "wait 3000\n";
     // (e) puzzle 2 solved as well: the gallery shows 1 and 2; the right button ends it early.
     s += SOLVE + "state solved2.json\n";
-    s += GALLERY + "shot gallery_1.png\n" + press(160, 100) + "wait 2500\nshot gallery_2.png\n" + press(160, 100) + "wait 3000\n";
-    s += GALLERY + "shot gallery_1b.png\n" + press(160, 100, "right") + "wait 2500\nshot gallery_right.png\nwait 2000\n";
+    s += GALLERY + "shot gallery_1.png\n" + press(160, 100) + "wait 2500\nshot gallery_2.png\n" +
+         press(160, 100) + "wait 3000\n";
+    s += GALLERY + "shot gallery_1b.png\n" + press(160, 100, "right") +
+         "wait 2500\nshot gallery_right.png\nwait 2000\n";
     s += "state after_gallery.json\n";
     // (f) no, the right button and a click beside the fields keep everything.
     s += NEW_GAME + press(220, 182) + "wait 3000\nstate answer_no.json\n";
@@ -159,7 +165,8 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
 
     // (e) the gallery's pictures: the message picture with nothing solved, then 1 and 2.
     load_data_picture(4, "PUZK003.MCP", 1);
-    EXPECT_TRUE(shows(shot("gallery_empty.png"), screen_of(graphics.pages[3], graphics.current_palette)));
+    EXPECT_TRUE(
+        shows(shot("gallery_empty.png"), screen_of(graphics.pages[3], graphics.current_palette)));
     load_data_record(0, 5, "PUZ.001", 1);
     const Screen first = screen_of(graphics.pages[4], graphics.current_palette);
     load_data_record(1, 5, "PUZ.001", 1);
@@ -186,9 +193,11 @@ TEST_F(RobotDialogs, TwentyFiveSavedGamesListNineteen) {
     for (int i = 0; i < 25; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "/G%02d.PGS", i);
-        testsupport::write_bytes(workdir + name, saved_game(static_cast<int16_t>(i + 1), 40, {}, 0, 0, i));
+        testsupport::write_bytes(workdir + name,
+                                 saved_game(static_cast<int16_t>(i + 1), 40, {}, 0, 0, i));
     }
-    std::string s = INTRO + LOAD + "shot opened.png\n" + TO_END + row(5) + "state bottom.json\n" + row(5);
+    std::string s =
+        INTRO + LOAD + "shot opened.png\n" + TO_END + row(5) + "state bottom.json\n" + row(5);
     s += "state loaded.json\n";
     const auto run = run_robot(s, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -214,8 +223,8 @@ TEST_F(RobotDialogs, GalleryShowsTheSolvedPicturesInOrder) {
     const std::string workdir = testsupport::make_temp_dir();
     testsupport::write_bytes(workdir + "/DREI.PGS", saved_game(6, 6, {0, 1, 1, 0, 0, 1}, 0, 0, 0));
     std::string s = INTRO + LOAD + LOAD_SAVE;
-    s += GALLERY + "shot a1.png\n" + press(160, 100) + "wait 2500\nshot a2.png\n" + press(160, 100) +
-         "wait 2500\nshot a5.png\n" + press(160, 100) + "wait 3000\n";
+    s += GALLERY + "shot a1.png\n" + press(160, 100) + "wait 2500\nshot a2.png\n" +
+         press(160, 100) + "wait 2500\nshot a5.png\n" + press(160, 100) + "wait 3000\n";
     s += GALLERY + press(160, 100) + "wait 2500\nshot b2.png\n" + press(160, 100, "right") +
          "wait 2500\nshot b_after.png\nwait 2000\nstate after.json\n";
     const auto run = run_robot(s, workdir);
@@ -243,9 +252,9 @@ TEST_F(RobotDialogs, GalleryShowsTheSolvedPicturesInOrder) {
 // stored, and the menu, the gallery and a puzzle start go on without harm.
 TEST_F(RobotDialogs, HostileSavedGameIsTakenAsStoredAndHarmsNothing) {
     const std::string workdir = testsupport::make_temp_dir();
-    testsupport::write_bytes(workdir + "/EVIL.PGS",
-                             saved_game(-300, 30000, std::vector<uint8_t>(200, 1), INT_MIN, INT_MAX,
-                                        INT_MIN));
+    testsupport::write_bytes(
+        workdir + "/EVIL.PGS",
+        saved_game(-300, 30000, std::vector<uint8_t>(200, 1), INT_MIN, INT_MAX, INT_MIN));
     std::string s = INTRO + LOAD + LOAD_SAVE + "state loaded.json\n";
     // The whole gallery with the button held: every picture passes at once.
     s += press(168, 136) + "down left\nwait 300000\nup\nwait 3000\nstate gallery.json\n";

@@ -43,8 +43,7 @@ std::vector<uint8_t> real_table(const char* name) {
         uint8_t entry[35] = {};
         snprintf(reinterpret_cast<char*>(entry), 21, "%s%d", name, slot);
         const uint32_t score = 10000u + 1000u * static_cast<uint32_t>(slot);
-        for (int i = 0; i < 4; ++i)
-            entry[21 + i] = static_cast<uint8_t>(score >> (8 * i));
+        for (int i = 0; i < 4; ++i) entry[21 + i] = static_cast<uint8_t>(score >> (8 * i));
         entry[33] = 9;
         out.insert(out.end(), entry, entry + 35);
     }
@@ -129,8 +128,7 @@ TEST(PlayerFolder, StartUpRemovesOnlyOurOwnStaleTemporaryFiles) {
 
     const RobotRun run = testsupport::run_robot("wait 2000\n", workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    for (const std::string& name : stale)
-        EXPECT_FALSE(fs::exists(workdir + "/" + name)) << name;
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(workdir + "/" + name)) << name;
     for (const std::string& name : kept)
         EXPECT_EQ(read_bytes(workdir + "/" + name), std::vector<uint8_t>({4, 5})) << name;
     EXPECT_TRUE(fs::is_symlink(workdir + "/.LINK.PGS.5.tmp"));

@@ -53,9 +53,7 @@ void remove_run(const RobotRun& run, bool passed) {
     std::filesystem::remove_all(run.workdir, ec);
 }
 
-bool suite_passed() {
-    return ::testing::UnitTest::GetInstance()->current_test_suite()->Passed();
-}
+bool suite_passed() { return ::testing::UnitTest::GetInstance()->current_test_suite()->Passed(); }
 
 class ScoredGame : public ::testing::Test {
   protected:
@@ -63,21 +61,21 @@ class ScoredGame : public ::testing::Test {
 
     static void SetUpTestSuite() {
         const std::string script =
-            startup() + "state menu.json\nshot menu.png\n" + music_off() +
-            click(START_X, START_Y) + wait() + "state start.json\n" +
-            "solve\n" + wait() + park() + "state done.json\nshot done.png\n" +
-            click(150, 100) + wait() + park() + "state result.json\nshot result.png\n" +
-            click(CONTINUE_X, CONTINUE_Y) + wait() + park() + "state menu2.json\nshot menu2.png\n" +
+            startup() + "state menu.json\nshot menu.png\n" + music_off() + click(START_X, START_Y) +
+            wait() + "state start.json\n" + "solve\n" + wait() + park() +
+            "state done.json\nshot done.png\n" + click(150, 100) + wait() + park() +
+            "state result.json\nshot result.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
+            park() + "state menu2.json\nshot menu2.png\n" +
             // The right arrow at the highest puzzle only flashes; the right button on the left
             // arrow acts as a left click. Then the replay of puzzle 1, its picture looked at
             // for free.
             click(RIGHT_ARROW_X, RIGHT_ARROW_Y) + wait(100) + park() +
             "state flash.json\nshot flash.png\n" + wait(400) + "state flash_over.json\n" +
-            click(LEFT_ARROW_X, LEFT_ARROW_Y, "right") + wait(500) + click(START_X, START_Y) + wait() +
-            park() + "state replay.json\nshot replay.png\n" + "key space\n" + wait() +
+            click(LEFT_ARROW_X, LEFT_ARROW_Y, "right") + wait(500) + click(START_X, START_Y) +
+            wait() + park() + "state replay.json\nshot replay.png\n" + "key space\n" + wait() +
             "state hint.json\n" + "key x\n" + wait() + "state back.json\n" + "solve\n" + wait() +
-            park() + "state menu3.json\nshot menu3.png\n" + click(COUNTERS_X, COUNTERS_Y) + wait(200) +
-            park() + "state menu4.json\nshot menu4.png\n";
+            park() + "state menu3.json\nshot menu3.png\n" + click(COUNTERS_X, COUNTERS_Y) +
+            wait(200) + park() + "state menu4.json\nshot menu4.png\n";
         run = testsupport::run_robot(script);
     }
     static void TearDownTestSuite() { remove_run(run, suite_passed()); }
@@ -138,7 +136,8 @@ TEST_F(ScoredGame, SolvedPuzzleScoresMovesAndTimeAndEntersBothTables) {
     const std::vector<uint8_t> table = read_bytes(file("PUZH.1"));
     ASSERT_EQ(table.size(), 280u);
     const uint8_t* top = table.data() + 7 * 35;
-    const auto entry_score = static_cast<int32_t>(top[21] | top[22] << 8 | top[23] << 16 | top[24] << 24);
+    const auto entry_score =
+        static_cast<int32_t>(top[21] | top[22] << 8 | top[23] << 16 | top[24] << 24);
     double entry_time = 0;
     std::memcpy(&entry_time, top + 25, 8);
     const int64_t entry_count = top[33] | top[34] << 8;
@@ -147,7 +146,8 @@ TEST_F(ScoredGame, SolvedPuzzleScoresMovesAndTimeAndEntersBothTables) {
     EXPECT_EQ(static_cast<double>(time_units), entry_time);
     // Each click takes five frames, so the time units follow from the clicks (one either way).
     const int64_t frames = moves * 5;
-    EXPECT_NEAR(static_cast<double>(time_units - start.num("time_units")), static_cast<double>(frames) / 41.0, 1.5);
+    EXPECT_NEAR(static_cast<double>(time_units - start.num("time_units")),
+                static_cast<double>(frames) / 41.0, 1.5);
     const int64_t completion = 26000 - 10 * moves - 25 * time_units;
     EXPECT_EQ(entry_score, completion);
 
@@ -235,8 +235,9 @@ TEST_F(ScoredGame, ReplayShowsNoScoreEntersNothingAndKeepsProgress) {
     // entry of this player each, in the top slot.
     const std::vector<uint8_t> table = read_bytes(file("PUZH.1"));
     ASSERT_EQ(table.size(), 280u);
-    const auto top_score = static_cast<int32_t>(table[7 * 35 + 21] | table[7 * 35 + 22] << 8 |
-                                                 table[7 * 35 + 23] << 16 | table[7 * 35 + 24] << 24);
+    const auto top_score =
+        static_cast<int32_t>(table[7 * 35 + 21] | table[7 * 35 + 22] << 8 |
+                             table[7 * 35 + 23] << 16 | table[7 * 35 + 24] << 24);
     EXPECT_EQ(top_score, before.num("last_score"));
     EXPECT_EQ(table[6 * 35], 'Z');
 }
@@ -247,31 +248,30 @@ class InGameMenu : public ::testing::Test {
     static constexpr int CLICKS_TO_EXHAUST = 2600; // 26000 points, 10 a click
 
     static void SetUpTestSuite() {
-        std::string script = startup() + music_off() + click(START_X, START_Y) + wait() + "solve\n" + wait() +
-                             click(150, 100) + wait() + click(CONTINUE_X, CONTINUE_Y) + wait() +
-                             "state menu.json\n" +
-                             // Puzzle 2, scored: the hint asked and refused, then bought.
-                             click(START_X, START_Y) + wait() + "key space\n" + wait(300) +
-                             park() + "state question.json\nshot question.png\n" + click(175, 104) +
-                             wait() + "state refused.json\n" + "key space\n" + wait(300) +
-                             "state question2.json\n" + click(100, 104) + wait() +
-                             "state bought.json\n" + click(150, 100) + wait() +
-                             // The in-game menu: grid lines on, resume, then give up.
-                             click(150, 100, "right") + wait(300) + "shot menu_open.png\n" +
-                             // The music on: the song box appears; song 3; the music off again.
-                             click(56, 83) + wait(300) + "state songs.json\nshot songs.png\n" +
-                             click(190, 97) + wait(300) + "state song3.json\n" + click(56, 83) +
-                             wait(300) + "state songs_off.json\nshot songs_off.png\n" +
-                             click(56, 122) + wait(100) + click(56, 135) + wait(100) +
-                             park() + "state grid.json\nshot grid.png\n" + click(150, 100, "right") +
-                             wait(300) + click(56, 57) + wait() + park() + "state gave_up.json\nshot gave_up.png\n" +
-                             // A replay of puzzle 1 that runs out of points by clicks alone.
-                             click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(START_X, START_Y) +
-                             wait();
+        std::string script =
+            startup() + music_off() + click(START_X, START_Y) + wait() + "solve\n" + wait() +
+            click(150, 100) + wait() + click(CONTINUE_X, CONTINUE_Y) + wait() +
+            "state menu.json\n" +
+            // Puzzle 2, scored: the hint asked and refused, then bought.
+            click(START_X, START_Y) + wait() + "key space\n" + wait(300) + park() +
+            "state question.json\nshot question.png\n" + click(175, 104) + wait() +
+            "state refused.json\n" + "key space\n" + wait(300) + "state question2.json\n" +
+            click(100, 104) + wait() + "state bought.json\n" + click(150, 100) + wait() +
+            // The in-game menu: grid lines on, resume, then give up.
+            click(150, 100, "right") + wait(300) + "shot menu_open.png\n" +
+            // The music on: the song box appears; song 3; the music off again.
+            click(56, 83) + wait(300) + "state songs.json\nshot songs.png\n" + click(190, 97) +
+            wait(300) + "state song3.json\n" + click(56, 83) + wait(300) +
+            "state songs_off.json\nshot songs_off.png\n" + click(56, 122) + wait(100) +
+            click(56, 135) + wait(100) + park() + "state grid.json\nshot grid.png\n" +
+            click(150, 100, "right") + wait(300) + click(56, 57) + wait() + park() +
+            "state gave_up.json\nshot gave_up.png\n" +
+            // A replay of puzzle 1 that runs out of points by clicks alone.
+            click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(START_X, START_Y) + wait();
         for (int i = 0; i < CLICKS_TO_EXHAUST - 1; ++i) script += click(20, 20);
-        script += "state last_click.json\n" + click(20, 20) + wait() +
-                  park() + "state exhausted.json\nshot exhausted.png\n" + click(150, 100) + wait() +
-                  park() + "shot table.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
+        script += "state last_click.json\n" + click(20, 20) + wait() + park() +
+                  "state exhausted.json\nshot exhausted.png\n" + click(150, 100) + wait() + park() +
+                  "shot table.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
                   "state menu_end.json\n";
         run = testsupport::run_robot(script);
     }
@@ -285,7 +285,8 @@ TEST_F(InGameMenu, HintCostsAQuarterOnlyWhenBought) {
     EXPECT_EQ(question.num("current_puzzle"), 2);
     EXPECT_EQ(question.num("hints_used"), 0);
     // The question over the board, with the score below it.
-    EXPECT_TRUE(shows_text(read_png(out("question.png")), "SCORE " + to_text(question.num("score")), 8, 187));
+    EXPECT_TRUE(shows_text(read_png(out("question.png")), "SCORE " + to_text(question.num("score")),
+                           8, 187));
     // No: nothing paid; only the time that ran on since costs its 25 a unit.
     const Json refused = read_state(out("refused.json"));
     EXPECT_EQ(refused.num("hints_used"), 0);
@@ -311,7 +312,8 @@ TEST_F(InGameMenu, SongBoxFollowsTheMusicSwitch) {
     int changed = 0, back = 0, total = 0;
     for (int y = 30; y < 146; ++y)
         for (int x = 178; x < 304; ++x, ++total) {
-            const std::array<uint8_t, 3> before{closed.at(x, y)[0], closed.at(x, y)[1], closed.at(x, y)[2]};
+            const std::array<uint8_t, 3> before{closed.at(x, y)[0], closed.at(x, y)[1],
+                                                closed.at(x, y)[2]};
             changed += !same_colour(open, x, y, before);
             back += same_colour(closed_again, x, y, before);
         }
@@ -327,7 +329,8 @@ TEST_F(InGameMenu, GridLinesShowAtOnceAndGivingUpZeroesTheScore) {
     const std::array<uint8_t, 3> white{255, 255, 255};
     // Away from the status line and the pointer, every line pixel is white.
     for (int y = 20; y < 180; ++y)
-        for (int x : {40, 200, 280, 319}) ASSERT_TRUE(same_colour(grid, x, y, white)) << x << "," << y;
+        for (int x : {40, 200, 280, 319})
+            ASSERT_TRUE(same_colour(grid, x, y, white)) << x << "," << y;
     for (int x = 200; x < 320; ++x)
         for (int y : {40, 160, 199}) ASSERT_TRUE(same_colour(grid, x, y, white)) << x << "," << y;
 
@@ -374,12 +377,11 @@ TEST(OddSavedGame, PuzzleNumbersOutOfRangeAreShownAndPlayedAsPuzzleOne) {
     const std::string workdir = testsupport::make_temp_dir();
     ASSERT_TRUE(testsupport::write_bytes(workdir + "/ODD.PGS", saved));
     // The load field, then the first file of the list (already selected: one click loads it).
-    const std::string script = startup() + music_off() + click(168, 123) + wait() +
-                               click(100, 35) + wait() + park() +
-                               "state loaded.json\nshot loaded.png\n" + click(START_X, START_Y) +
-                               wait() + "state playing.json\n" + "solve\n" + wait() +
-                               click(300, 20) + wait() + click(CONTINUE_X, CONTINUE_Y) + wait() +
-                               "state menu.json\n";
+    const std::string script = startup() + music_off() + click(168, 123) + wait() + click(100, 35) +
+                               wait() + park() + "state loaded.json\nshot loaded.png\n" +
+                               click(START_X, START_Y) + wait() + "state playing.json\n" +
+                               "solve\n" + wait() + click(300, 20) + wait() +
+                               click(CONTINUE_X, CONTINUE_Y) + wait() + "state menu.json\n";
     const RobotRun run = testsupport::run_robot(script, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
@@ -416,8 +418,8 @@ TEST(HighscoreScreens, BothPagesShowTheirTablesAndResetWritesTheDefaults) {
                                "shot a.png\n" + click(RESET_X, RESET_Y) + wait(200) + park() +
                                "shot a_reset.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait(300) +
                                park() + "shot b.png\n" + click(RESET_X, RESET_Y) + wait(200) +
-                               park() + "shot b_reset.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
-                               "state menu.json\n";
+                               park() + "shot b_reset.png\n" + click(CONTINUE_X, CONTINUE_Y) +
+                               wait() + "state menu.json\n";
     const RobotRun run = testsupport::run_robot(script, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     auto shot = [&](const char* name) { return read_png(run.out_dir + "/" + name); };

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/font.h"
 #include "core/state.h"
 #include "graphics/blit.h"
 #include "graphics/pages.h"
 #include "tests/e2e/screen_expect.h"
 #include "tests/support/robot_run.h"
-#include "core/font.h"
 
 namespace intro_test {
 namespace {
@@ -30,14 +30,14 @@ constexpr int CLICK_AT_MS = 14500;
 constexpr Rect NAME_CURSOR{142, 164, 5, 8};
 
 struct IntroScreens {
-    Screen first;      // NRS1
-    Screen band_end;   // the band of NRS0 at y 65 over black
-    Screen caption_end; // NRS2 with the caption at (135, 131)
+    Screen first;               // NRS1
+    Screen band_end;            // the band of NRS0 at y 65 over black
+    Screen caption_end;         // NRS2 with the caption at (135, 131)
     std::vector<Screen> frames; // PUZT005 to PUZT001
-    Screen klick;      // PUZT000 with "KLICK"
-    Screen name_entry; // PUZT006 with "ANNA_LENA" typed
-    Screen name_empty; // PUZT006 with an empty line
-    Screen closing;    // record 6 of PUZ.001 in the colours of PUZT006
+    Screen klick;               // PUZT000 with "KLICK"
+    Screen name_entry;          // PUZT006 with "ANNA_LENA" typed
+    Screen name_empty;          // PUZT006 with an empty line
+    Screen closing;             // record 6 of PUZ.001 in the colours of PUZT006
 };
 
 IntroScreens compose_intro() {
@@ -59,8 +59,8 @@ IntroScreens compose_intro() {
 
     load_data_picture(2, "PUZT006.MCP", 1);
     const Palette puzt = graphics.current_palette;
-    for (const char* name : {"PUZT005.MCP", "PUZT004.MCP", "PUZT003.MCP", "PUZT002.MCP",
-                             "PUZT001.MCP"}) {
+    for (const char* name :
+         {"PUZT005.MCP", "PUZT004.MCP", "PUZT003.MCP", "PUZT002.MCP", "PUZT001.MCP"}) {
         load_data_picture(1, name, 0);
         s.frames.push_back(screen_of(graphics.pages[0], puzt));
     }
@@ -96,11 +96,11 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
               "wait 1000\n"
               "state entry.json\n"
               "shot entry.png\n"
-              "key enter\n"         // an empty name is asked again
+              "key enter\n" // an empty name is asked again
               "wait 300\n"
               "state after_empty.json\n"
               "type x\n"
-              "key esc\n"           // and so is one left with Escape
+              "key esc\n" // and so is one left with Escape
               "wait 300\n"
               "state after_escape.json\n"
               "shot after_escape.png\n"
@@ -108,7 +108,7 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
               "wait 300\n"
               "shot typed.png\n"
               "key enter\n"
-              "wait 2700\n"         // 160 blocks at one a refresh
+              "wait 2700\n" // 160 blocks at one a refresh
               "shot closing.png\n"
               "wait 8000\n"
               "state menu.json\n";
@@ -141,8 +141,8 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
     ASSERT_GT(first_klick, 0);
 
     // The intro waits for the click: no name yet, the game not yet started.
-    for (const char* dump : {"before_click.json", "entry.json", "after_empty.json",
-                             "after_escape.json"}) {
+    for (const char* dump :
+         {"before_click.json", "entry.json", "after_empty.json", "after_escape.json"}) {
         SCOPED_TRACE(dump);
         const auto state = read_state(run.out_dir + "/" + dump);
         EXPECT_EQ(state.str("player_name"), "");

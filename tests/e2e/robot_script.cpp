@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "graphics/pages.h"
 #include "core/font.h"
+#include "graphics/pages.h"
 
 namespace e2e {
 
@@ -12,7 +12,9 @@ std::string startup() {
     // the name at once meets the click and the keys in its menu, where they do nothing.
     return "wait 20000\n"
            "click 300 60\n"
-           "type " + std::string(PLAYER) + "\n"
+           "type " +
+           std::string(PLAYER) +
+           "\n"
            "key enter\n"
            "wait 8000\n";
 }
@@ -39,7 +41,8 @@ bool shows_text(const testsupport::Image& shot, const std::string& text, int x, 
     if (!font_loaded) {
         const auto bytes = testsupport::read_bytes(testsupport::data_dir() + "/C_Z88.FNT");
         std::memcpy(font.font_bitmap.data(), bytes.data(),
-                    bytes.size() < font.font_bitmap.size() ? bytes.size() : font.font_bitmap.size());
+                    bytes.size() < font.font_bitmap.size() ? bytes.size()
+                                                           : font.font_bitmap.size());
         font_loaded = true;
     }
     uint8_t* scratch = page_memory(5);

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "core/font.h"
 #include "graphics/mcp.h"
 #include "platform/backend.h"
 #include "storage/archive.h"
-#include "core/font.h"
 
 namespace intro_test {
 namespace {
@@ -41,7 +41,8 @@ void load_data_font() {
 }
 
 void load_data_record(uint8_t record, int16_t page, const char* archive, uint8_t palette_flag) {
-    in_data_dir([&] { load_archive_picture(record, static_cast<uint8_t>(page), archive, palette_flag); });
+    in_data_dir(
+        [&] { load_archive_picture(record, static_cast<uint8_t>(page), archive, palette_flag); });
 }
 
 int differing_pixels(const testsupport::Image& shot, const Screen& expected, Rect within,

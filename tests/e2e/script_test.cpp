@@ -48,7 +48,8 @@ TEST(RobotScript, SolveRestoresAnyBoardAndEndsWithAnEmptyHand) {
 TEST(RobotScript, ClicksAndKeysTakeFramesAndLinesAreChecked) {
     std::vector<robot::Action> a;
     std::string error;
-    ASSERT_TRUE(robot::parse_script("# comment\nclick 10 20 right\nkey enter\ntype ab\nwait 5\n", a, error));
+    ASSERT_TRUE(robot::parse_script("# comment\nclick 10 20 right\nkey enter\ntype ab\nwait 5\n", a,
+                                    error));
     uint64_t total = 0;
     for (const auto& x : a)
         if (x.kind == robot::ActionKind::Wait) total += x.ns;
@@ -60,7 +61,8 @@ TEST(RobotScript, ClicksAndKeysTakeFramesAndLinesAreChecked) {
         return x.kind == robot::ActionKind::Buttons && x.buttons == 2;
     });
     EXPECT_TRUE(right);
-    for (const char* bad : {"wait", "wait -1", "click 1", "key nosuchkey", "down middle", "page 9 x.png"}) {
+    for (const char* bad :
+         {"wait", "wait -1", "click 1", "key nosuchkey", "down middle", "page 9 x.png"}) {
         std::vector<robot::Action> b;
         EXPECT_FALSE(robot::parse_script(bad, b, error)) << bad;
     }

@@ -87,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.current_puzzle = 1;
         refresh_total_highscores();
         refresh_puzzle_highscores();
-        for (const auto& e : highscores.total_highscores)
-            (void)e.name[HIGHSCORE_NAME_SIZE - 1];
+        for (const auto& e : highscores.total_highscores) (void)e.name[HIGHSCORE_NAME_SIZE - 1];
         break;
     case 3:
         write_file("FUZZ.PGS", data, size);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "game/board.h"
 #include "core/state.h"
+#include "game/board.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
 #include "tests/support/game_fixture.h"
@@ -15,7 +15,8 @@ class Board : public GameFixture {
   protected:
     void identity_board() {
         game.board.fill(-1);
-        for (int c = 0; c < PIECE_COUNT; ++c) game.board[static_cast<size_t>(c)] = static_cast<int16_t>(c);
+        for (int c = 0; c < PIECE_COUNT; ++c)
+            game.board[static_cast<size_t>(c)] = static_cast<int16_t>(c);
         game.held_piece = -1;
     }
     // Page 3 pixels tell where in the picture they come from; page 1 holds the empty cell.
@@ -90,7 +91,8 @@ TEST_F(Board, CountColourFollowsTheBest) {
     // Two pieces in place after a "shuffle": the first count is a new best.
     identity_board();
     std::swap(game.board[0], game.board[1]);
-    for (int c = 2; c < 38; c += 2) std::swap(game.board[static_cast<size_t>(c)], game.board[static_cast<size_t>(c + 1)]);
+    for (int c = 2; c < 38; c += 2)
+        std::swap(game.board[static_cast<size_t>(c)], game.board[static_cast<size_t>(c + 1)]);
     EXPECT_FALSE(count_correct());
     EXPECT_EQ(game.correct_count, 2);
     EXPECT_EQ(game.best_correct, 2);
@@ -120,7 +122,8 @@ TEST_F(Board, ShuffleMakesAPermutationAndClearsTheReserve) {
         std::array<int16_t, 40> sorted{};
         std::copy_n(game.board.begin(), 40, sorted.begin());
         std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < 40; ++i) EXPECT_EQ(sorted[static_cast<size_t>(i)], i) << "seed " << seed;
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(sorted[static_cast<size_t>(i)], i) << "seed " << seed;
         for (size_t i = 40; i < game.board.size(); ++i) ASSERT_EQ(game.board[i], -1);
     }
 }
@@ -129,9 +132,8 @@ TEST_F(Board, CellUnderThePointer) {
     struct Case {
         int16_t x, y, cell;
     };
-    const Case cases[] = {{0, 0, 0},     {35, 35, 0},   {36, 0, 1},    {0, 36, 8},
-                          {276, 0, 7},   {308, 0, 7},   {0, 189, 32},  {308, 189, 39},
-                          {155, 75, 11}, {156, 76, 20}};
+    const Case cases[] = {{0, 0, 0},   {35, 35, 0},  {36, 0, 1},     {0, 36, 8},    {276, 0, 7},
+                          {308, 0, 7}, {0, 189, 32}, {308, 189, 39}, {155, 75, 11}, {156, 76, 20}};
     for (const Case& c : cases) EXPECT_EQ(cell_at(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
@@ -142,7 +144,7 @@ TEST_F(Board, HeldPieceIsCutAtTheRightAndBottomEdges) {
         int16_t x, y;
         int w, h;
     };
-    const Case cases[] = {{100, 50, 40, 40}, {280, 160, 40, 40}, {308, 50, 12, 40},
+    const Case cases[] = {{100, 50, 40, 40},  {280, 160, 40, 40}, {308, 50, 12, 40},
                           {100, 189, 40, 11}, {308, 189, 12, 11}, {319, 199, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -162,10 +164,10 @@ TEST_F(Board, DrawBoardTakesPiecesAndTheEmptyCellTexture) {
     std::swap(game.board[0], game.board[39]);
     game.board[20] = -1;
     draw_board();
-    EXPECT_EQ(at(4, 10, 10), 40);   // piece 39 in cell 0
-    EXPECT_EQ(at(4, 310, 190), 1);  // piece 0 in cell 39
+    EXPECT_EQ(at(4, 10, 10), 40);    // piece 39 in cell 0
+    EXPECT_EQ(at(4, 310, 190), 1);   // piece 0 in cell 39
     EXPECT_EQ(at(4, 170, 100), 200); // the empty cell's texture from the sprite sheet
-    EXPECT_EQ(at(4, 90, 50), 11);   // cell 10 holds its own piece
+    EXPECT_EQ(at(4, 90, 50), 11);    // cell 10 holds its own piece
 }
 
 TEST_F(Board, GridLinesFrameEveryCellAndTheScreen) {
@@ -180,7 +182,8 @@ TEST_F(Board, GridLinesFrameEveryCellAndTheScreen) {
     game.show_grid_lines = 1;
     draw_board();
     for (int y = 0; y < 200; ++y) {
-        for (int x : {0, 40, 80, 120, 160, 200, 240, 280, 319}) ASSERT_EQ(at(4, x, y), 255) << x << "," << y;
+        for (int x : {0, 40, 80, 120, 160, 200, 240, 280, 319})
+            ASSERT_EQ(at(4, x, y), 255) << x << "," << y;
     }
     for (int x = 0; x < 320; ++x) {
         for (int y : {0, 40, 80, 120, 160, 199}) ASSERT_EQ(at(4, x, y), 255) << x << "," << y;

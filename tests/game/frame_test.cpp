@@ -17,7 +17,7 @@ TEST_F(Frame, AcceptClickTakesOnePressOnce) {
     };
     const Case cases[] = {
         {0, 0, false, 0}, {1, 0, false, 0}, // released: the latch opens
-        {0, 1, true, 1},  {0, 2, true, 1},  {0, 3, true, 1}, {0, 4, true, 1},
+        {0, 1, true, 1},  {0, 2, true, 1},  {0, 3, true, 1},  {0, 4, true, 1},
         {1, 1, false, 1}, {1, 2, false, 1}, {1, 3, false, 1},
     };
     for (const Case& c : cases) {

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
+#include "core/font.h"
+#include "core/state.h"
 #include "game/hint_menu.h"
 #include "game/play.h"
-#include "core/state.h"
 #include "graphics/mouse.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "tests/support/game_fixture.h"
-#include "core/font.h"
 #include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
 
@@ -119,8 +119,7 @@ TEST_F(Play, ReplayHintIsFreeAndTheKeyThatEndsItIsDropped) {
 int score_line_pixels(uint8_t colour) {
     int n = 0;
     for (int y = 187; y < 195; ++y)
-        for (int x = 8; x < 100; ++x)
-            n += graphics.screen_memory[y * 320 + x] == colour;
+        for (int x = 8; x < 100; ++x) n += graphics.screen_memory[y * 320 + x] == colour;
     return n;
 }
 

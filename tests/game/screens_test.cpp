@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "game/screens.h"
 #include "core/state.h"
+#include "game/screens.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "platform/machine.h"
@@ -33,15 +33,15 @@ TEST_F(BlockRevealTest, EveryBlockOnceAndTheWholePageAtTheEnd) {
         SCOPED_TRACE(seed);
         pc::random_seed(seed);
         uint8_t* page = page_memory(3);
-        for (int i = 0; i < PAGE_BYTES; ++i) page[i] = static_cast<uint8_t>(1 + (i * 7 + seed) % 250);
+        for (int i = 0; i < PAGE_BYTES; ++i)
+            page[i] = static_cast<uint8_t>(1 + (i * 7 + seed) % 250);
         clear_page(0, 0);
 
         std::vector<int> counts;
         const uint64_t start = pc::clock_ns();
-        const uint64_t phase = pc::REFRESH_PERIOD_NS / 2 - start % pc::REFRESH_PERIOD_NS +
-                               (start % pc::REFRESH_PERIOD_NS > pc::REFRESH_PERIOD_NS / 2
-                                    ? pc::REFRESH_PERIOD_NS
-                                    : 0);
+        const uint64_t phase =
+            pc::REFRESH_PERIOD_NS / 2 - start % pc::REFRESH_PERIOD_NS +
+            (start % pc::REFRESH_PERIOD_NS > pc::REFRESH_PERIOD_NS / 2 ? pc::REFRESH_PERIOD_NS : 0);
         events.every(start + phase, pc::REFRESH_PERIOD_NS, [&](uint64_t) {
             counts.push_back(blocks_on_screen());
             return counts.back() < REVEAL_BLOCKS;

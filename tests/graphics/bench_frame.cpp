@@ -2,12 +2,12 @@
 // texts and the pointer, copy it to the screen. Run: build/release/bin/bench_frame
 #include <benchmark/benchmark.h>
 
+#include "core/font.h"
 #include "core/frame.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
-#include "core/font.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ void BM_DecodePicture(benchmark::State& state) {
     std::vector<uint8_t> coded;
     for (int i = 0; i < 64000 / 4; ++i) coded.insert(coded.end(), {0xC4, static_cast<uint8_t>(i)});
     Page out{};
-    for (auto _ : state) benchmark::DoNotOptimize(decode_mcp_pixels(coded.data(), static_cast<int32_t>(coded.size()), out.data()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            decode_mcp_pixels(coded.data(), static_cast<int32_t>(coded.size()), out.data()));
 }
 BENCHMARK(BM_DecodePicture);
 

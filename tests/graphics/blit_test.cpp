@@ -26,7 +26,8 @@ std::set<std::pair<int, int>> as_set(const Pixels& p) { return {p.begin(), p.end
 
 TEST_F(Blits, RectangleCopiesAndTheTransparentVariant) {
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) page(1)[(191 + y) * 320 + x] = static_cast<uint8_t>(1 + x + y * 9);
+        for (int x = 0; x < 9; ++x)
+            page(1)[(191 + y) * 320 + x] = static_cast<uint8_t>(1 + x + y * 9);
     clear_page(3, 5);
     blit_rect(1, 0, 191, 9, 9, 5, 310, 190);
     EXPECT_EQ(at(5, 310, 190), 1);
@@ -93,7 +94,8 @@ TEST_F(Blits, WipesCoverTheWholeScreenInTheirTime) {
 
     for (int i = 0; i < PAGE_BYTES; ++i) page(5)[i] = static_cast<uint8_t>(i * 13);
     wipe_from_page5(0);
-    for (int i = 0; i < PAGE_BYTES; ++i) ASSERT_EQ(pc::vga_memory()[i], static_cast<uint8_t>(i * 13));
+    for (int i = 0; i < PAGE_BYTES; ++i)
+        ASSERT_EQ(pc::vga_memory()[i], static_cast<uint8_t>(i * 13));
 }
 
 } // namespace

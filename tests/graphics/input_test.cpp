@@ -6,9 +6,7 @@ using Input = FreshMachine;
 
 TEST_F(Input, PollHalvesTheDriverColumnAndLeavesTheButtons) {
     mouse_init();
-    const struct {
-        int driver_x, x;
-    } cases[] = {{639, 319}, {1, 0}, {2, 1}, {0, 0}, {320, 160}};
+    const struct { int driver_x, x; } cases[] = {{639, 319}, {1, 0}, {2, 1}, {0, 0}, {320, 160}};
     mouse.mouse_button_state = 77;
     for (const auto& c : cases) {
         pc::mouse_set_position(c.driver_x, 150);

@@ -145,7 +145,8 @@ TEST_F(Mcp, APictureFromAStandardPcxEncoderDecodesToItsPixels) {
     // The file's own 8-bit palette gives back the colours the encoder was given.
     const std::vector<uint8_t> file = [] {
         std::ifstream f("PATTERN.MCP", std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                    std::istreambuf_iterator<char>());
     }();
     const uint8_t* pal8 = file.data() + file.size() - 768;
     ASSERT_EQ(file[file.size() - 769], 0x0C);
@@ -175,10 +176,12 @@ TEST_F(Mcp, RandomFilesStayInsideTheBuffers) {
     for (int round = 0; round < 60; ++round) {
         const size_t size = round < 20 ? next() % 1200 : next() % 70000;
         std::vector<uint8_t> bytes(size);
-        for (auto& b : bytes) b = static_cast<uint8_t>(next() & 1 ? 0xC0 | (next() & 0x3F) : next());
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(next() & 1 ? 0xC0 | (next() & 0x3F) : next());
         std::ofstream("RANDOM.MCP", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-        load_mcp(5, static_cast<int16_t>(1 + round % 4), "RANDOM.MCP", static_cast<uint8_t>(round & 1));
+        load_mcp(5, static_cast<int16_t>(1 + round % 4), "RANDOM.MCP",
+                 static_cast<uint8_t>(round & 1));
         for (uint8_t v : graphics.current_palette) ASSERT_LE(v, 63);
     }
 }

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "graphics/blit.h"
-#include "tests/support/graphics_fixture.h"
 #include "graphics/mcp.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

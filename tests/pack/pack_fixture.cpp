@@ -14,8 +14,7 @@ namespace packtest {
 
 std::string quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -25,16 +24,13 @@ ToolRun shell(const std::string& command) {
     if (!p) return r;
     std::array<char, 4096> buf{};
     size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
 
-ToolRun pack(const std::string& args) {
-    return shell(quote(PACK_EXE) + " " + args);
-}
+ToolRun pack(const std::string& args) { return shell(quote(PACK_EXE) + " " + args); }
 
 void convert(const std::string& args) {
     const ToolRun r = shell("convert " + args);
@@ -88,8 +84,7 @@ Record read_mcp(const std::string& path) {
             r.px[out++] = b;
         } else if (in < f.size() - 768) {
             const uint8_t v = f[in++];
-            for (int k = 0; k < (b & 63) && out < 64000; ++k)
-                r.px[out++] = v;
+            for (int k = 0; k < (b & 63) && out < 64000; ++k) r.px[out++] = v;
         }
     }
     return r;

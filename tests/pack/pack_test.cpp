@@ -17,9 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_ui(uint8_t i) {
-    return i == 0 || i >= 224;
-}
+bool is_ui(uint8_t i) { return i == 0 || i >= 224; }
 
 // Colour tolerances for a photograph through the game's 223 colours with dithering, against
 // the same crop resampled by ImageMagick: per pixel, CIELAB delta E.
@@ -199,8 +197,7 @@ TEST_F(Pack, CropsTheLargest4To3RegionAndKeepsCirclesRound) {
         // Nothing of the blue beyond the region.
         const std::vector<uint8_t> rgb = screen_rgb(rec);
         int blue = 0;
-        for (size_t i = 0; i < 64000; ++i)
-            blue += rgb[i * 3 + 2] > 150 && rgb[i * 3] < 100;
+        for (size_t i = 0; i < 64000; ++i) blue += rgb[i * 3 + 2] > 150 && rgb[i * 3] < 100;
         EXPECT_LT(blue, 320) << c.name << ": the crop left the outside in";
     }
     // A picture of 1 x 1000 pixels still makes a puzzle: one colour.
@@ -230,8 +227,7 @@ TEST_F(Pack, KeepsTheGamesColoursInEveryRecordAndTheIntroInOnePalette) {
     const Record ui = read_mcp(built + "/PUZK001.MCP");
     std::vector<Record> all;
     for (const char* a : {"PUZ.001", "PUZ.002", "PUZ.003"}) {
-        for (Record& rec : read_archive(at(std::string("out/") + a)))
-            all.push_back(rec);
+        for (Record& rec : read_archive(at(std::string("out/") + a))) all.push_back(rec);
     }
     ASSERT_EQ(all.size(), 40u);
     for (size_t n = 0; n < all.size(); ++n) {
@@ -316,8 +312,7 @@ TEST_F(Pack, APackedPicturePlayedToTheEndShowsTheSourceImage) {
     ASSERT_EQ(start.num("current_puzzle"), 1);
     int misplaced = 0;
     const auto& board = start.arr("board");
-    for (size_t i = 0; i < board.size(); ++i)
-        misplaced += board[i] != int64_t(i);
+    for (size_t i = 0; i < board.size(); ++i) misplaced += board[i] != int64_t(i);
     EXPECT_GT(misplaced, 20) << "the board was shuffled";
     EXPECT_EQ(testsupport::read_state(run.out_dir + "/done.json").num("highest_puzzle"), 2)
         << "solved";
@@ -400,16 +395,14 @@ TEST_F(Pack, BadInputGetsAClearErrorAndLosesNothing) {
     // A PNG whose header claims 60000 x 60000 pixels: refused before anything is decoded.
     std::vector<uint8_t> bomb = read_file(at("good.png"));
     auto be32 = [&](size_t at_, uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            bomb[at_ + size_t(k)] = uint8_t(v >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k) bomb[at_ + size_t(k)] = uint8_t(v >> (24 - 8 * k));
     };
     be32(16, 60000);
     be32(20, 60000);
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 12; i < 29; ++i) {
         crc ^= bomb[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     be32(29, ~crc);
     std::ofstream(at("bomb.png"), std::ios::binary)
@@ -450,8 +443,7 @@ TEST_F(Pack, BadInputGetsAClearErrorAndLosesNothing) {
     expect_nothing_written(at("out"));
     // All together with two good ones: the good ones are packed and every bad one named.
     std::string all = quote(at("good.png")) + " " + quote(at("good.jpg"));
-    for (const Case& c : cases)
-        all += " " + quote(at(c.file));
+    for (const Case& c : cases) all += " " + quote(at(c.file));
     const ToolRun strict = pack("--strict --out " + quote(at("out")) + " " + all);
     EXPECT_EQ(strict.status, 1) << strict.output;
     expect_nothing_written(at("out"));

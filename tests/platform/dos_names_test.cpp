@@ -11,13 +11,24 @@ struct NameCase {
 
 TEST(DosNames, ValidatesAndUpperCases) {
     const NameCase cases[] = {
-        {"PUZ.001", "PUZ.001"},   {"puz.001", "PUZ.001"},     {"PUZHIGH.DAT", "PUZHIGH.DAT"},
-        {"PUZH.1", "PUZH.1"},     {"Save_1.pgs", "SAVE_1.PGS"}, {"NOEXT", "NOEXT"},
+        {"PUZ.001", "PUZ.001"},
+        {"puz.001", "PUZ.001"},
+        {"PUZHIGH.DAT", "PUZHIGH.DAT"},
+        {"PUZH.1", "PUZH.1"},
+        {"Save_1.pgs", "SAVE_1.PGS"},
+        {"NOEXT", "NOEXT"},
         {"ABCDEFGH.IJK", "ABCDEFGH.IJK"},
-        {"ABCDEFGHI.PGS", nullptr}, {"A.PGSX", nullptr},      {".hidden", nullptr},
-        {"A..B", nullptr},        {"A.", nullptr},            {"", nullptr},
-        {"../X.PGS", nullptr},    {"DIR/X.PGS", nullptr},     {"A B.PGS", nullptr},
-        {"A*.PGS", nullptr},      {"A.B.C", nullptr},
+        {"ABCDEFGHI.PGS", nullptr},
+        {"A.PGSX", nullptr},
+        {".hidden", nullptr},
+        {"A..B", nullptr},
+        {"A.", nullptr},
+        {"", nullptr},
+        {"../X.PGS", nullptr},
+        {"DIR/X.PGS", nullptr},
+        {"A B.PGS", nullptr},
+        {"A*.PGS", nullptr},
+        {"A.B.C", nullptr},
     };
     for (const auto& c : cases) {
         char out[13] = {};
@@ -36,10 +47,10 @@ TEST(DosNames, MasksMatchNameAndExtensionApart) {
         bool match;
     };
     const MaskCase cases[] = {
-        {"*.PGS", "GAME.PGS", true},  {"*.PGS", "GAME.PG", false}, {"*.PGS", "GAME", false},
-        {"*.pgs", "GAME.PGS", true},  {"*.*", "PUZH.12", true},    {"PUZH.*", "PUZH.40", true},
+        {"*.PGS", "GAME.PGS", true},    {"*.PGS", "GAME.PG", false},   {"*.PGS", "GAME", false},
+        {"*.pgs", "GAME.PGS", true},    {"*.*", "PUZH.12", true},      {"PUZH.*", "PUZH.40", true},
         {"PUZ?.001", "PUZX.001", true}, {"PUZ?.001", "PUZ.001", true}, {"*.PGS", "X.PGSS", false},
-        {"A*.PGS", "ABC.PGS", true},  {"A*.PGS", "BBC.PGS", false},
+        {"A*.PGS", "ABC.PGS", true},    {"A*.PGS", "BBC.PGS", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pc::dos_mask_match(c.mask, c.name), c.match) << c.mask << " " << c.name;

@@ -23,8 +23,7 @@ TEST(ScreenChange, TheRectangleHoldsEveryChangedPixelAndNoMore) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> a(pc::SCREEN_BYTES, 7), b = a;
-        for (auto [x, y] : c.pixels)
-            b[static_cast<size_t>(y * 320 + x)] = 8;
+        for (auto [x, y] : c.pixels) b[static_cast<size_t>(y * 320 + x)] = 8;
         EXPECT_EQ(pc::screen_difference(a.data(), b.data()), c.expected);
         EXPECT_EQ(pc::screen_difference(b.data(), a.data()), c.expected);
     }

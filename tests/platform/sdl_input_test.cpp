@@ -22,9 +22,7 @@ pc::MouseRegisters poll() {
     return r;
 }
 
-void let_time_pass() {
-    pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
-}
+void let_time_pass() { pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS); }
 
 class SdlInput : public ::testing::Test {
   protected:

@@ -201,10 +201,8 @@ class SettingsFile : public ::testing::Test {
         unsetenv("QUADRELLO_LANG");
     }
     void TearDown() override {
-        if (had_config)
-            setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(dir);
     }
     fs::path file() const { return dir / "quadrello" / "settings.conf"; }
@@ -233,8 +231,7 @@ TEST_F(SettingsFile, NoFileNoOptionsIsTheDefaultAndTheEndWritesTheWindow) {
     EXPECT_EQ(back.window_x, 50);
     // No temporary file stays behind.
     int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir / "quadrello"))
-        entries += !e.is_directory();
+    for (const auto& e : fs::directory_iterator(dir / "quadrello")) entries += !e.is_directory();
     EXPECT_EQ(entries, 1);
 }
 

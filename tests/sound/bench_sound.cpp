@@ -44,8 +44,7 @@ void BM_BareChip(benchmark::State& state) {
                                 static_cast<uint8_t>(0x40 + m), static_cast<uint8_t>(0x40 + c),
                                 static_cast<uint8_t>(0x60 + m), static_cast<uint8_t>(0x60 + c),
                                 static_cast<uint8_t>(0x80 + m), static_cast<uint8_t>(0x80 + c)};
-        for (int i = 0; i < 8; ++i)
-            chip->write(regs[i], ins.bytes[i]);
+        for (int i = 0; i < 8; ++i) chip->write(regs[i], ins.bytes[i]);
         chip->write(static_cast<uint8_t>(0xA0 + v), NOTE_FREQ_LOW[48 + 3 * v]);
         chip->write(static_cast<uint8_t>(0xB0 + v), NOTE_FREQ_HIGH[48 + 3 * v]);
     }

@@ -67,8 +67,7 @@ TEST_F(FmTest, DetectRunsEightPassesAndCalibratesFromThePollCount) {
         expected.push_back({0x03, 0xC0});
         expected.push_back({0x04, 0x02});
     }
-    for (int reg = 0x02; reg <= 0xFF; ++reg)
-        expected.push_back({static_cast<uint8_t>(reg), 0});
+    for (int reg = 0x02; reg <= 0xFF; ++reg) expected.push_back({static_cast<uint8_t>(reg), 0});
     expected.push_back({0x01, 0x20});
     EXPECT_EQ(chip.writes, expected);
     // All polling ran with the interrupt lines masked and interrupts off; both are back after.
@@ -167,15 +166,13 @@ TEST_F(FmTest, SilenceAllKeysOffEveryVoiceAndAttenuatesEveryOperator) {
         const uint8_t before = v == 3 ? 0x31 : (v == 8 ? 0x1F : 0x00);
         expected.push_back({static_cast<uint8_t>(0xB0 + v), static_cast<uint8_t>(before & ~0x20)});
     }
-    for (uint8_t op : OPERATOR_OFFSET)
-        expected.push_back({static_cast<uint8_t>(0x40 + op), 0xFF});
+    for (uint8_t op : OPERATOR_OFFSET) expected.push_back({static_cast<uint8_t>(0x40 + op), 0xFF});
     EXPECT_EQ(chip.writes, expected);
 }
 
 TEST_F(FmTest, LoadInstrumentWritesElevenRegistersOfTheVoice) {
     FmInstrument ins;
-    for (int i = 0; i < 16; ++i)
-        ins.bytes[i] = static_cast<uint8_t>(0x10 + i);
+    for (int i = 0; i < 16; ++i) ins.bytes[i] = static_cast<uint8_t>(0x10 + i);
     fm_load_instrument(4, &ins); // modulator 09h, carrier 0Ch
     const std::vector<Write> expected = {{0x29, 0x10}, {0x2C, 0x11}, {0x49, 0x12}, {0x4C, 0x13},
                                          {0x69, 0x14}, {0x6C, 0x15}, {0x89, 0x16}, {0x8C, 0x17},

@@ -11,9 +11,7 @@ using namespace sound_test;
 
 namespace {
 
-bool is_key_on(const Write& w) {
-    return w.reg >= 0xB0 && w.reg <= 0xB8 && (w.value & 0x20) != 0;
-}
+bool is_key_on(const Write& w) { return w.reg >= 0xB0 && w.reg <= 0xB8 && (w.value & 0x20) != 0; }
 
 std::vector<Write> key_ons(const std::vector<Write>& writes) {
     std::vector<Write> out;
@@ -121,8 +119,7 @@ TEST_F(PlayerTest, ExampleSongWritesExactlyWhatItsEventsSay) {
                                       {0xE0, 0x09},      {0xE3, 0x0A}, {0xC0, 0x0B}, {0xB0, 0x00},
                                       {0x43, 0x80 + 34}, {0xA0, 0x57}, {0xB0, 0x31}};
     EXPECT_EQ(tick(), first);
-    for (int i = 2; i <= 97; ++i)
-        ASSERT_TRUE(tick().empty()) << "interrupt " << i;
+    for (int i = 2; i <= 97; ++i) ASSERT_TRUE(tick().empty()) << "interrupt " << i;
     EXPECT_EQ(tick(), (std::vector<Write>{{0xA0, 0x57}, {0xB0, 0x11}}));
     EXPECT_EQ(player_status(), FLAG_PLAYING | FLAG_SONG_END);
     EXPECT_EQ(player_active(), 1);
@@ -150,8 +147,7 @@ TEST_F(PlayerTest, StopRequestsAndTheStatusByte) {
     // After an end of song the request only sets its bit.
     ASSERT_EQ(start(EXAMPLE), FM_OK);
     EXPECT_EQ(player_status(), 0x10);
-    for (int i = 0; i < 99; ++i)
-        tick();
+    for (int i = 0; i < 99; ++i) tick();
     ASSERT_EQ(player_status(), 0x80);
     chip.clear();
     player_request_stop();
@@ -230,14 +226,12 @@ TEST_F(PlayerTest, VelocityZeroIsANoteOff) {
 
 TEST_F(PlayerTest, TenthNoteOnNineVoicesIsDroppedAndItsNoteOffDoesNothing) {
     std::vector<uint8_t> data;
-    for (uint8_t n = 60; n < 70; ++n)
-        data.insert(data.end(), {0x00, 0x90, n, 0x40});
+    for (uint8_t n = 60; n < 70; ++n) data.insert(data.end(), {0x00, 0x90, n, 0x40});
     data.insert(data.end(), {0x01, 0x80, 69, 0x00, 0x05, 0xFF, 0x2F, 0x00});
     ASSERT_EQ(start(data), FM_OK);
     const std::vector<Write> ons = key_ons(tick());
     ASSERT_EQ(ons.size(), 9u);
-    for (uint8_t v = 0; v < 9; ++v)
-        EXPECT_EQ(ons[v].reg, 0xB0 + v);
+    for (uint8_t v = 0; v < 9; ++v) EXPECT_EQ(ons[v].reg, 0xB0 + v);
     tick();
     EXPECT_TRUE(tick().empty());
 }
@@ -321,8 +315,7 @@ TEST_F(PlayerTest, RhythmModeDrumsUseTheirOperatorsAndBits) {
     EXPECT_EQ(tick(), hihat);
     tick();
     EXPECT_EQ(tick(), (std::vector<Write>{{0xBD, 0x21}}));
-    for (uint8_t v = 0; v < 9; ++v)
-        EXPECT_NE(player.voice_age[v], 0) << "no drum took a voice";
+    for (uint8_t v = 0; v < 9; ++v) EXPECT_NE(player.voice_age[v], 0) << "no drum took a voice";
     tick();
     // Seven melodic notes on six voices: the seventh is dropped.
     EXPECT_EQ(key_ons(tick()).size(), 6u);
@@ -388,8 +381,7 @@ TEST_P(PlayerHostile, StaysInsideTheFileAndWritesOnlyChipRegisters) {
         all.insert(all.end(), w.begin(), w.end());
     }
     EXPECT_EQ(player_status(), c.status_after);
-    for (const Write& w : all)
-        EXPECT_TRUE(is_opl2_register(w.reg)) << std::hex << int(w.reg);
+    for (const Write& w : all) EXPECT_TRUE(is_opl2_register(w.reg)) << std::hex << int(w.reg);
 }
 
 const std::vector<uint8_t> NOTE = {0x00, 0x90, 0x3C, 0x40, 0x05, 0xFF, 0x2F, 0x00};
@@ -431,8 +423,7 @@ TEST_F(PlayerTest, RandomBytesNeverLeaveTheFile) {
     std::mt19937 random(12345);
     for (int song = 0; song < 200; ++song) {
         std::vector<uint8_t> data(random() % 300);
-        for (uint8_t& b : data)
-            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : data) b = static_cast<uint8_t>(random());
         std::vector<uint8_t> bytes = make_song(data, static_cast<uint16_t>(random() % 200));
         if (song % 3 == 0) bytes = with_header(bytes, 6, static_cast<uint16_t>(random()));
         if (song % 5 == 0) bytes.resize(random() % (bytes.size() + 1));
@@ -440,8 +431,7 @@ TEST_F(PlayerTest, RandomBytesNeverLeaveTheFile) {
         install_fake(chip);
         ASSERT_EQ(start_bytes(bytes), FM_OK);
         for (int i = 0; i < 400 && player_active(); ++i) {
-            for (const Write& w : tick())
-                ASSERT_TRUE(is_opl2_register(w.reg)) << "song " << song;
+            for (const Write& w : tick()) ASSERT_TRUE(is_opl2_register(w.reg)) << "song " << song;
         }
         player_stop();
     }

@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(pc::next_timer_tick_ns()) / 1e6,
                 pc::timer_interrupt_state().reload);
     const auto limit = static_cast<uint64_t>(max_seconds * 1e9);
-    while (player_status() != FLAG_SONG_END && pc::clock_ns() - start < limit)
-        pc::delay_ms(10);
+    while (player_status() != FLAG_SONG_END && pc::clock_ns() - start < limit) pc::delay_ms(10);
     // Let the last release ring out.
     pc::delay_ms(500);
     pc::audio_record_stop();

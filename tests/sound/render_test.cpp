@@ -31,10 +31,8 @@ double frequency(const std::vector<int16_t>& s, size_t from, size_t to) {
         if (s[i - 1] < 0 && s[i] >= 0) {
             const double t =
                 static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]);
-            if (first < 0)
-                first = t;
-            else
-                ++crossings;
+            if (first < 0) first = t;
+            else ++crossings;
             last = t;
         }
     }
@@ -140,8 +138,7 @@ TEST_F(RenderTest, SilenceAfterTheSongEnds) {
     // The end comes at interrupt 34; 50 ms later the release is over.
     const size_t quiet_from = on[0] + static_cast<size_t>(pc::OPL_RATE_HZ * 0.4);
     int loudest = 0;
-    for (size_t i = quiet_from; i < s.size(); ++i)
-        loudest = std::max(loudest, std::abs(int{s[i]}));
+    for (size_t i = quiet_from; i < s.size(); ++i) loudest = std::max(loudest, std::abs(int{s[i]}));
     EXPECT_LT(loudest, 50);
 }
 

@@ -119,8 +119,7 @@ inline void install_fake(FakeChip& chip) {
 inline FmInstrument instrument(std::initializer_list<uint8_t> bytes) {
     FmInstrument ins;
     size_t i = 0;
-    for (uint8_t b : bytes)
-        ins.bytes[i++] = b;
+    for (uint8_t b : bytes) ins.bytes[i++] = b;
     return ins;
 }
 
@@ -150,8 +149,7 @@ make_song(const std::vector<uint8_t>& data, uint16_t ticks_per_second = 96,
     song[12] = static_cast<uint8_t>(ticks_per_second);
     song[13] = static_cast<uint8_t>(ticks_per_second >> 8);
     song[36] = static_cast<uint8_t>(instruments.size());
-    for (const FmInstrument& ins : instruments)
-        song.insert(song.end(), ins.bytes, ins.bytes + 16);
+    for (const FmInstrument& ins : instruments) song.insert(song.end(), ins.bytes, ins.bytes + 16);
     song.insert(song.end(), data.begin(), data.end());
     return song;
 }

@@ -30,8 +30,8 @@ TEST_F(Archive, PuzzleNumbersMapToArchivesAndRecords) {
         const char* name;
         uint8_t record, result;
     };
-    const Case cases[] = {{1, "PUZ.001", 0, 0},  {19, "PUZ.001", 18, 0}, {20, "PUZ.002", 0, 1},
-                          {39, "PUZ.002", 19, 1}, {40, "PUZ.003", 0, 2}, {59, "PUZ.003", 19, 2},
+    const Case cases[] = {{1, "PUZ.001", 0, 0},   {19, "PUZ.001", 18, 0}, {20, "PUZ.002", 0, 1},
+                          {39, "PUZ.002", 19, 1}, {40, "PUZ.003", 0, 2},  {59, "PUZ.003", 19, 2},
                           {0, "PUZ.001", 255, 0}, {-1, "PUZ.001", 254, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.puzzle);

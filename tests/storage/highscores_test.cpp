@@ -25,8 +25,7 @@ class Highscores : public GameFixture {
     }
     static std::vector<int32_t> scores(const HighscoreTable& t) {
         std::vector<int32_t> s;
-        for (const auto& e : t)
-            s.push_back(e.score);
+        for (const auto& e : t) s.push_back(e.score);
         return s;
     }
     static std::string name(const HighscoreEntry& e) {
@@ -37,8 +36,7 @@ class Highscores : public GameFixture {
 };
 
 TEST_F(Highscores, DefaultTablesWriteOnlyTheNameAndItsZero) {
-    for (auto& e : highscores.puzzle_highscores)
-        e.name.fill('X');
+    for (auto& e : highscores.puzzle_highscores) e.name.fill('X');
     reset_puzzle_highscores();
     reset_total_highscores();
     for (int i = 0; i < HIGHSCORE_SLOTS; ++i) {
@@ -115,8 +113,7 @@ TEST_F(Highscores, PuzzleFileIsTheTableImageByteForByte) {
         expected.insert(expected.end(), n.begin(), n.end());
         for (int i = 0; i < 4; ++i)
             expected.push_back(static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i)));
-        for (int i = 0; i < 8; ++i)
-            expected.push_back(static_cast<uint8_t>(time_bits >> (8 * i)));
+        for (int i = 0; i < 8; ++i) expected.push_back(static_cast<uint8_t>(time_bits >> (8 * i)));
         expected.push_back(static_cast<uint8_t>(count));
         expected.push_back(static_cast<uint8_t>(count >> 8));
     };
@@ -128,8 +125,7 @@ TEST_F(Highscores, PuzzleFileIsTheTableImageByteForByte) {
     entry(zentorika, 10, 4000, 0, 0);
     entry(zentorika, 10, 5000, 0, 0);
     entry(anna_over, 10, 5500, 0x4046800000000000ull, 123); // 45.0
-    for (int s = 4; s < 8; ++s)
-        entry(zentorika, 10, 2000 + 1000 * s, 0, 0);
+    for (int s = 4; s < 8; ++s) entry(zentorika, 10, 2000 + 1000 * s, 0, 0);
     EXPECT_EQ(file, expected);
 }
 
@@ -199,12 +195,10 @@ TEST_F(Highscores, HostileFileIsSortedAndStaysInsideItsSlots) {
     for (int s = 0; s < 8; ++s) {
         uint8_t* p = bytes.data() + 35 * s;
         const auto score = static_cast<uint32_t>(9000 - 1000 * s);
-        for (int i = 0; i < 4; ++i)
-            p[21 + i] = static_cast<uint8_t>(score >> (8 * i));
+        for (int i = 0; i < 4; ++i) p[21 + i] = static_cast<uint8_t>(score >> (8 * i));
         uint64_t bits = 0;
         std::memcpy(&bits, &times[s], 8);
-        for (int i = 0; i < 8; ++i)
-            p[25 + i] = static_cast<uint8_t>(bits >> (8 * i));
+        for (int i = 0; i < 8; ++i) p[25 + i] = static_cast<uint8_t>(bits >> (8 * i));
     }
     put("PUZH.3", bytes);
     ASSERT_EQ(load_puzzle_highscores(), 0);
@@ -232,16 +226,14 @@ TEST_F(Highscores, RandomFilesEndSortedWithBoundedNamesAndTimes) {
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
         std::vector<uint8_t> bytes(random() % 400);
-        for (auto& b : bytes)
-            b = static_cast<uint8_t>(random());
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
         put("PUZH.3", bytes);
         highscores = HighscoreState{};
         ASSERT_EQ(load_puzzle_highscores(), 0);
         game.score = static_cast<int32_t>(random());
         insert_puzzle_highscore();
         const std::vector<int32_t> s = scores(highscores.puzzle_highscores);
-        for (size_t i = 1; i < s.size(); ++i)
-            ASSERT_LE(s[i - 1], s[i]) << round;
+        for (size_t i = 1; i < s.size(); ++i) ASSERT_LE(s[i - 1], s[i]) << round;
         for (const HighscoreEntry& e : highscores.puzzle_highscores) {
             ASSERT_LE(name(e).size(), 21u);
             time_to_int(e.time); // no undefined conversion, whatever the bits (UBSan watches)

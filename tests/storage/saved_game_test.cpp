@@ -15,7 +15,8 @@ void put16(std::vector<uint8_t>& b, size_t at, int16_t v) {
     b[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
 }
 void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 TEST_F(SavedGameTest, AfterNewGameWritesTheFirstPuzzleAndTheLastScore) {
@@ -103,7 +104,8 @@ TEST_F(SavedGameTest, ShortAndLongFiles) {
     put32(full, 212, 2222);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        write_file("CUT.PGS", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(c.length)));
+        write_file("CUT.PGS",
+                   std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(c.length)));
         game = GameState{};
         game.current_puzzle = game.highest_puzzle = -1;
         game.score = 100;

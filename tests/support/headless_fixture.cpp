@@ -59,7 +59,8 @@ uint8_t HeadlessTest::screen_pixel(int x, int y) { return pc::vga_memory()[y * 3
 
 void HeadlessTest::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> HeadlessTest::read_file(const std::string& name) {

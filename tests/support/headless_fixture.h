@@ -14,7 +14,6 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 
-
 namespace intro_test {
 
 // Actions at given times of the virtual clock; a repeating action runs until it returns false.

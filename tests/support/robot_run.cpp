@@ -15,10 +15,8 @@ namespace {
 std::string quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
+        if (c == '\'') q += "'\\''";
+        else q += c;
     }
     return q + "'";
 }
@@ -29,9 +27,7 @@ uint32_t be32(const uint8_t* p) {
 
 } // namespace
 
-std::string data_dir() {
-    return QUADRELLO_DATA_DIR;
-}
+std::string data_dir() { return QUADRELLO_DATA_DIR; }
 
 std::string make_temp_dir() {
     char templ[] = "/tmp/quadrello-test-XXXXXX";
@@ -80,8 +76,8 @@ RobotRun run_with(const std::string& script, const std::string& workdir, uint32_
     }
     const std::string log = run.out_dir + "/robot.log";
     const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(ROBOT_BINARY) +
-                            (flags.empty() ? "" : " " + flags) +
-                            " --data " + quote(data.empty() ? data_dir() : data) + " --workdir " +
+                            (flags.empty() ? "" : " " + flags) + " --data " +
+                            quote(data.empty() ? data_dir() : data) + " --workdir " +
                             quote(run.workdir) + " --seed " + std::to_string(seed) + " " +
                             quote(script_path) + " > " + quote(log) + " 2>&1";
     const int status = std::system(cmd.c_str());
@@ -149,10 +145,8 @@ Json read_state(const std::string& path) {
         if (k1 == std::string::npos || colon == std::string::npos) continue;
         const std::string key = line.substr(k0 + 1, k1 - k0 - 1);
         std::string v = line.substr(colon + 1);
-        while (!v.empty() && (v.back() == ',' || v.back() == ' '))
-            v.pop_back();
-        while (!v.empty() && v.front() == ' ')
-            v.erase(v.begin());
+        while (!v.empty() && (v.back() == ',' || v.back() == ' ')) v.pop_back();
+        while (!v.empty() && v.front() == ' ') v.erase(v.begin());
         if (v.empty()) continue;
         if (v.front() == '"') {
             std::string s;

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/font.h"
 #include "core/state.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #include "tests/support/headless_fixture.h"
 #include "text/file_selector.h"
-#include "core/font.h"
 
 namespace intro_test {
 namespace {

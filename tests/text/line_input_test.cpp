@@ -53,7 +53,8 @@ class LineInputTest : public HeadlessTest {
         const uint64_t start_ns = pc::clock_ns();
         for (size_t i = 0; i < keys.size(); ++i) {
             const Key k = keys[i];
-            events.at(start_ns + 20 * pc::NS_PER_MS * (i + 1), [k] { pc::key_push(k.character, k.scan); });
+            events.at(start_ns + 20 * pc::NS_PER_MS * (i + 1),
+                      [k] { pc::key_push(k.character, k.scan); });
         }
         input_line(140, 164, max_length);
     }
@@ -70,12 +71,13 @@ TEST_F(LineInputTest, KeyHandling) {
         {"a ninth character is ignored at length 8", "", 8, typed("123456789") + ENTER, "12345678"},
         {"backspace then enter gives the first seven", "", 8,
          typed("123456789") + BACKSPACE + ENTER, "1234567"},
-        {"backspace on an empty line does nothing", "", 8, typed("") + BACKSPACE + typed("a") + ENTER,
-         "A"},
+        {"backspace on an empty line does nothing", "", 8,
+         typed("") + BACKSPACE + typed("a") + ENTER, "A"},
         {"enter on an empty line", "", 12, typed("") + ENTER, ""},
         {"escape after typing empties the result", "", 12, typed("abc") + ESCAPE, ""},
         {"escape keeps nothing of the starting text", "START", 12, typed("") + ESCAPE, ""},
-        {"delete empties the whole line", "", 12, typed("abc") + DELETE_KEY + typed("d") + ENTER, "D"},
+        {"delete empties the whole line", "", 12, typed("abc") + DELETE_KEY + typed("d") + ENTER,
+         "D"},
         {"cursor and function keys do nothing", "", 12,
          typed("a") + UP + LEFT + RIGHT + DOWN + F1 + typed("b") + ENTER, "AB"},
         {"the starting text is taken unfiltered", "a.b-c", 8, typed("") + ENTER, "a.b-c"},
@@ -83,8 +85,8 @@ TEST_F(LineInputTest, KeyHandling) {
          "ABCDEFGH"},
         {"a starting text too long for the line starts empty", "ABCDEFGHI", 8, typed("x") + ENTER,
          "X"},
-        {"backspace edits the starting text", "SAVE1", 8, typed("") + BACKSPACE + typed("2") + ENTER,
-         "SAVE2"},
+        {"backspace edits the starting text", "SAVE1", 8,
+         typed("") + BACKSPACE + typed("2") + ENTER, "SAVE2"},
         {"a limit above the line's 23 characters is held at 23", "", 40,
          typed("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + ENTER, "ABCDEFGHIJKLMNOPQRSTUVW"},
     };

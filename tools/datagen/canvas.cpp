@@ -137,7 +137,8 @@ void Canvas::glyph(int x, int y, uint8_t ch, uint8_t c, int scale) {
         for (int col = 0; col < 5; ++col) {
             if (!(bits & (1u << col))) continue;
             for (int sy = 0; sy < scale; ++sy) {
-                for (int sx = 0; sx < scale; ++sx) put(x + col * scale + sx, y + row * scale + sy, c);
+                for (int sx = 0; sx < scale; ++sx)
+                    put(x + col * scale + sx, y + row * scale + sy, c);
             }
         }
     }

@@ -14,7 +14,7 @@ namespace datagen {
 using Rect = ScreenRect;
 
 class Canvas {
-public:
+  public:
     explicit Canvas(Picture& pic) : pic_(pic) {}
 
     void put(int x, int y, uint8_t c) {
@@ -46,13 +46,14 @@ public:
     // Text in the game font at scale 1..3; a shadow colour >= 0 draws a drop shadow one
     // font pixel right and down.
     void text(int x, int y, const std::string& s, uint8_t c, int scale = 1, int shadow = -1);
-    void text_centred(int cx, int y, const std::string& s, uint8_t c, int scale = 1, int shadow = -1);
+    void text_centred(int cx, int y, const std::string& s, uint8_t c, int scale = 1,
+                      int shadow = -1);
     // Width in pixels of text drawn at a scale, without the blank column after the last glyph.
     static int text_width(const std::string& s, int scale = 1);
 
     Picture& picture() { return pic_; }
 
-private:
+  private:
     void glyph(int x, int y, uint8_t ch, uint8_t c, int scale);
     Picture& pic_;
 };

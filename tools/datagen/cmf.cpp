@@ -87,8 +87,7 @@ void put_delta(ByteWriter& out, uint32_t v) {
         groups[n++] = uint8_t(v & 0x7F);
         v >>= 7;
     } while (v);
-    while (n-- > 0)
-        out.u8(groups[n] | (n ? 0x80u : 0u));
+    while (n-- > 0) out.u8(groups[n] | (n ? 0x80u : 0u));
 }
 
 } // namespace
@@ -143,8 +142,7 @@ CmfInfo build_cmf(const Song& song) {
     out.u16(0); // composer
     out.u16(0); // remarks
     uint8_t used[16] = {};
-    for (const Part& p : song.parts)
-        used[p.channel] = 1;
+    for (const Part& p : song.parts) used[p.channel] = 1;
     out.append(used, 16);
     out.u16(unsigned(song.patches.size()));
     out.u16(120); // basic tempo

@@ -33,9 +33,9 @@ GameData build_game_data() {
     }
     // The German set, then the English one under its own names.
     for (const Lang lang : {Lang::German, Lang::English}) {
-        for (Screen (*make)(Lang) : {make_sprite_sheet, make_menu, make_new_game_question, make_empty_gallery,
-                                     make_completion, make_score_exhausted, make_result_table, make_highscores,
-                                     make_file_dialog})
+        for (Screen (*make)(Lang) : {make_sprite_sheet, make_menu, make_new_game_question,
+                                     make_empty_gallery, make_completion, make_score_exhausted,
+                                     make_result_table, make_highscores, make_file_dialog})
             data.screens.push_back(make(lang));
     }
     for (Screen& s : make_intro_english(intro_motif)) data.screens.push_back(std::move(s));
@@ -66,7 +66,8 @@ bool write_game_data(const GameData& data, const std::string& dir) {
     bool ok = true;
     auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         if (!write_file(dir + "/" + name, bytes)) {
-            std::fprintf(stderr, "quadrello-datagen: cannot write %s/%s\n", dir.c_str(), name.c_str());
+            std::fprintf(stderr, "quadrello-datagen: cannot write %s/%s\n", dir.c_str(),
+                         name.c_str());
             ok = false;
         }
     };

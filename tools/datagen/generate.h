@@ -11,10 +11,10 @@
 namespace datagen {
 
 struct GameData {
-    std::vector<Screen> screens;   // every MCP file
-    std::vector<Picture> puzzles;  // puzzles 1 to 40
-    std::vector<Song> songs;       // in the game's song order 0 to 6
-    std::vector<CmfInfo> cmf;      // built songs, same order
+    std::vector<Screen> screens;  // every MCP file
+    std::vector<Picture> puzzles; // puzzles 1 to 40
+    std::vector<Song> songs;      // in the game's song order 0 to 6
+    std::vector<CmfInfo> cmf;     // built songs, same order
 };
 
 GameData build_game_data();

@@ -15,8 +15,7 @@ struct Colour {
 };
 
 Colour hex_colour(uint32_t v) {
-    return {float((v >> 16) & 255) / 255.f, float((v >> 8) & 255) / 255.f,
-            float(v & 255) / 255.f};
+    return {float((v >> 16) & 255) / 255.f, float((v >> 8) & 255) / 255.f, float(v & 255) / 255.f};
 }
 
 Colour mix(Colour a, Colour b, float t) {

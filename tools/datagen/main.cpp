@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
     const bool levels = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--levels") == 0;
     if (!(argc == 2 && argv[1][0] != '-') && !preview && !levels) {
-        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | --icons DIR | --levels DIR [SONG]\n");
+        std::fprintf(stderr, "usage: quadrello-datagen OUTDIR | --preview DIR | --measure | "
+                             "--icons DIR | --levels DIR [SONG]\n");
         return 2;
     }
     if (levels) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     const char* dir = argv[argc - 1];
     mkdir(dir, 0755);
     const datagen::GameData data = datagen::build_game_data();
-    const bool ok = preview ? datagen::write_preview(data, dir) : datagen::write_game_data(data, dir);
+    const bool ok =
+        preview ? datagen::write_preview(data, dir) : datagen::write_game_data(data, dir);
     return ok ? 0 : 1;
 }

@@ -11,13 +11,9 @@ struct Lab {
     float l, a, b;
 };
 
-float linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
+float linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
-float lab_f(float t) {
-    return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116.f;
-}
+float lab_f(float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116.f; }
 
 // A 6-bit DAC colour as the eye sees it on an sRGB screen (D65 white).
 Lab to_lab(uint8_t r6, uint8_t g6, uint8_t b6) {
@@ -76,11 +72,9 @@ PieceMeasure measure_pieces(const uint8_t* px, const uint8_t* pal) {
     }
     std::array<float, PIECES> sorted = m.nearest;
     std::sort(sorted.begin(), sorted.end());
-    for (float d : m.nearest)
-        m.lookalikes += d < LOOKALIKE_DISTANCE;
+    for (float d : m.nearest) m.lookalikes += d < LOOKALIKE_DISTANCE;
     float sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += sorted[size_t(i)];
+    for (int i = 0; i < 10; ++i) sum += sorted[size_t(i)];
     m.clarity = sum / 10.f;
     return m;
 }

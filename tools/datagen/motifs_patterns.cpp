@@ -17,8 +17,8 @@ Rgb escape_colour(float t, const std::vector<Rgb>& stops) { return ramp(stops, s
 RgbImage mandelbrot() {
     RgbImage img;
     const double cx = -0.7465, cy = 0.1237, width = 0.006;
-    const std::vector<Rgb> stops = {hex(0x0A0830), hex(0x1C3C90), hex(0x50A0E0), hex(0xF0F0E0), hex(0xF0B040),
-                                    hex(0xB04020), hex(0x401030), hex(0x0A0830)};
+    const std::vector<Rgb> stops = {hex(0x0A0830), hex(0x1C3C90), hex(0x50A0E0), hex(0xF0F0E0),
+                                    hex(0xF0B040), hex(0xB04020), hex(0x401030), hex(0x0A0830)};
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             Rgb sum = {0, 0, 0};
@@ -57,8 +57,12 @@ RgbImage julia() {
                 z = z * z + c;
                 ++n;
             }
-            const float t = n == 200 ? 0.f : (float(n) - float(std::log2(std::log2(std::norm(z))))) / 30.f;
-            img.at(x, y) = n == 200 ? hex(0x200818) : escape_colour(t, {hex(0x081018), hex(0x10806A), hex(0xE0F080), hex(0xF04060), hex(0x300A40), hex(0x081018)});
+            const float t =
+                n == 200 ? 0.f : (float(n) - float(std::log2(std::log2(std::norm(z))))) / 30.f;
+            img.at(x, y) = n == 200
+                               ? hex(0x200818)
+                               : escape_colour(t, {hex(0x081018), hex(0x10806A), hex(0xE0F080),
+                                                   hex(0xF04060), hex(0x300A40), hex(0x081018)});
         }
     }
     // The far field around the set is lit unevenly, so its corners differ too.
@@ -74,7 +78,8 @@ RgbImage stained_glass() {
     Rng rng(231);
     std::vector<float> px, py;
     std::vector<Rgb> pc;
-    const Rgb glass[6] = {hex(0xC02030), hex(0x2040B0), hex(0xF0B020), hex(0x208040), hex(0x8030A0), hex(0x40A0D0)};
+    const Rgb glass[6] = {hex(0xC02030), hex(0x2040B0), hex(0xF0B020),
+                          hex(0x208040), hex(0x8030A0), hex(0x40A0D0)};
     for (int i = 0; i < 90; ++i) {
         px.push_back(rng.range(0, W));
         py.push_back(rng.range(0, H));
@@ -95,7 +100,8 @@ RgbImage stained_glass() {
                 }
             }
             const float edge = std::sqrt(d2) - std::sqrt(d1);
-            const float light = 0.75f + 0.35f * fbm(float(x) / 25.f, float(y) / 25.f, 232, 3) - 0.002f * std::sqrt(d1);
+            const float light = 0.75f + 0.35f * fbm(float(x) / 25.f, float(y) / 25.f, 232, 3) -
+                                0.002f * std::sqrt(d1);
             img.at(x, y) = edge < 1.6f ? hex(0x141418) : scale(pc[best], light);
         }
     }
@@ -114,11 +120,14 @@ RgbImage truchet() {
                     const float u = float(x) + 0.5f, v = float(y) + 0.5f;
                     const float fu = flip ? float(cell) - u : u;
                     const float d1 = std::fabs(std::hypot(fu, v) - cell / 2.f);
-                    const float d2 = std::fabs(std::hypot(fu - float(cell), v - float(cell)) - cell / 2.f);
+                    const float d2 =
+                        std::fabs(std::hypot(fu - float(cell), v - float(cell)) - cell / 2.f);
                     const float d = std::min(d1, d2);
                     const float t = float(cx * cell + x + cy * cell + y) / 520.f;
-                    const Rgb path = ramp({hex(0xF0D060), hex(0xE06040), hex(0x40A0E0), hex(0xF0D060)}, t);
-                    img.set(cx * cell + x, cy * cell + y, d < 2.2f ? path : (d < 3.f ? hex(0x101018) : hex(0x202838)));
+                    const Rgb path =
+                        ramp({hex(0xF0D060), hex(0xE06040), hex(0x40A0E0), hex(0xF0D060)}, t);
+                    img.set(cx * cell + x, cy * cell + y,
+                            d < 2.2f ? path : (d < 3.f ? hex(0x101018) : hex(0x202838)));
                 }
             }
         }
@@ -166,7 +175,8 @@ RgbImage lavender() {
             const float u = (float(x) - 160.f) / (0.15f + t * 2.f);
             const float row = std::fabs(std::fmod(u / 18.f + 1000.5f, 1.f) - 0.5f) * 2;
             const float n = noise(float(x) / 1.5f, float(y) / 1.5f, 262);
-            Rgb c = row < 0.65f ? mix(hex(0x6040A0), hex(0xA070D0), n) : mix(hex(0x506030), hex(0x708040), n);
+            Rgb c = row < 0.65f ? mix(hex(0x6040A0), hex(0xA070D0), n)
+                                : mix(hex(0x506030), hex(0x708040), n);
             img.at(x, y) = scale(c, 0.6f + 0.5f * t);
         }
     }
@@ -198,10 +208,12 @@ RgbImage galaxy() {
             const float halo = 0.22f * std::exp(-r / 150.f);
             const float haze = fbm(float(x) / 50.f, float(y) / 40.f, 273, 4);
             const float hue = fbm(float(x) / 90.f, float(y) / 70.f, 274, 3);
-            Rgb c = add(scale(mix(hex(0x200A28), hex(0x0A1838), hue), 0.4f + 1.4f * haze), scale(hex(0x6A5088), halo * (0.6f + 0.8f * haze)));
+            Rgb c = add(scale(mix(hex(0x200A28), hex(0x0A1838), hue), 0.4f + 1.4f * haze),
+                        scale(hex(0x6A5088), halo * (0.6f + 0.8f * haze)));
             c = add(c, scale(hex(0x90B0FF), disk * arm * (0.6f + 0.9f * clumps) * 1.3f));
             c = add(c, scale(hex(0xA08070), disk * 0.7f));
-            c = scale(c, 1.f - 0.75f * lane * clumps * smoothstep(6.f, 30.f, r) * smoothstep(160.f, 60.f, r));
+            c = scale(c, 1.f - 0.75f * lane * clumps * smoothstep(6.f, 30.f, r) *
+                                   smoothstep(160.f, 60.f, r));
             c = add(c, scale(hex(0xFFE0A0), bulge * 0.9f));
             img.at(x, y) = c;
         }
@@ -212,7 +224,8 @@ RgbImage galaxy() {
         const float r = rng.range(30, 150), arm = float(rng.below(2)) * 3.14159f;
         const float theta = arm + std::log(r) * 2.9f + rng.range(-0.15f, 0.15f);
         const float u = r * std::cos(theta), v = r * std::sin(theta) * squash;
-        glow(img, cx + u * ct - v * st, cy + u * st + v * ct, rng.range(2, 5), i % 3 ? hex(0xF070B0) : hex(0xA0D0FF), 0.9f);
+        glow(img, cx + u * ct - v * st, cy + u * st + v * ct, rng.range(2, 5),
+             i % 3 ? hex(0xF070B0) : hex(0xA0D0FF), 0.9f);
     }
     for (int i = 0; i < 500; ++i) {
         const float b = std::pow(rng.uniform(), 2.f);
@@ -224,7 +237,9 @@ RgbImage galaxy() {
         glow(img, x, y, rng.range(3, 6), hex(0xFFFFFF), 1.f);
     }
     // Far galaxies, small and tilted.
-    for (int i = 0; i < 9; ++i) fill_ellipse(img, rng.range(0, W), rng.range(0, H), rng.range(1.5f, 3.f), 1.f, hex(0xD0C0E0), 0.45f);
+    for (int i = 0; i < 9; ++i)
+        fill_ellipse(img, rng.range(0, W), rng.range(0, H), rng.range(1.5f, 3.f), 1.f,
+                     hex(0xD0C0E0), 0.45f);
     return img;
 }
 
@@ -238,10 +253,12 @@ RgbImage ocean_waves() {
         const float depth = float(y - 30) / 170.f; // 0 at the horizon
         for (int x = 0; x < W; ++x) {
             const float wob = 1.4f * fbm(float(x) / 70.f, float(y) / 45.f, 281, 3);
-            const float phase = std::pow(depth, 0.6f) * 22.f + wob + 0.35f * std::sin(float(x) / 29.f + depth * 7.f);
+            const float phase = std::pow(depth, 0.6f) * 22.f + wob +
+                                0.35f * std::sin(float(x) / 29.f + depth * 7.f);
             const float f = phase - std::floor(phase); // 0..1 across one wave
             Rgb c = ramp({hex(0x0A2840), hex(0x1A5878), hex(0x3A90A8), hex(0x7AC8D0)}, f);
-            const float foam = smoothstep(0.88f, 0.97f, f) * (0.5f + 0.5f * noise(float(x) / 3.f, float(y) / 2.f, 282));
+            const float foam = smoothstep(0.88f, 0.97f, f) *
+                               (0.5f + 0.5f * noise(float(x) / 3.f, float(y) / 2.f, 282));
             c = mix(c, hex(0xF0F8FF), foam);
             img.at(x, y) = mix(c, hex(0xA0C0D8), 0.6f * (1 - depth) * (1 - depth));
         }
@@ -259,8 +276,8 @@ RgbImage bookshelf() {
     RgbImage img;
     fill_all(img, hex(0x3A2010));
     Rng rng(291);
-    const Rgb spines[8] = {hex(0x802020), hex(0x204080), hex(0x206030), hex(0xA08020), hex(0x602070),
-                           hex(0x304050), hex(0xC05020), hex(0x505050)};
+    const Rgb spines[8] = {hex(0x802020), hex(0x204080), hex(0x206030), hex(0xA08020),
+                           hex(0x602070), hex(0x304050), hex(0xC05020), hex(0x505050)};
     for (int shelf = 0; shelf < 4; ++shelf) {
         const float base = 46 + float(shelf) * 50;
         fill_rect(img, 0, base, 320, base + 5, hex(0x6A4020));
@@ -280,10 +297,14 @@ RgbImage bookshelf() {
 
 // A chess board in perspective on a wooden table, in a room lit from a window on the left.
 void chessman(RgbImage& img, float x, float base, float h, bool white, bool tall) {
-    const Rgb c = white ? hex(0xE8E0D0) : hex(0x282020), edge = white ? hex(0xA09888) : hex(0x585050);
+    const Rgb c = white ? hex(0xE8E0D0) : hex(0x282020),
+              edge = white ? hex(0xA09888) : hex(0x585050);
     fill_ellipse(img, x + h * 0.05f, base + h * 0.04f, h * 0.42f, h * 0.1f, hex(0x100806), 0.5f);
     fill_rect(img, x - h * 0.36f, base - h * 0.12f, x + h * 0.36f, base, c);
-    fill_poly(img, {x - h * 0.22f, base - h * 0.12f, x + h * 0.22f, base - h * 0.12f, x + h * 0.12f, base - h * 0.7f, x - h * 0.12f, base - h * 0.7f}, c);
+    fill_poly(img,
+              {x - h * 0.22f, base - h * 0.12f, x + h * 0.22f, base - h * 0.12f, x + h * 0.12f,
+               base - h * 0.7f, x - h * 0.12f, base - h * 0.7f},
+              c);
     if (tall) {
         fill_rect(img, x - h * 0.2f, base - h * 0.86f, x + h * 0.2f, base - h * 0.7f, c);
         fill_rect(img, x - h * 0.05f, base - h * 1.05f, x + h * 0.05f, base - h * 0.86f, c);
@@ -306,7 +327,8 @@ RgbImage chess_board() {
     }
     fill_rect(img, 20, 6, 84, 58, hex(0x3A2418));
     for (int y = 9; y < 56; ++y) {
-        for (int x = 23; x < 82; ++x) img.at(x, y) = mix(hex(0xA0C8F0), hex(0xF0E8C0), float(y - 9) / 47.f);
+        for (int x = 23; x < 82; ++x)
+            img.at(x, y) = mix(hex(0xA0C8F0), hex(0xF0E8C0), float(y - 9) / 47.f);
     }
     fill_rect(img, 51, 9, 54, 56, hex(0x3A2418));
     fill_rect(img, 23, 31, 82, 34, hex(0x3A2418));
@@ -330,7 +352,8 @@ RgbImage chess_board() {
             // Every square has its own grain; the table around has long planks.
             const float grain = fbm(u * 6.f + float(iu * 13), v * 0.8f + float(iv * 7), 303, 3);
             const float plank = fbm(u * 0.4f, v * 6.f, 304, 3);
-            Rgb c = on ? (dark ? mix(hex(0x3A2010), hex(0x5A3418), grain) : mix(hex(0xD8C090), hex(0xF0DCB0), grain))
+            Rgb c = on ? (dark ? mix(hex(0x3A2010), hex(0x5A3418), grain)
+                               : mix(hex(0xD8C090), hex(0xF0DCB0), grain))
                        : mix(hex(0x2A140A), hex(0x5A3018), plank);
             c = scale(c, 0.55f + 0.5f * clamp01((float(y) - 60) / 140.f));
             img.at(x, y) = c;
@@ -360,10 +383,11 @@ RgbImage chess_board() {
         float u, v;
         bool white, tall;
     };
-    const Man men[12] = {{-3.5f, 12.5f, false, true}, {-0.5f, 11.5f, false, false}, {1.5f, 11.5f, false, false},
-                         {2.5f, 12.5f, false, true},  {-2.5f, 10.5f, false, false}, {0.5f, 9.5f, true, false},
-                         {3.5f, 7.5f, true, true},    {-1.5f, 7.5f, true, false},   {1.5f, 8.5f, false, false},
-                         {-3.5f, 5.5f, true, true},   {2.5f, 6.5f, true, false},    {-0.5f, 5.5f, true, true}};
+    const Man men[12] = {
+        {-3.5f, 12.5f, false, true}, {-0.5f, 11.5f, false, false}, {1.5f, 11.5f, false, false},
+        {2.5f, 12.5f, false, true},  {-2.5f, 10.5f, false, false}, {0.5f, 9.5f, true, false},
+        {3.5f, 7.5f, true, true},    {-1.5f, 7.5f, true, false},   {1.5f, 8.5f, false, false},
+        {-3.5f, 5.5f, true, true},   {2.5f, 6.5f, true, false},    {-0.5f, 5.5f, true, true}};
     for (const Man& m : men) {
         // From board coordinates back to the screen: v = 800 / (y - 40), u = (x - 160) * v / 160.
         const float y = 40.f + 800.f / m.v, x = 160.f + m.u * 160.f / m.v;
@@ -384,7 +408,8 @@ RgbImage cloudscape() {
             const Rgb base = mix(hex(0x3A68B0), hex(0x88B0D8), float(y) / 199.f);
             const float k = smoothstep(0.42f, 0.75f, n);
             // Lit tops are warm, the bellies grey-blue.
-            const Rgb cloud = mix(hex(0xE0D8D0), hex(0x8A94A8), clamp01((n - 0.55f) * 3.f + 0.4f * (fine - 0.5f)));
+            const Rgb cloud = mix(hex(0xE0D8D0), hex(0x8A94A8),
+                                  clamp01((n - 0.55f) * 3.f + 0.4f * (fine - 0.5f)));
             img.at(x, y) = mix(base, cloud, k);
         }
     }
@@ -394,11 +419,15 @@ RgbImage cloudscape() {
     // A kite on its string.
     fill_poly(img, {70, 60, 80, 72, 70, 88, 60, 72}, hex(0xD03030));
     line(img, 70, 88, 40, 200, 0.6f, hex(0x404040));
-    for (int k = 0; k < 4; ++k) fill_rect(img, 68 + float(k % 2) * 2, 92 + float(k) * 6, 72 + float(k % 2) * 2, 94 + float(k) * 6, hex(0xF0C030));
+    for (int k = 0; k < 4; ++k)
+        fill_rect(img, 68 + float(k % 2) * 2, 92 + float(k) * 6, 72 + float(k % 2) * 2,
+                  94 + float(k) * 6, hex(0xF0C030));
     // The hill's grassy edge at the bottom.
     for (int x = 0; x < W; ++x) {
         const float h = 188 - 8 * fbm(float(x) / 50.f, 3.f, 315, 3);
-        for (int y = int(h); y < H; ++y) img.at(x, y) = mix(hex(0x3A6A28), hex(0x5A8A30), noise(float(x) / 3.f, float(y) / 3.f, 316));
+        for (int y = int(h); y < H; ++y)
+            img.at(x, y) =
+                mix(hex(0x3A6A28), hex(0x5A8A30), noise(float(x) / 3.f, float(y) / 3.f, 316));
     }
     return img;
 }
@@ -411,7 +440,8 @@ RgbImage pebbles() {
         const float x = rng.range(-10, 330), y = rng.range(-10, 210), r = rng.range(5, 13);
         const Rgb c = mix(hex(0x9A8C7A), hex(0x605548), rng.uniform());
         fill_ellipse(img, x + 1.5f, y + 2, r, r * 0.75f, hex(0x201810), 0.6f);
-        fill_ellipse(img, x, y, r, r * 0.75f, add(c, {rng.range(-0.05f, 0.05f), 0, rng.range(-0.05f, 0.05f)}));
+        fill_ellipse(img, x, y, r, r * 0.75f,
+                     add(c, {rng.range(-0.05f, 0.05f), 0, rng.range(-0.05f, 0.05f)}));
         fill_ellipse(img, x - r * 0.3f, y - r * 0.3f, r * 0.4f, r * 0.25f, hex(0xFFFFFF), 0.18f);
     }
     return img;
@@ -429,17 +459,23 @@ RgbImage misty_mountains() {
         const float t = float(l) / 6.f;
         const Rgb c = mix(hex(0xC0B8D0), hex(0x302840), t);
         for (int x = 0; x < W; ++x) {
-            const float h = 50.f + float(l) * 22.f - 40.f * fbm(float(x) / (80.f - float(l) * 6.f), float(l), 331 + uint32_t(l), 5);
+            const float h =
+                50.f + float(l) * 22.f -
+                40.f * fbm(float(x) / (80.f - float(l) * 6.f), float(l), 331 + uint32_t(l), 5);
             for (int y = std::max(0, int(h)); y < H; ++y) {
                 // Each ridge is darkest at its crest and fades into the mist below it, with a
                 // grain of forest on the nearer ones and mist drifting in broad patches.
                 const float fade = clamp01((float(y) - h) / 40.f);
-                const float forest = t * 0.12f * (fbm(float(x) / 4.f, float(y) / 4.f, 340 + uint32_t(l), 3) - 0.5f);
+                const float forest =
+                    t * 0.12f * (fbm(float(x) / 4.f, float(y) / 4.f, 340 + uint32_t(l), 3) - 0.5f);
                 const float drift = fbm(float(x) / 45.f, float(y) / 15.f, 350 + uint32_t(l), 3);
-                img.at(x, y) = add(mix(c, hex(0xE8D8E0), (0.35f + 0.45f * drift) * fade * (1 - t * 0.6f)), {forest, forest, forest});
+                img.at(x, y) =
+                    add(mix(c, hex(0xE8D8E0), (0.35f + 0.45f * drift) * fade * (1 - t * 0.6f)),
+                        {forest, forest, forest});
             }
             // Pines on the crests of the nearer ridges.
-            if (l >= 3 && (x * 7 + l * 11) % (31 - 2 * l) == 0) pine(img, float(x), h + 3, 6 + float(l) * 2 + float((x * 3) % 5), scale(c, 0.8f));
+            if (l >= 3 && (x * 7 + l * 11) % (31 - 2 * l) == 0)
+                pine(img, float(x), h + 3, 6 + float(l) * 2 + float((x * 3) % 5), scale(c, 0.8f));
         }
     }
     mottle(img, 30, 100, 335, 0.25f, 28);
@@ -447,7 +483,8 @@ RgbImage misty_mountains() {
     fill_poly(img, {60, 150, 96, 150, 90, 142, 66, 142}, hex(0x401828));
     fill_rect(img, 68, 150, 88, 162, hex(0x502030));
     fill_poly(img, {56, 142, 100, 142, 78, 132}, hex(0x301020));
-    for (int k = 0; k < 6; ++k) glow(img, 100 + float(k) * 34, 176 + float(k % 2) * 8, 6, hex(0xF0A040), 0.8f);
+    for (int k = 0; k < 6; ++k)
+        glow(img, 100 + float(k) * 34, 176 + float(k % 2) * 8, 6, hex(0xF0A040), 0.8f);
     return img;
 }
 
@@ -463,21 +500,28 @@ RgbImage tiled_roof() {
             const int col = (x + off) / tw;
             const float u = float((x + off) % tw) / float(tw), v = float(y % th) / float(th);
             const float shade = 0.72f + 0.28f * std::sin(u * 3.14159f) - 0.3f * v;
-            const float n = noise(float(col), float(row), 341); // at a lattice point: one value a tile
+            const float n =
+                noise(float(col), float(row), 341); // at a lattice point: one value a tile
             const Rgb tile = ramp({hex(0x7A2A18), hex(0xA84028), hex(0xC06038), hex(0x905030)}, n);
             const float age = fbm(float(x) / 50.f, float(y) / 40.f, 343, 3);
-            img.at(x, y) = scale(add(tile, {0.05f * noise(float(x) / 2.f, float(y) / 2.f, 342), 0, 0}), shade * (0.75f + 0.45f * age));
+            img.at(x, y) =
+                scale(add(tile, {0.05f * noise(float(x) / 2.f, float(y) / 2.f, 342), 0, 0}),
+                      shade * (0.75f + 0.45f * age));
         }
     }
     // Moss gathers in broad patches, lichen in small spots.
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float m = fbm(float(x) / 30.f, float(y) / 22.f, 344, 4);
-            img.blend(x, y, mix(hex(0x4A6A28), hex(0x7A8A38), noise(float(x) / 2.f, float(y) / 2.f, 345)), 0.85f * smoothstep(0.58f, 0.68f, m));
+            img.blend(x, y,
+                      mix(hex(0x4A6A28), hex(0x7A8A38), noise(float(x) / 2.f, float(y) / 2.f, 345)),
+                      0.85f * smoothstep(0.58f, 0.68f, m));
         }
     }
     Rng rng(346);
-    for (int i = 0; i < 90; ++i) fill_circle(img, rng.range(0, W), rng.range(0, H), rng.range(0.8f, 2.2f), hex(0xC8C080), 0.7f);
+    for (int i = 0; i < 90; ++i)
+        fill_circle(img, rng.range(0, W), rng.range(0, H), rng.range(0.8f, 2.2f), hex(0xC8C080),
+                    0.7f);
     // Chimney, skylight, a cat.
     fill_rect(img, 226, 20, 262, 78, hex(0x8A5040));
     for (int y = 22; y < 78; y += 6) line(img, 226, float(y), 262, float(y), 0.6f, hex(0x5A3028));
@@ -499,20 +543,25 @@ RgbImage rain_window() {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 50.f, float(y) / 50.f, 351, 3);
-            img.at(x, y) = ramp({hex(0x182838), hex(0x304858), hex(0x506878)}, n * 0.8f + float(y) / 600.f);
+            img.at(x, y) =
+                ramp({hex(0x182838), hex(0x304858), hex(0x506878)}, n * 0.8f + float(y) / 600.f);
         }
     }
     mottle(img, 0, 199, 353, 0.3f, 30);
     const Rgb lights[4] = {hex(0xF8C060), hex(0xF06040), hex(0x80C0F0), hex(0xF8E0A0)};
     Rng rng(352);
     // Blurred windows of the houses across the street.
-    for (int i = 0; i < 30; ++i) glow(img, rng.range(0, W), rng.range(4, 80), rng.range(5, 11), lights[(i + 1) % 4], 0.45f);
-    for (int i = 0; i < 26; ++i) glow(img, rng.range(0, W), rng.range(90, 170), rng.range(8, 20), lights[i % 4], 0.7f);
+    for (int i = 0; i < 30; ++i)
+        glow(img, rng.range(0, W), rng.range(4, 80), rng.range(5, 11), lights[(i + 1) % 4], 0.45f);
+    for (int i = 0; i < 26; ++i)
+        glow(img, rng.range(0, W), rng.range(90, 170), rng.range(8, 20), lights[i % 4], 0.7f);
     for (int i = 0; i < 160; ++i) {
         const float x = rng.range(0, W), y = rng.range(0, H), r = rng.range(1.5f, 4.5f);
         fill_circle(img, x, y, r, hex(0x102030), 0.45f);
         fill_circle(img, x - r * 0.3f, y - r * 0.3f, r * 0.45f, hex(0xE0F0FF), 0.6f);
-        if (r > 3.5f) line(img, x, y, x + rng.range(-2, 2), y + rng.range(12, 30), 1.2f, hex(0x8090A0), 0.35f);
+        if (r > 3.5f)
+            line(img, x, y, x + rng.range(-2, 2), y + rng.range(12, 30), 1.2f, hex(0x8090A0),
+                 0.35f);
     }
     return img;
 }
@@ -528,21 +577,26 @@ RgbImage forest_canopy() {
         }
     }
     Rng rng(364);
-    const Rgb leaves[5] = {hex(0x2A6A28), hex(0x3A8030), hex(0x507828), hex(0x1E5A30), hex(0x6A9038)};
+    const Rgb leaves[5] = {hex(0x2A6A28), hex(0x3A8030), hex(0x507828), hex(0x1E5A30),
+                           hex(0x6A9038)};
     for (int i = 0; i < 150; ++i) {
         const float x = rng.range(-10, 330), y = rng.range(-10, 210), r = rng.range(9, 20);
         const Rgb c = leaves[rng.below(5)];
         // Each crown: a shadow to the lower right, its body, a lit upper left, a clumpy edge.
         fill_circle(img, x + r * 0.25f, y + r * 0.3f, r, hex(0x061008), 0.55f);
         fill_circle(img, x, y, r, c);
-        fill_circle(img, x - r * 0.3f, y - r * 0.3f, r * 0.55f, add(c, {0.12f, 0.14f, 0.05f}), 0.7f);
+        fill_circle(img, x - r * 0.3f, y - r * 0.3f, r * 0.55f, add(c, {0.12f, 0.14f, 0.05f}),
+                    0.7f);
         for (int k = 0; k < 6; ++k) {
             const float a = float(k) * 1.047f + rng.range(0, 1);
-            fill_circle(img, x + std::cos(a) * r * 0.8f, y + std::sin(a) * r * 0.8f, r * 0.35f, scale(c, rng.range(0.8f, 1.1f)));
+            fill_circle(img, x + std::cos(a) * r * 0.8f, y + std::sin(a) * r * 0.8f, r * 0.35f,
+                        scale(c, rng.range(0.8f, 1.1f)));
         }
         if (i % 11 == 0) {
             const Rgb bloom = i % 22 ? hex(0xE878A8) : hex(0xE8C030);
-            for (int k = 0; k < 20; ++k) fill_circle(img, x + rng.range(-r, r) * 0.8f, y + rng.range(-r, r) * 0.8f, 1.6f, bloom);
+            for (int k = 0; k < 20; ++k)
+                fill_circle(img, x + rng.range(-r, r) * 0.8f, y + rng.range(-r, r) * 0.8f, 1.6f,
+                            bloom);
         }
     }
     // The river, brown-green at its banks and bright where it mirrors the sky.
@@ -559,7 +613,8 @@ RgbImage forest_canopy() {
     mottle(img, 0, 199, 365, 0.15f, 40);
     light_from(img, 300, 0, 200, hex(0x302808), 0.4f);
     for (int i = 0; i < 9; ++i) {
-        const float x = 40 + float(i) * 14 + rng.range(-4, 4), y = 40 + float(i % 3) * 9 + float(i) * 2;
+        const float x = 40 + float(i) * 14 + rng.range(-4, 4),
+                    y = 40 + float(i % 3) * 9 + float(i) * 2;
         fill_circle(img, x + 3, y + 5, 1.6f, hex(0x061008), 0.5f);
         line(img, x - 3, y - 1, x, y, 1.f, hex(0xF0F0E8));
         line(img, x, y, x + 3, y - 1, 1.f, hex(0xF0F0E8));
@@ -608,8 +663,12 @@ RgbImage night_sky() {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 60.f, float(y) / 40.f, 391, 6);
-            const float band = std::exp(-std::pow((float(y) - 100 - 0.3f * (float(x) - 160)) / 45.f, 2.f));
-            img.at(x, y) = add(hex(0x04040C), scale(ramp({hex(0x100820), hex(0x502060), hex(0xD08060), hex(0xF0E0C0)}, n), band * n * 1.2f));
+            const float band =
+                std::exp(-std::pow((float(y) - 100 - 0.3f * (float(x) - 160)) / 45.f, 2.f));
+            img.at(x, y) =
+                add(hex(0x04040C),
+                    scale(ramp({hex(0x100820), hex(0x502060), hex(0xD08060), hex(0xF0E0C0)}, n),
+                          band * n * 1.2f));
         }
     }
     mottle(img, 0, 199, 393, 0.35f, 30);
@@ -618,11 +677,15 @@ RgbImage night_sky() {
         const float b = std::pow(rng.uniform(), 3.f);
         img.set(rng.below(W), rng.below(H), mix(hex(0x606080), hex(0xFFFFFF), b));
     }
-    for (int i = 0; i < 14; ++i) glow(img, rng.range(0, W), rng.range(0, 170), rng.range(3, 6), i % 3 ? hex(0xC0D0FF) : hex(0xFFD0A0), 1.f);
+    for (int i = 0; i < 14; ++i)
+        glow(img, rng.range(0, W), rng.range(0, 170), rng.range(3, 6),
+             i % 3 ? hex(0xC0D0FF) : hex(0xFFD0A0), 1.f);
     // A hill with an observatory and a shooting star.
     for (int x = 0; x < W; ++x) {
         const float h = 186 - 14 * fbm(float(x) / 60.f, 1.f, 394, 3);
-        for (int y = int(h); y < H; ++y) img.at(x, y) = mix(hex(0x06060C), hex(0x1A1830), fbm(float(x) / 25.f, float(y) / 8.f, 395, 3));
+        for (int y = int(h); y < H; ++y)
+            img.at(x, y) =
+                mix(hex(0x06060C), hex(0x1A1830), fbm(float(x) / 25.f, float(y) / 8.f, 395, 3));
         if (x % 11 == 3) pine(img, float(x), h + 4, 8 + float((x * 7) % 9), hex(0x04040A));
     }
     glow(img, 100, 200, 60, hex(0x403020), 0.6f);
@@ -631,7 +694,8 @@ RgbImage night_sky() {
         const float x = 14 + float(k) * 43 + float(k % 2) * 9, g = 196 - float(k % 3) * 2;
         fill_rect(img, x, g - 9, x + 14, g, hex(0x0A0A14));
         fill_poly(img, {x - 2, g - 9, x + 7, g - 15, x + 16, g - 9}, hex(0x0A0A14));
-        fill_rect(img, x + 3 + float(k % 2) * 5, g - 6, x + 6 + float(k % 2) * 5, g - 3, hex(0xF0C060));
+        fill_rect(img, x + 3 + float(k % 2) * 5, g - 6, x + 6 + float(k % 2) * 5, g - 3,
+                  hex(0xF0C060));
     }
     fill_rect(img, 236, 162, 262, 180, hex(0x10101A));
     fill_ellipse(img, 249, 162, 13, 10, hex(0x10101A));
@@ -652,7 +716,9 @@ RgbImage kaleidoscope() {
             a = std::fabs(std::fmod(a + 6.2831853f, 2 * seg) - seg);
             const float u = r * std::cos(a) / 30.f, v = r * std::sin(a) / 30.f;
             const float n = fbm(u, v, 401, 5);
-            img.at(x, y) = ramp({hex(0x200830), hex(0xC02060), hex(0xF0A030), hex(0x30C0B0), hex(0x2030A0)}, std::fmod(n * 2.f + r / 300.f, 1.f));
+            img.at(x, y) =
+                ramp({hex(0x200830), hex(0xC02060), hex(0xF0A030), hex(0x30C0B0), hex(0x2030A0)},
+                     std::fmod(n * 2.f + r / 300.f, 1.f));
         }
     }
     return img;

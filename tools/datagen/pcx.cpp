@@ -23,10 +23,10 @@ std::vector<uint8_t> encode_pcx(const Picture& pic) {
     out.u16(200);
     out.zeros(48); // 16-colour palette, unused at 8 bits
     out.u8(0);
-    out.u8(1);   // planes
-    out.u16(W);  // bytes per line
-    out.u16(1);  // palette info: colour
-    out.u16(W);  // screen size
+    out.u8(1);  // planes
+    out.u16(W); // bytes per line
+    out.u16(1); // palette info: colour
+    out.u16(W); // screen size
     out.u16(H);
     out.zeros(128 - out.size());
 

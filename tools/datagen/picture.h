@@ -20,7 +20,8 @@ struct Rgb {
 inline Rgb rgb(float r, float g, float b) { return {r, g, b}; }
 // From 8-bit components, the way colours are easiest to pick.
 inline Rgb hex(uint32_t v) {
-    return {float((v >> 16) & 0xFF) / 255.f, float((v >> 8) & 0xFF) / 255.f, float(v & 0xFF) / 255.f};
+    return {float((v >> 16) & 0xFF) / 255.f, float((v >> 8) & 0xFF) / 255.f,
+            float(v & 0xFF) / 255.f};
 }
 inline Rgb mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};

@@ -3,8 +3,8 @@
 #include "platform/bios_font.h"
 #include "platform/png.h"
 #include "tools/datagen/bytes.h"
-#include "tools/datagen/cmf.h"
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/cmf.h"
 #include "tools/datagen/measure.h"
 #include "tools/datagen/motifs.h"
 #include "tools/datagen/song_render.h"
@@ -23,7 +23,8 @@ namespace {
 struct Sheet {
     int w, h;
     std::vector<uint8_t> rgb;
-    Sheet(int width, int height) : w(width), h(height), rgb(size_t(width) * size_t(height) * 3, 24) {}
+    Sheet(int width, int height)
+        : w(width), h(height), rgb(size_t(width) * size_t(height) * 3, 24) {}
     void put(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
@@ -49,11 +50,12 @@ struct Sheet {
                 unsigned acc[3] = {0, 0, 0};
                 for (int dy = 0; dy < s; ++dy) {
                     for (int dx = 0; dx < s; ++dx) {
-                        for (int ch = 0; ch < 3; ++ch) acc[ch] += c8(pic.at(x * s + dx, y * s + dy), ch);
+                        for (int ch = 0; ch < 3; ++ch)
+                            acc[ch] += c8(pic.at(x * s + dx, y * s + dy), ch);
                     }
                 }
-                put(x0 + x, y0 + y, uint8_t(acc[0] / unsigned(s * s)), uint8_t(acc[1] / unsigned(s * s)),
-                    uint8_t(acc[2] / unsigned(s * s)));
+                put(x0 + x, y0 + y, uint8_t(acc[0] / unsigned(s * s)),
+                    uint8_t(acc[1] / unsigned(s * s)), uint8_t(acc[2] / unsigned(s * s)));
             }
         }
     }
@@ -77,7 +79,9 @@ struct Sheet {
             put(x1, y, r, g, b);
         }
     }
-    bool save(const std::string& path) const { return pc::write_png_rgb(path.c_str(), w, h, rgb.data()); }
+    bool save(const std::string& path) const {
+        return pc::write_png_rgb(path.c_str(), w, h, rgb.data());
+    }
 };
 
 const Screen* find(const GameData& data, const std::string& file) {
@@ -167,9 +171,11 @@ Picture with_game_texts(const Screen& s) {
 } // namespace
 
 void print_measures(const GameData& data) {
-    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)                     motif\n");
+    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)            "
+                "         motif\n");
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
-        const PieceMeasure m = measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
+        const PieceMeasure m =
+            measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
         const float nearest = *std::min_element(m.nearest.begin(), m.nearest.end());
         std::array<float, PIECES> s = m.nearest;
         std::sort(s.begin(), s.end());
@@ -179,8 +185,9 @@ void print_measures(const GameData& data) {
             if (p % 8 == 0 && p) map += '|';
             map += m.nearest[size_t(p)] < LOOKALIKE_DISTANCE ? 'x' : '.';
         }
-        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %s\n", i + 1, m.lookalikes, double(m.clarity), double(nearest),
-                    double(s[20]), map.c_str(), motif_name(int(i + 1)).c_str());
+        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %s\n", i + 1, m.lookalikes,
+                    double(m.clarity), double(nearest), double(s[20]), map.c_str(),
+                    motif_name(int(i + 1)).c_str());
     }
 }
 
@@ -199,7 +206,8 @@ bool write_preview(const GameData& data, const std::string& dir) {
     };
     for (const Screen& s : data.screens) place(s.pic, shown_palette(data, s), s.file);
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
-        place(data.puzzles[i], data.puzzles[i].pal, std::to_string(i + 1) + " " + motif_name(int(i + 1)));
+        place(data.puzzles[i], data.puzzles[i].pal,
+              std::to_string(i + 1) + " " + motif_name(int(i + 1)));
     }
     ok &= sheet.save(dir + "/contact_sheet.png");
 
@@ -221,7 +229,8 @@ bool write_preview(const GameData& data, const std::string& dir) {
             Picture composed = data.puzzles[0];
             auto blit = [&](int sx, int sy, int w, int h, int dx, int dy) {
                 for (int y = 0; y < h; ++y) {
-                    for (int x = 0; x < w; ++x) composed.at(dx + x, dy + y) = s.pic.at(sx + x, sy + y);
+                    for (int x = 0; x < w; ++x)
+                        composed.at(dx + x, dy + y) = s.pic.at(sx + x, sy + y);
                 }
             };
             blit(0, 0, 148, 116, 30, 30);
@@ -246,7 +255,8 @@ bool write_preview(const GameData& data, const std::string& dir) {
             continue;
         }
         big.picture(s.pic, shown_palette(data, s), 0, 0, 2);
-        for (const Field& f : s.fields) big.box(f.r.x0 * 2, f.r.y0 * 2, f.r.x1 * 2 + 1, f.r.y1 * 2 + 1, 255, 0, 255);
+        for (const Field& f : s.fields)
+            big.box(f.r.x0 * 2, f.r.y0 * 2, f.r.x1 * 2 + 1, f.r.y1 * 2 + 1, 255, 0, 255);
         const std::string stem = dir + "/screen_" + s.file.substr(0, s.file.size() - 4);
         ok &= big.save(stem + ".png");
         Sheet texts(W * 2, H * 2);
@@ -262,11 +272,14 @@ bool write_preview(const GameData& data, const std::string& dir) {
             for (int r = 0; r < 8; ++r) {
                 for (int c = 0; c < 5; ++c) {
                     const bool on = pc::BIOS_FONT[code][r] & (1u << c);
-                    for (int k = 0; k < 16; ++k) font.put(gx + c * 4 + k % 4, gy + r * 4 + k / 4, on ? 255 : 48, on ? 255 : 48, on ? 255 : 64);
+                    for (int k = 0; k < 16; ++k)
+                        font.put(gx + c * 4 + k % 4, gy + r * 4 + k / 4, on ? 255 : 48,
+                                 on ? 255 : 48, on ? 255 : 64);
                 }
             }
         }
-        font.label(8, 16 * 40 + 16, cp437("Größe ÄÖÜ äöü ß: Die Galerie zeigt jedes gelöste Puzzle."));
+        font.label(8, 16 * 40 + 16,
+                   cp437("Größe ÄÖÜ äöü ß: Die Galerie zeigt jedes gelöste Puzzle."));
         ok &= font.save(dir + "/font.png");
     }
 
@@ -274,9 +287,10 @@ bool write_preview(const GameData& data, const std::string& dir) {
     for (size_t i = 0; i < data.songs.size(); ++i) {
         const std::string cmf = dir + "/" + data.songs[i].file;
         ok &= write_file(cmf, data.cmf[i].bytes);
-        std::printf("song %zu %-12s %-28s %6.1f s  %s  %d ticks/s  %zu bytes\n", i, data.songs[i].file.c_str(),
-                    data.songs[i].title.c_str(), data.cmf[i].seconds, data.songs[i].rhythm ? "rhythm " : "melodic",
-                    data.songs[i].ticks_per_second, data.cmf[i].bytes.size());
+        std::printf("song %zu %-12s %-28s %6.1f s  %s  %d ticks/s  %zu bytes\n", i,
+                    data.songs[i].file.c_str(), data.songs[i].title.c_str(), data.cmf[i].seconds,
+                    data.songs[i].rhythm ? "rhythm " : "melodic", data.songs[i].ticks_per_second,
+                    data.cmf[i].bytes.size());
         const std::string wav = cmf.substr(0, cmf.size() - 4) + ".wav";
         if (!render_with_player(data.cmf[i].bytes, wav, nullptr)) {
             std::fprintf(stderr, "the player did not play %s to its end\n", cmf.c_str());

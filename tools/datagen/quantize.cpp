@@ -100,10 +100,11 @@ void quantize_like(const std::vector<const RgbImage*>& palette_from,
         for (int c = 1; c < 3; ++c) {
             if (box.hi[c] - box.lo[c] > box.hi[axis] - box.lo[axis]) axis = c;
         }
-        auto key = [&](int i) { return axis == 0 ? bins[i].r : (axis == 1 ? bins[i].g : bins[i].b); };
-        std::sort(box.bins.begin(), box.bins.end(), [&](int a, int b) {
-            return key(a) != key(b) ? key(a) < key(b) : a < b;
-        });
+        auto key = [&](int i) {
+            return axis == 0 ? bins[i].r : (axis == 1 ? bins[i].g : bins[i].b);
+        };
+        std::sort(box.bins.begin(), box.bins.end(),
+                  [&](int a, int b) { return key(a) != key(b) ? key(a) < key(b) : a < b; });
         uint64_t half = box.weight / 2, acc = 0;
         size_t cut = 1;
         for (size_t i = 0; i + 1 < box.bins.size(); ++i) {

@@ -106,7 +106,8 @@ void fill_poly(RgbImage& img, const std::vector<float>& xy, Rgb c, float alpha) 
             std::sort(xs.begin(), xs.end());
             for (size_t k = 0; k + 1 < xs.size(); k += 2) {
                 for (int x = std::max(0, int(xs[k])); x <= std::min(W - 1, int(xs[k + 1])); ++x) {
-                    const float l = std::max(xs[k], float(x)), r = std::min(xs[k + 1], float(x + 1));
+                    const float l = std::max(xs[k], float(x)),
+                                r = std::min(xs[k + 1], float(x + 1));
                     if (r > l) cover[x] += (r - l) / 4.f;
                 }
             }
@@ -118,9 +119,10 @@ void fill_poly(RgbImage& img, const std::vector<float>& xy, Rgb c, float alpha) 
 void line(RgbImage& img, float x0, float y0, float x1, float y1, float width, Rgb c, float alpha) {
     const float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
     const float pad = width / 2 + 1;
-    for (int y = std::max(0, int(std::min(y0, y1) - pad)); y <= std::min(H - 1, int(std::max(y0, y1) + pad)); ++y) {
-        for (int x = std::max(0, int(std::min(x0, x1) - pad)); x <= std::min(W - 1, int(std::max(x0, x1) + pad));
-             ++x) {
+    for (int y = std::max(0, int(std::min(y0, y1) - pad));
+         y <= std::min(H - 1, int(std::max(y0, y1) + pad)); ++y) {
+        for (int x = std::max(0, int(std::min(x0, x1) - pad));
+             x <= std::min(W - 1, int(std::max(x0, x1) + pad)); ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             float t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
             t = clamp01(t);

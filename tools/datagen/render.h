@@ -11,7 +11,7 @@ namespace datagen {
 
 // A small fixed-seed generator (xorshift), so every run draws the same pictures.
 class Rng {
-public:
+  public:
     explicit Rng(uint32_t seed) : s_(seed * 2654435761u + 0x9E3779B9u) { next(); }
     uint32_t next() {
         s_ ^= s_ << 13;
@@ -23,7 +23,7 @@ public:
     float range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
     int below(int n) { return int(next() % uint32_t(n)); }
 
-private:
+  private:
     uint32_t s_;
 };
 
@@ -44,7 +44,8 @@ void fill_circle(RgbImage& img, float cx, float cy, float r, Rgb c, float alpha 
 void fill_ellipse(RgbImage& img, float cx, float cy, float rx, float ry, Rgb c, float alpha = 1.f);
 // A polygon given as x,y pairs, even-odd filled with a soft edge.
 void fill_poly(RgbImage& img, const std::vector<float>& xy, Rgb c, float alpha = 1.f);
-void line(RgbImage& img, float x0, float y0, float x1, float y1, float width, Rgb c, float alpha = 1.f);
+void line(RgbImage& img, float x0, float y0, float x1, float y1, float width, Rgb c,
+          float alpha = 1.f);
 // A glow that falls off with distance, added to what is there.
 void glow(RgbImage& img, float cx, float cy, float r, Rgb c, float strength = 1.f);
 

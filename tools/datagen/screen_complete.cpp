@@ -1,8 +1,8 @@
 // PUZK004.MCP, the completion screen: a tunnel of rings in colours 80 to 128, which the game
 // rotates every frame so the rings stream outwards, behind a banner for the two score lines.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -48,7 +48,8 @@ Screen make_completion(Lang lang) {
     c.panel({8, 22, 311, 52});
     // The title with a black outline and shadow, to stand on the moving colours.
     for (int dy = -1; dy <= 3; ++dy) {
-        for (int dx = -1; dx <= 3; ++dx) c.text_centred(160 + dx, 82 + dy, label(lang, "GESCHAFFT!"), ui::BLACK, 3);
+        for (int dx = -1; dx <= 3; ++dx)
+            c.text_centred(160 + dx, 82 + dy, label(lang, "GESCHAFFT!"), ui::BLACK, 3);
     }
     c.text_centred(160, 82, label(lang, "GESCHAFFT!"), ui::YELLOW, 3);
     c.panel({60, 150, 259, 178});

@@ -1,8 +1,8 @@
 // PUZK005.MCP, the score has run out: an hourglass with its sand all below.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {

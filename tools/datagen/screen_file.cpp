@@ -1,8 +1,8 @@
 // FILE.MCP, the file dialog: a list of six saved games, scroll buttons beside it, four
 // buttons below, and wells for the texts the game writes. It is shown in the menu's colours,
 // so it uses only black and the UI indices.
-#include "tools/datagen/palette.h"
 #include "tools/datagen/labels.h"
+#include "tools/datagen/palette.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {

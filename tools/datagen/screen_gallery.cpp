@@ -1,8 +1,8 @@
 // PUZK003.MCP, the gallery before any puzzle is solved: an empty frame on a wall.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -17,7 +17,8 @@ Screen make_empty_gallery(Lang lang) {
             const float stripe = (x / 8) % 2 ? 0.04f : 0.f;
             const float n = fbm(float(x) / 40.f, float(y) / 40.f, 3, 3) * 0.06f;
             Rgb c = y < 150 ? add(hex(0x5A2E3A), {stripe + n, stripe * 0.6f + n, stripe * 0.6f + n})
-                            : mix(hex(0x4A2A16), hex(0x2A160A), fbm(float(x) / 6.f, float(y) / 60.f, 4, 3));
+                            : mix(hex(0x4A2A16), hex(0x2A160A),
+                                  fbm(float(x) / 6.f, float(y) / 60.f, 4, 3));
             img.at(x, y) = c;
         }
     }
@@ -35,8 +36,10 @@ Screen make_empty_gallery(Lang lang) {
     Canvas c(s.pic);
     c.text_centred(160, 70, label(lang, "NOCH LEER"), ui::GREY_6, 2, ui::BLACK);
     c.panel({20, 160, 299, 193});
-    c.text_centred(160, 168, cp437(label(lang, "DIE GALERIE ZEIGT JEDES GELÖSTE PUZZLE.")), ui::WHITE, 1, ui::BLACK);
-    c.text_centred(160, 180, cp437(label(lang, "KLICKEN, UM ZURÜCKZUKEHREN.")), ui::YELLOW, 1, ui::BLACK);
+    c.text_centred(160, 168, cp437(label(lang, "DIE GALERIE ZEIGT JEDES GELÖSTE PUZZLE.")),
+                   ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 180, cp437(label(lang, "KLICKEN, UM ZURÜCKZUKEHREN.")), ui::YELLOW, 1,
+                   ui::BLACK);
     return s;
 }
 

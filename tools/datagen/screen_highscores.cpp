@@ -1,9 +1,9 @@
 // PUZK008.MCP, the highscore screens: a title whose letters and the bars behind it run
 // through colours 143 to 191, which the game rotates; a dark table ground; reset and continue.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include "platform/bios_font.h"
@@ -59,7 +59,8 @@ Screen make_highscores(Lang lang) {
                 for (int sy = 0; sy < scale; ++sy) {
                     for (int sx = 0; sx < scale; ++sx) {
                         const int y = ty + row * scale + sy;
-                        c.put(px + col * scale + sx, y, uint8_t(CYCLE_FIRST + (y * 2 + px / 6) % CYCLE_COUNT));
+                        c.put(px + col * scale + sx, y,
+                              uint8_t(CYCLE_FIRST + (y * 2 + px / 6) % CYCLE_COUNT));
                     }
                 }
             }

@@ -2,11 +2,11 @@
 // (a morning landscape, in NRS0's colours), and PUZT005 down to PUZT000, six frames in which
 // the pieces of the title picture fly together, then PUZT006 with the name entry. The PUZT
 // pictures and the archive record that the intro reveals last share one palette.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/motifs.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -22,13 +22,15 @@ RgbImage studio_card(Lang lang) {
     for (int i = 0; i < 4; ++i) {
         const float x = 136 + float(i % 2) * 26, y = 46 + float(i / 2) * 26;
         if (i == 3) {
-            fill_poly(img, {x + 12, y - 2, x + 26, y + 12, x + 12, y + 26, x - 2, y + 12}, tiles[i]);
+            fill_poly(img, {x + 12, y - 2, x + 26, y + 12, x + 12, y + 26, x - 2, y + 12},
+                      tiles[i]);
         } else {
             fill_rect(img, x, y, x + 23, y + 23, tiles[i]);
             fill_rect(img, x, y, x + 23, y + 3, add(tiles[i], {0.2f, 0.2f, 0.2f}));
         }
     }
-    title_text(img, title_x("QUADRELLO-TEAM", 2), 116, "QUADRELLO-TEAM", 2, hex(0xFFFFFF), hex(0x90A8D0));
+    title_text(img, title_x("QUADRELLO-TEAM", 2), 116, "QUADRELLO-TEAM", 2, hex(0xFFFFFF),
+               hex(0x90A8D0));
     const std::string presents = cp437(label(lang, "PRÄSENTIERT"));
     title_text(img, title_x(presents, 1), 140, presents, 1, hex(0xA0A0B0), hex(0x707080));
     return img;
@@ -44,9 +46,11 @@ RgbImage morning() {
     for (int l = 0; l < 4; ++l) {
         for (int x = 0; x < W; ++x) {
             const float h = 100.f + float(l) * 22.f -
-                            40.f * fbm(float(x) / (90.f - float(l) * 15.f), float(l) * 3.1f, 200 + uint32_t(l), 4);
+                            40.f * fbm(float(x) / (90.f - float(l) * 15.f), float(l) * 3.1f,
+                                       200 + uint32_t(l), 4);
             for (int y = std::max(0, int(h)); y < H; ++y) {
-                img.at(x, y) = mix(layers[l], hex(0xF8C070), 0.25f * float(3 - l) / 3.f * (1 - float(y - int(h)) / 80.f));
+                img.at(x, y) = mix(layers[l], hex(0xF8C070),
+                                   0.25f * float(3 - l) / 3.f * (1 - float(y - int(h)) / 80.f));
             }
         }
     }
@@ -87,8 +91,9 @@ RgbImage title_picture(Lang lang) {
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 2; ++j) {
             const float x = 40 + float(i) * 30, y = 94 + float(j) * 22;
-            const Rgb c = ramp({hex(0xE04848), hex(0xF0B040), hex(0x50C070), hex(0x4890E0), hex(0xA060D0)},
-                               float((i + j * 3) % 9) / 8.f);
+            const Rgb c =
+                ramp({hex(0xE04848), hex(0xF0B040), hex(0x50C070), hex(0x4890E0), hex(0xA060D0)},
+                     float((i + j * 3) % 9) / 8.f);
             fill_rect(img, x, y, x + 26, y + 18, scale(c, 0.55f + 0.1f * float(j)));
             fill_rect(img, x, y, x + 26, y + 2, add(c, {0.15f, 0.15f, 0.15f}));
         }
@@ -109,7 +114,8 @@ RgbImage scattered(const RgbImage& whole, float t, uint32_t seed) {
         const int dx = int(std::lround(std::cos(ang) * dist * t * t));
         const int dy = int(std::lround(std::sin(ang) * dist * t * t));
         for (int y = 0; y < 40; ++y) {
-            for (int x = 0; x < 40; ++x) img.set(px + x + dx, py + y + dy, whole.at(px + x, py + y));
+            for (int x = 0; x < 40; ++x)
+                img.set(px + x + dx, py + y + dy, whole.at(px + x, py + y));
         }
     }
     return img;
@@ -191,7 +197,8 @@ Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_qua
 std::vector<Screen> make_intro_english(const RgbImage& reveal_motif) {
     std::vector<Screen> out;
     const RgbImage card_de = studio_card(Lang::German);
-    out.push_back({"NRS1E.MCP", finish(studio_card(Lang::English), index_range(1, 223), card_de), {}});
+    out.push_back(
+        {"NRS1E.MCP", finish(studio_card(Lang::English), index_range(1, 223), card_de), {}});
 
     // The colours come from the German frames with the revealed record, as the German set has them.
     const std::vector<RgbImage> german = title_frames(Lang::German);

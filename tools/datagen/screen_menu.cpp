@@ -1,9 +1,9 @@
 // PUZK001.MCP, the main menu: two tall arrows choose the puzzle, a column of switches on the
 // left of the panel and a column of buttons on its right, each labelled beside it.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>
@@ -67,7 +67,7 @@ Screen make_menu(Lang lang) {
     struct Row {
         Rect sw_field, bt_field; // the game's click fields
         int draw0, draw1;        // the controls as drawn
-        bool action;      // the left control starts something rather than switching
+        bool action;             // the left control starts something rather than switching
         const char* sw;
         const char* bt;
     };
@@ -81,7 +81,8 @@ Screen make_menu(Lang lang) {
     };
     for (const Row& r : rows) {
         const Rect sw = r.sw_field, bt = r.bt_field;
-        const Rect sw_drawn = {sw.x0, r.draw0, sw.x1, r.draw1}, bt_drawn = {bt.x0, r.draw0, bt.x1, r.draw1};
+        const Rect sw_drawn = {sw.x0, r.draw0, sw.x1, r.draw1},
+                   bt_drawn = {bt.x0, r.draw0, bt.x1, r.draw1};
         const int ty = (r.draw0 + r.draw1) / 2 - 3;
         if (r.action) {
             c.action_button(sw_drawn, r.sw == std::string("ENDE") ? Canvas::Glyph::Stop

@@ -1,8 +1,8 @@
 // PUZK002.MCP, the question before a new game: yes and no along the bottom.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -28,8 +28,10 @@ Screen make_new_game_question(Lang lang) {
     s.pic = finish(img, index_range(1, 223), german);
     Canvas c(s.pic);
     c.panel({24, 62, 295, 110});
-    c.text_centred(160, 72, cp437(label(lang, "ALLE GELÖSTEN PUZZLES UND")), ui::WHITE, 1, ui::BLACK);
-    c.text_centred(160, 84, label(lang, "DER GESAMTSCORE GEHEN VERLOREN."), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(160, 72, cp437(label(lang, "ALLE GELÖSTEN PUZZLES UND")), ui::WHITE, 1,
+                   ui::BLACK);
+    c.text_centred(160, 84, label(lang, "DER GESAMTSCORE GEHEN VERLOREN."), ui::WHITE, 1,
+                   ui::BLACK);
     c.text_centred(160, 96, label(lang, "WIRKLICH VON VORN BEGINNEN?"), ui::YELLOW, 1, ui::BLACK);
     const Rect yes = question_fields::YES, no = question_fields::NO;
     c.button(yes, label(lang, "JA"), ui::YES);

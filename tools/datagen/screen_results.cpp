@@ -1,9 +1,9 @@
 // PUZK007.MCP, a puzzle's table after a result: a trophy above a light table panel, where the
 // game writes its black header and coloured rows; the continue button at the bottom right.
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 #include <cmath>

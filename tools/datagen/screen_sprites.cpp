@@ -1,8 +1,8 @@
 // PUZK000.MCP, the sprite sheet: the in-game menu box, the song box, the hint question, the
 // mouse pointer and the texture of the empty board cell. It is shown in other pictures'
 // colours, so it uses only black and the UI indices.
-#include "tools/datagen/palette.h"
 #include "tools/datagen/labels.h"
+#include "tools/datagen/palette.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -29,7 +29,8 @@ Screen make_sprite_sheet(Lang lang) {
     c.panel({mx, my, mx + 147, my + 115});
     c.text_centred(mx + 74, my + 8, cp437(label(lang, "SPIELMENÜ")), ui::YELLOW, 1, ui::BLACK);
     c.hline(mx + 8, mx + 139, my + 18, ui::BLUE_3);
-    const char* labels[7] = {"AUFGEBEN", "ZÄHLER", "MUSIK", "SCORE", "BILD ZEIGEN", "GITTERLINIEN", "WEITERSPIELEN"};
+    const char* labels[7] = {"AUFGEBEN",    "ZÄHLER",       "MUSIK",        "SCORE",
+                             "BILD ZEIGEN", "GITTERLINIEN", "WEITERSPIELEN"};
     const bool toggle[7] = {false, true, true, true, false, true, false};
     const char* names[7] = {"give up", "counters", "music", "score", "hint", "grid", "resume"};
     for (int i = 0; i < 7; ++i) {
@@ -39,7 +40,8 @@ Screen make_sprite_sheet(Lang lang) {
         } else {
             action_button(c, r);
         }
-        c.text(mx + 37, (r.y0 + r.y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1, ui::BLACK);
+        c.text(mx + 37, (r.y0 + r.y1) / 2 - 3, cp437(label(lang, labels[i])), ui::WHITE, 1,
+               ui::BLACK);
         s.fields.push_back({names[i], field});
     }
 
@@ -48,7 +50,8 @@ Screen make_sprite_sheet(Lang lang) {
     c.panel({bx, by, bx + 125, by + 115});
     c.text_centred(bx + 63, by + 8, cp437(label(lang, "MUSIKSTÜCK")), ui::YELLOW, 1, ui::BLACK);
     c.hline(bx + 8, bx + 117, by + 18, ui::BLUE_3);
-    const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER", "BERGKÖNIG", "ALLA TURCA", "KANON"};
+    const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER",
+                            "BERGKÖNIG", "ALLA TURCA", "KANON"};
     for (int i = 0; i < 7; ++i) {
         const Rect field = game_menu_fields::SONGS[i], r = field.moved(bx - bsx, by - bsy);
         c.switch_box(r);
@@ -60,8 +63,10 @@ Screen make_sprite_sheet(Lang lang) {
     // Hint question at (10, 116), shown at (30, 32).
     const int hx = 10, hy = 116, hsx = 30, hsy = 32;
     c.panel({hx, hy, hx + 218, hy + 83});
-    c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1, ui::BLACK);
-    c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1, ui::BLACK);
+    c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1,
+                   ui::BLACK);
+    c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1,
+                   ui::BLACK);
     c.text_centred(hx + 109, hy + 41, label(lang, "DEINES SCORES."), ui::WHITE, 1, ui::BLACK);
     const Rect yes = hint_fields::YES.moved(hx - hsx, hy - hsy),
                no = hint_fields::NO.moved(hx - hsx, hy - hsy);

@@ -42,8 +42,9 @@ struct Intro {
     std::vector<Screen> screens;
     Picture reveal_record;
 };
-using SharedQuantizer = std::function<void(const std::vector<const RgbImage*>&, const std::vector<uint8_t>&,
-                                           Palette&, const std::vector<Picture*>&)>;
+using SharedQuantizer =
+    std::function<void(const std::vector<const RgbImage*>&, const std::vector<uint8_t>&, Palette&,
+                       const std::vector<Picture*>&)>;
 Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_quantize = {});
 // The English intro pictures with labels (NRS1E, PUZT000E to PUZT006E), in the colours of the
 // German ones; the band, the landscape and the revealed record have no words and serve both.
@@ -60,7 +61,8 @@ int title_x(const std::string& s, int scale); // x that centres it on the screen
 // Quantises a background into the picture's own indices 1..223 and adds the UI colours.
 Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices);
 // The same with the colours chosen for another picture (a label's other language).
-Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices, const RgbImage& palette_from);
+Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices,
+               const RgbImage& palette_from);
 // The SpriteSheet's mouse pointer, drawn with 0 as its transparent colour.
 void draw_pointer_image(Canvas& c, int x, int y);
 

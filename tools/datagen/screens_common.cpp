@@ -1,8 +1,8 @@
 #include "platform/bios_font.h"
+#include "tools/datagen/labels.h"
 #include "tools/datagen/palette.h"
 #include "tools/datagen/quantize.h"
 #include "tools/datagen/render.h"
-#include "tools/datagen/labels.h"
 #include "tools/datagen/screens.h"
 
 namespace datagen {
@@ -33,9 +33,12 @@ void title_text(RgbImage& img, int x, int y, const std::string& s, int scale, Rg
                 for (int col = 0; col < 5; ++col) {
                     if (!(pc::BIOS_FONT[ch][row] & (1u << col))) continue;
                     for (int sy = 0; sy < scale; ++sy) {
-                        const Rgb c = pass == 0 ? Rgb{0.02f, 0.02f, 0.04f}
-                                                : mix(top, bottom, float(row * scale + sy) / float(8 * scale - 1));
-                        for (int sx = 0; sx < scale; ++sx) img.set(px + col * scale + sx, py + row * scale + sy, c);
+                        const Rgb c =
+                            pass == 0
+                                ? Rgb{0.02f, 0.02f, 0.04f}
+                                : mix(top, bottom, float(row * scale + sy) / float(8 * scale - 1));
+                        for (int sx = 0; sx < scale; ++sx)
+                            img.set(px + col * scale + sx, py + row * scale + sy, c);
                     }
                 }
             }
@@ -50,7 +53,8 @@ Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices) {
     return finish(img, free_indices, img);
 }
 
-Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices, const RgbImage& palette_from) {
+Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices,
+               const RgbImage& palette_from) {
     Picture pic;
     ui::apply(pic.pal);
     quantize_like({&palette_from}, {&img}, free_indices, pic.pal, {&pic});

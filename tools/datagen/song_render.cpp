@@ -38,10 +38,8 @@ constexpr double BLOCK_S = 0.01;
 std::vector<double> block_power(const std::vector<int16_t>& s) {
     const size_t n = size_t(BLOCK_S * pc::OPL_RATE_HZ);
     std::vector<double> out((s.size() + n - 1) / n, 0.0);
-    for (size_t i = 0; i < s.size(); ++i)
-        out[i / n] += double(s[i]) * double(s[i]);
-    for (size_t b = 0; b < out.size(); ++b)
-        out[b] /= double(std::min(n, s.size() - b * n));
+    for (size_t i = 0; i < s.size(); ++i) out[i / n] += double(s[i]) * double(s[i]);
+    for (size_t b = 0; b < out.size(); ++b) out[b] /= double(std::min(n, s.size() - b * n));
     return out;
 }
 
@@ -75,8 +73,7 @@ std::vector<bool> part_mask(const Song& song, const Part& part, const SongRender
 
 std::vector<bool> either(const std::vector<bool>& a, const std::vector<bool>& b) {
     std::vector<bool> out(a.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        out[i] = a[i] || b[i];
+    for (size_t i = 0; i < a.size(); ++i) out[i] = a[i] || b[i];
     return out;
 }
 
@@ -84,8 +81,7 @@ void fft(std::vector<std::complex<double>>& a) {
     const size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
+        for (; j & bit; bit >>= 1) j ^= bit;
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
@@ -116,8 +112,7 @@ double energy_above(const std::vector<int16_t>& s, const std::vector<bool>& mask
     for (size_t at = 0; at + N <= s.size(); at += N) {
         const size_t mid = size_t(double(at + N / 2) / pc::OPL_RATE_HZ / BLOCK_S);
         if (mid >= mask.size() || !mask[mid]) continue;
-        for (size_t i = 0; i < N; ++i)
-            a[i] = double(s[at + i]) * window[i];
+        for (size_t i = 0; i < N; ++i) a[i] = double(s[at + i]) * window[i];
         fft(a);
         for (size_t k = 1; k < N / 2; ++k) {
             const double p = std::norm(a[k]);
@@ -131,8 +126,7 @@ double energy_above(const std::vector<int16_t>& s, const std::vector<bool>& mask
 Song only(const Song& song, const std::vector<int>& keep) {
     Song s = song;
     s.parts.clear();
-    for (int i : keep)
-        s.parts.push_back(song.parts[size_t(i)]);
+    for (int i : keep) s.parts.push_back(song.parts[size_t(i)]);
     return s;
 }
 
@@ -199,8 +193,7 @@ bool render_with_player(const std::vector<uint8_t>& cmf, const std::string& wav_
         double(pc::timer_interrupt_state().reload ? pc::timer_interrupt_state().reload : 65536);
     // Songs are minutes long at most; the limit only guards against a file without an end.
     const uint64_t limit = uint64_t(900) * 1000000000ull;
-    while (!(player_status() & FLAG_SONG_END) && pc::clock_ns() - start < limit)
-        pc::delay_ms(10);
+    while (!(player_status() & FLAG_SONG_END) && pc::clock_ns() - start < limit) pc::delay_ms(10);
     const bool ended = (player_status() & FLAG_SONG_END) != 0;
     pc::delay_ms(400); // the last release rings out
     pc::audio_record_stop();
@@ -221,8 +214,7 @@ SongLevels analyse_song(const Song& song, const std::string& scratch_wav, bool p
                song.lead_parts.end();
     };
     std::vector<int> leads, rest;
-    for (int i = 0; i < n; ++i)
-        (is_lead(i) ? leads : rest).push_back(i);
+    for (int i = 0; i < n; ++i) (is_lead(i) ? leads : rest).push_back(i);
 
     SongRendering r;
     for (int i = 0; per_part && i < n; ++i) {
@@ -276,8 +268,7 @@ bool print_song_levels(const std::vector<Song>& songs, const std::string& scratc
                     100.0 * l.lead_above_12k);
         if (!l.pass_margin_db.empty()) {
             std::printf("%zu   lead above accompaniment by pass:", i);
-            for (double m : l.pass_margin_db)
-                std::printf(" %.1f", m);
+            for (double m : l.pass_margin_db) std::printf(" %.1f", m);
             std::printf(" dB\n");
         }
         ok &= l.lead_db > -120;

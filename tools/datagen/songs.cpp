@@ -51,8 +51,7 @@ constexpr int BASS_DRUM_CH = 11, SNARE_CH = 12, CYMBAL_CH = 14, HIHAT_CH = 15;
 
 std::string rep(const std::string& s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s + " ";
+    for (int i = 0; i < n; ++i) out += s + " ";
     return out;
 }
 
@@ -74,8 +73,7 @@ const std::map<std::string, std::vector<std::string>>& chord_table() {
 
 std::string chord(const std::string& name, int steps) {
     std::string out;
-    for (const std::string& n : chord_table().at(name))
-        out += (out.empty() ? "" : "+") + n;
+    for (const std::string& n : chord_table().at(name)) out += (out.empty() ? "" : "+") + n;
     return out + ":" + std::to_string(steps) + " ";
 }
 
@@ -119,8 +117,7 @@ std::string root_fifth(const std::vector<std::string>& chords, int bar_steps, in
 
 std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> out;
-    for (auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

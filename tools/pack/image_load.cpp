@@ -40,8 +40,7 @@ using Image = std::unique_ptr<VipsImage, Unref>;
 std::string vips_reason() {
     std::string text = vips_error_buffer();
     vips_error_clear();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     const size_t nl = text.rfind('\n');
     if (nl != std::string::npos) text = text.substr(nl + 1);
     return text;
@@ -88,9 +87,7 @@ bool start_image_library(const char* argv0) {
     return true;
 }
 
-void stop_image_library() {
-    vips_shutdown();
-}
+void stop_image_library() { vips_shutdown(); }
 
 Crop crop_4_3(int w, int h, Align align) {
     Crop c;

@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
         } else if (a == "--strict") {
             o.strict = true;
         } else if (a == "--") {
-            for (++i; i < argc; ++i)
-                o.inputs.emplace_back(argv[i]);
+            for (++i; i < argc; ++i) o.inputs.emplace_back(argv[i]);
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "quadrello-pack: unknown option %s\n", a.c_str());
             usage(stderr);

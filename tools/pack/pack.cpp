@@ -57,9 +57,7 @@ const char* align_name(Align a) {
     return a == Align::Top ? "top" : a == Align::Bottom ? "bottom" : "centre";
 }
 
-std::string base_name(const std::string& p) {
-    return fs::path(p).filename().string();
-}
+std::string base_name(const std::string& p) { return fs::path(p).filename().string(); }
 
 std::string absolute(const std::string& p) {
     std::error_code ec;
@@ -308,8 +306,7 @@ std::vector<std::string> folder_images(const std::string& folder) {
         out.push_back(name);
     }
     std::sort(out.begin(), out.end(), natural_less);
-    for (std::string& n : out)
-        n = (fs::path(folder) / n).string();
+    for (std::string& n : out) n = (fs::path(folder) / n).string();
     return out;
 }
 
@@ -325,8 +322,7 @@ int run_pack(const Options& o) {
                 std::fprintf(stderr, "quadrello-pack: %s: the folder holds no files\n", in.c_str());
                 bad_input = true;
             }
-            for (const std::string& f : found)
-                files.push_back({f, f});
+            for (const std::string& f : found) files.push_back({f, f});
         } else {
             files.push_back({in, in});
         }
@@ -386,8 +382,7 @@ int run_pack(const Options& o) {
     };
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::vector<std::thread> pool;
-    for (size_t w = 0; w < std::min(workers, files.size()); ++w)
-        pool.emplace_back(worker);
+    for (size_t w = 0; w < std::min(workers, files.size()); ++w) pool.emplace_back(worker);
     for (size_t i = 0; i < files.size(); ++i) {
         const Candidate& c = files[i];
         if (int(packed.size()) == PUZZLES) {
@@ -416,8 +411,7 @@ int run_pack(const Options& o) {
         packed.push_back(std::move(r.packed));
     }
     enough = true;
-    for (std::thread& t : pool)
-        t.join();
+    for (std::thread& t : pool) t.join();
     if (!finish_own_data(own)) {
         std::fprintf(
             stderr,
@@ -489,8 +483,7 @@ int run_pack(const Options& o) {
     }
     if (!left_out.empty()) {
         std::printf("left out (a pack holds 40 pictures):");
-        for (const std::string& n : left_out)
-            std::printf(" %s", n.c_str());
+        for (const std::string& n : left_out) std::printf(" %s", n.c_str());
         std::printf("\n");
     }
 

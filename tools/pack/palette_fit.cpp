@@ -35,9 +35,7 @@ struct Result {
     }
 };
 
-uint8_t to6(uint8_t v) {
-    return static_cast<uint8_t>((v * 63 + 127) / 255);
-}
+uint8_t to6(uint8_t v) { return static_cast<uint8_t>((v * 63 + 127) / 255); }
 
 void set_entries(const liq_palette& lp, const std::vector<uint8_t>& free_indices,
                  datagen::Palette& pal) {
@@ -108,8 +106,7 @@ bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
             error = "the quantiser cannot remap the picture";
             return false;
         }
-        for (int p = 0; p < datagen::PIXELS; ++p)
-            out[0]->px[p] = free_indices[remapped[p]];
+        for (int p = 0; p < datagen::PIXELS; ++p) out[0]->px[p] = free_indices[remapped[p]];
         // Read after remapping: libimagequant refines the palette while it remaps.
         set_entries(*liq_get_palette(res.p), free_indices, pal);
     } else {
@@ -158,8 +155,7 @@ bool fit_palette(const std::vector<const uint8_t*>& rgb_images,
         }
         set_entries(shared, free_indices, pal);
     }
-    for (datagen::Picture* pic : out)
-        pic->pal = pal;
+    for (datagen::Picture* pic : out) pic->pal = pal;
     return true;
 }
 

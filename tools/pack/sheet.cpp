@@ -55,8 +55,7 @@ struct Unref {
 std::string reason() {
     std::string t = vips_error_buffer();
     vips_error_clear();
-    while (!t.empty() && t.back() == '\n')
-        t.pop_back();
+    while (!t.empty() && t.back() == '\n') t.pop_back();
     return t;
 }
 

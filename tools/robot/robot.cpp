@@ -57,18 +57,10 @@ struct Runner final : pc::HeadlessEvents {
 
     void run(const Action& a) {
         switch (a.kind) {
-        case ActionKind::Wait:
-            script_ns += a.ns;
-            break;
-        case ActionKind::Move:
-            pc::mouse_set_position(a.x * 2, a.y);
-            break;
-        case ActionKind::Buttons:
-            pc::mouse_set_buttons(a.buttons);
-            break;
-        case ActionKind::Key:
-            pc::key_push(a.character, a.scan);
-            break;
+        case ActionKind::Wait: script_ns += a.ns; break;
+        case ActionKind::Move: pc::mouse_set_position(a.x * 2, a.y); break;
+        case ActionKind::Buttons: pc::mouse_set_buttons(a.buttons); break;
+        case ActionKind::Key: pc::key_push(a.character, a.scan); break;
         case ActionKind::Shot: {
             std::vector<uint8_t> rgb(pc::SCREEN_BYTES * 3);
             pc::screen_to_rgb(rgb.data());
@@ -98,15 +90,12 @@ struct Runner final : pc::HeadlessEvents {
                 if (left-- == 0) break;
                 if (a.y == 0)
                     append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
-                else
-                    append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
+                else append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }
-        case ActionKind::Audio:
-            start_audio(out(a.path));
-            break;
+        case ActionKind::Audio: start_audio(out(a.path)); break;
         case ActionKind::Halt:
             // A test that runs a second game beside this one holds this one here, at a known
             // place of its script, for as long as it needs; the virtual clock stands still.
@@ -114,23 +103,17 @@ struct Runner final : pc::HeadlessEvents {
             raise(SIGSTOP);
             break;
         case ActionKind::HostKey:
-            if (a.x < 0)
-                pc::host_fine(a.buttons != 0);
-            else
-                pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
+            if (a.x < 0) pc::host_fine(a.buttons != 0);
+            else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
             break;
         case ActionKind::Pad:
             pc::pad_button(static_cast<pc::PadButton>(a.x), a.buttons != 0);
             break;
-        case ActionKind::Stick:
-            pc::pad_stick(a.x, a.y);
-            break;
+        case ActionKind::Stick: pc::pad_stick(a.x, a.y); break;
         case ActionKind::Window:
             if (a.x == 4) pc::machine_exit(); // the window closed, as the player closes it
-            if (a.x <= 1)
-                window_minimised = a.x == 1;
-            else
-                window_focused = a.x == 3;
+            if (a.x <= 1) window_minimised = a.x == 1;
+            else window_focused = a.x == 3;
             pc::window_state(window_minimised, window_focused);
             break;
         }
@@ -179,23 +162,17 @@ int main(int argc, char** argv) {
     std::string script_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc)
-            data = argv[++i];
-        else if (arg == "--workdir" && i + 1 < argc)
-            workdir = argv[++i];
+        if (arg == "--data" && i + 1 < argc) data = argv[++i];
+        else if (arg == "--workdir" && i + 1 < argc) workdir = argv[++i];
         else if (arg == "--seed" && i + 1 < argc)
             seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--lang" && i + 1 < argc)
             pc::settings.language =
                 std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
-        else if (arg == "--no-autosave")
-            pc::settings.autosave = false;
-        else if (arg == "--no-pause")
-            pc::settings.pause_when_unfocused = false;
-        else if (!arg.empty() && arg[0] != '-' && script_path.empty())
-            script_path = arg;
-        else
-            return usage();
+        else if (arg == "--no-autosave") pc::settings.autosave = false;
+        else if (arg == "--no-pause") pc::settings.pause_when_unfocused = false;
+        else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
+        else return usage();
     }
     if (script_path.empty()) return usage();
 

@@ -20,14 +20,10 @@ bool parse_int(const std::string& s, int& v) {
 }
 
 bool parse_buttons(const std::string& s, uint16_t& word) {
-    if (s.empty() || s == "left")
-        word = 1;
-    else if (s == "right")
-        word = 2;
-    else if (s == "both")
-        word = 3;
-    else
-        return false;
+    if (s.empty() || s == "left") word = 1;
+    else if (s == "right") word = 2;
+    else if (s == "both") word = 3;
+    else return false;
     return true;
 }
 
@@ -190,17 +186,14 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
             const auto at = raw.find("type") + 4;
             std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
             for (char ch : t) {
-                if (ch == ' ')
-                    append_key(out, 32, pc::SCAN_SPACE, line);
-                else
-                    append_key(out, static_cast<uint8_t>(ch), 0, line);
+                if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
+                else append_key(out, static_cast<uint8_t>(ch), 0, line);
             }
             continue;
         }
         std::istringstream args(hash == std::string::npos ? raw : raw.substr(0, hash));
         std::vector<std::string> w;
-        for (std::string s; args >> s;)
-            w.push_back(s);
+        for (std::string s; args >> s;) w.push_back(s);
         auto fail = [&](const char* what) {
             error = "line " + std::to_string(line) + ": " + what + ": " + raw;
             return false;

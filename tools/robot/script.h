@@ -8,7 +8,15 @@
 namespace robot {
 
 enum class ActionKind : uint8_t {
-    Wait, Move, Buttons, Key, Shot, Page, State, Solve, Audio,
+    Wait,
+    Move,
+    Buttons,
+    Key,
+    Shot,
+    Page,
+    State,
+    Solve,
+    Audio,
     HostKey, // a key the comforts take: x the pc::HostKey, or -1 for Shift; buttons 1 down, 0 up
     Pad,     // a gamepad button: x the pc::PadButton; buttons 1 down, 0 up
     Stick,   // the gamepad's left stick at x, y
@@ -18,11 +26,11 @@ enum class ActionKind : uint8_t {
 
 struct Action {
     ActionKind kind = ActionKind::Wait;
-    uint64_t ns = 0;     // Wait
-    int x = 0, y = 0;    // Move (screen pixels); Page: x is the page number; Solve: x clicks (0 all)
+    uint64_t ns = 0;  // Wait
+    int x = 0, y = 0; // Move (screen pixels); Page: x is the page number; Solve: x clicks (0 all)
     uint16_t buttons = 0;
     uint8_t character = 0, scan = 0;
-    std::string path;    // Shot, Page, State, Audio
+    std::string path; // Shot, Page, State, Audio
     int line = 0;
 };
 

@@ -110,7 +110,8 @@ bool write_state_json(const char* path) {
 // The chip and the audio recording join with the music.
 void install_devices() { pc::opl_install(true); }
 void start_audio(const std::string& path) {
-    if (!pc::audio_record_start(path.c_str())) std::fprintf(stderr, "robot: cannot write %s\n", path.c_str());
+    if (!pc::audio_record_start(path.c_str()))
+        std::fprintf(stderr, "robot: cannot write %s\n", path.c_str());
 }
 void stop_audio() { pc::audio_record_stop(); }
 
