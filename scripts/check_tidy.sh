@@ -2,6 +2,7 @@
 # Runs clang-tidy with the checks of .clang-tidy on every tracked source of a configured build
 # (compile_commands.json) and prints each finding; exits 1 when there is one.
 #   scripts/check_tidy.sh [BUILD_DIR]     (default build/release; configure it first)
+#   QUADRELLO_TIDY_TESTS=1 scripts/check_tidy.sh    the tests too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -10,8 +11,11 @@ command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed" >&2; ex
 
 root=$(pwd)
 # The tracked sources that the build compiles (the fuzzers need Clang's own build and are not
-# in it).
-mapfile -t files < <(git ls-files '*.cpp' | while read -r f; do
+# in it). The tests are left out unless asked for: they double the time and the sanitizers
+# already watch them.
+pattern=(':!tests/*')
+[ "${QUADRELLO_TIDY_TESTS:-0}" = 1 ] && pattern=()
+mapfile -t files < <(git ls-files '*.cpp' "${pattern[@]}" | while read -r f; do
     grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"
 done)
 out=$(printf '%s\n' "${files[@]}" |
