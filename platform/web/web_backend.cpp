@@ -52,6 +52,7 @@ constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 // the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
 constexpr uint32_t LEAD_FRAMES = 1536;
 constexpr uint32_t CHUNK_FRAMES = 256;
+constexpr uint32_t STORE_AHEAD_FRAMES = OPL_RATE_HZ / 4; // 250 ms
 constexpr uint32_t MAX_FRAMES = 8192;
 
 class WebBackend final : public Backend {
@@ -125,6 +126,9 @@ class WebBackend final : public Backend {
         static std::array<uint8_t, 1 << 16> buffer{};
         const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
         std::fclose(f);
+        // The game stands still until the browser has committed the file (tens of ms when it
+        // syncs to disk): render the music that far ahead first, so that it plays on meanwhile.
+        feed_audio(STORE_AHEAD_FRAMES);
         page_store_file(name, buffer.data(), static_cast<int>(n));
     }
 
@@ -145,13 +149,13 @@ class WebBackend final : public Backend {
         }
     }
 
-    void feed_audio() {
+    void feed_audio(uint32_t extra_frames = 0) {
         if (in_interrupt()) return;
         const double target = page_audio_target();
         const uint64_t position = chip_stream_position();
         uint64_t want = 0;
         if (target >= 0) {
-            want = static_cast<uint64_t>(target);
+            want = static_cast<uint64_t>(target) + extra_frames;
         } else {
             // No sound yet (the browser waits for a click): the music runs on time, unheard.
             const uint64_t t = clock_ns();
