@@ -62,6 +62,11 @@ struct ConsoleText {
     char cells[25][81] = {};
 };
 const ConsoleText& console_text();
+// The text-mode console as a window shows it: 640 x 400 pixels on black, each 5 x 8 glyph grey
+// in an 8 x 16 cell, doubled in height. `channels` bytes a pixel: 3 (RGB) or 4 (RGBA, opaque).
+inline constexpr int CONSOLE_WIDTH = 640;
+inline constexpr int CONSOLE_HEIGHT = 400;
+void console_to_pixels(const ConsoleText& text, uint8_t* pixels, int channels);
 // Screen memory through the DAC, 8-bit RGB, 320 x 200 x 3 bytes.
 void screen_to_rgb(uint8_t* rgb);
 // A page's bytes through a given 6-bit palette, 8-bit RGB.

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/backend.h"
+#include "platform/bios_font.h"
 #include "platform/comforts.h"
 
 namespace pc {
@@ -184,6 +185,29 @@ void page_to_rgb(const uint8_t* page, const uint8_t* palette6, uint8_t* rgb) {
 }
 
 void screen_to_rgb(uint8_t* rgb) { page_to_rgb(machine.vga.data(), machine.dac.data(), rgb); }
+
+void console_to_pixels(const ConsoleText& text, uint8_t* pixels, int channels) {
+    const size_t n = size_t(CONSOLE_WIDTH) * CONSOLE_HEIGHT * size_t(channels);
+    std::memset(pixels, 0, n);
+    if (channels == 4)
+        for (size_t i = 3; i < n; i += 4) pixels[i] = 255;
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            const auto ch = static_cast<uint8_t>(text.cells[row][col]);
+            if (!ch || ch == ' ') continue;
+            for (int y = 0; y < 16; ++y) {
+                const uint8_t bits = BIOS_FONT[ch][y / 2];
+                for (int x = 0; x < 5; ++x) {
+                    if (!((bits >> x) & 1)) continue;
+                    const size_t i = (static_cast<size_t>(row * 16 + y) * CONSOLE_WIDTH +
+                                      static_cast<size_t>(col * 8 + 1 + x)) *
+                                     size_t(channels);
+                    pixels[i] = pixels[i + 1] = pixels[i + 2] = 0xAA;
+                }
+            }
+        }
+    }
+}
 
 uint32_t video_generation() { return machine.video_generation; }
 

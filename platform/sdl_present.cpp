@@ -5,8 +5,6 @@
 #include <cstring>
 #include <pthread.h>
 
-#include "platform/bios_font.h"
-
 namespace pc {
 
 SDL_Rect picture_area(int w, int h) {
@@ -160,27 +158,7 @@ void Presenter::draw(const ScreenRect& changed, bool everything) {
     }
 }
 
-void Presenter::render_text_rgb() {
-    text_rgb_.fill(0);
-    const ConsoleText& c = current_.text;
-    for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 80; ++col) {
-            const auto ch = static_cast<uint8_t>(c.cells[row][col]);
-            if (!ch || ch == ' ') continue;
-            // A 5 x 8 glyph in an 8 x 16 cell, doubled in height.
-            for (int y = 0; y < 16; ++y) {
-                const uint8_t bits = BIOS_FONT[ch][y / 2];
-                for (int x = 0; x < 5; ++x) {
-                    if (!((bits >> x) & 1)) continue;
-                    const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
-                                      static_cast<size_t>(col * 8 + 1 + x)) *
-                                     3;
-                    text_rgb_[i] = text_rgb_[i + 1] = text_rgb_[i + 2] = 0xAA;
-                }
-            }
-        }
-    }
-}
+void Presenter::render_text_rgb() { console_to_pixels(current_.text, text_rgb_.data(), 3); }
 
 // ---- The renderer: vsync'd, the whole window each time, the textures only where changed --
 

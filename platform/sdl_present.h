@@ -20,8 +20,8 @@
 
 namespace pc {
 
-inline constexpr int TEXT_WIDTH = 640;
-inline constexpr int TEXT_HEIGHT = 400;
+inline constexpr int TEXT_WIDTH = CONSOLE_WIDTH;
+inline constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
 
 // One finished frame as the game left it at a refresh boundary.
 struct PresentFrame {

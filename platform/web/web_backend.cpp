@@ -14,7 +14,6 @@
 #include <ctime>
 
 #include "platform/backend.h"
-#include "platform/bios_font.h"
 #include "platform/folders.h"
 #include "platform/opl.h"
 #include "platform/screen_change.h"
@@ -45,8 +44,8 @@ EM_JS(int, page_halted, (), { return quadrelloPage.halted ? 1 : 0; });
 namespace pc {
 namespace {
 
-constexpr int TEXT_WIDTH = 640;
-constexpr int TEXT_HEIGHT = 400;
+constexpr int TEXT_WIDTH = CONSOLE_WIDTH;
+constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
 constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 // Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
 // the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
@@ -216,28 +215,7 @@ class WebBackend final : public Backend {
         page_present(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT, r.x0, r.y0, r.x1, r.y1);
     }
 
-    void render_text_screen() {
-        rgba.fill(0);
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-        const ConsoleText& c = console_text();
-        for (int row = 0; row < 25; ++row) {
-            for (int col = 0; col < 80; ++col) {
-                const auto ch = static_cast<uint8_t>(c.cells[row][col]);
-                if (!ch || ch == ' ') continue;
-                // A 5 x 8 glyph in an 8 x 16 cell, doubled in height.
-                for (int y = 0; y < 16; ++y) {
-                    const uint8_t bits = BIOS_FONT[ch][y / 2];
-                    for (int x = 0; x < 5; ++x) {
-                        if (!((bits >> x) & 1)) continue;
-                        const size_t i = (static_cast<size_t>(row * 16 + y) * TEXT_WIDTH +
-                                          static_cast<size_t>(col * 8 + 1 + x)) *
-                                         4;
-                        rgba[i] = rgba[i + 1] = rgba[i + 2] = 0xAA;
-                    }
-                }
-            }
-        }
-    }
+    void render_text_screen() { console_to_pixels(console_text(), rgba.data(), 4); }
 };
 
 WebBackend web;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -170,3 +172,40 @@ TEST(Machine, AQuickClickIsNeverLost) {
 }
 
 } // namespace
+
+// The console as both windows show it: a glyph's set pixels grey in its 8 x 16 cell, doubled
+// in height, the rest black; RGBA opaque everywhere.
+TEST(Machine, ConsolePixelsDrawEachGlyphInItsCellInBothLayouts) {
+    pc::ConsoleText text;
+    text.cells[1][2] = 'I';
+    text.cells[24][79] = 'I';
+    for (int channels : {3, 4}) {
+        std::vector<uint8_t> px(size_t(pc::CONSOLE_WIDTH) * pc::CONSOLE_HEIGHT * size_t(channels),
+                                7);
+        pc::console_to_pixels(text, px.data(), channels);
+        auto at = [&](int x, int y) {
+            return &px[(size_t(y) * pc::CONSOLE_WIDTH + size_t(x)) * size_t(channels)];
+        };
+        int lit_first = 0, lit_last = 0, lit_elsewhere = 0;
+        for (int y = 0; y < pc::CONSOLE_HEIGHT; ++y) {
+            for (int x = 0; x < pc::CONSOLE_WIDTH; ++x) {
+                const uint8_t* p = at(x, y);
+                if (channels == 4) {
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                }
+                ASSERT_EQ(p[0], p[2]);
+                if (p[0] == 0) continue;
+                ASSERT_EQ(p[0], 0xAA);
+                const bool in_first = x >= 16 && x < 24 && y >= 16 && y < 32;
+                const bool in_last = x >= 632 && y >= 384;
+                (in_first ? lit_first : in_last ? lit_last : lit_elsewhere)++;
+            }
+        }
+        EXPECT_GT(lit_first, 0) << channels;
+        EXPECT_EQ(lit_first, lit_last) << channels;
+        EXPECT_EQ(lit_elsewhere, 0) << channels;
+        // Doubled in height: each glyph row is two identical pixel rows.
+        for (int y = 16; y < 32; y += 2)
+            for (int x = 16; x < 24; ++x) EXPECT_EQ(at(x, y)[0], at(x, y + 1)[0]);
+    }
+}
