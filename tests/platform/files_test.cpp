@@ -20,6 +20,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A host file written and read directly, and a DOS file read whole through the file layer.
+void put(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+std::string get(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+std::string read_all(const char* name) {
+    const pc::FileHandle h = pc::file_open_read(name);
+    if (h == pc::NO_FILE) return "<none>";
+    std::string s(static_cast<size_t>(pc::file_length(h)), '\0');
+    pc::file_read(h, s.data(), static_cast<uint32_t>(s.size()));
+    pc::file_close(h);
+    return s;
+}
+
 class Files : public ::testing::Test {
   protected:
     fs::path old_dir;
@@ -35,21 +52,6 @@ class Files : public ::testing::Test {
         pc::files_close_all();
         fs::current_path(old_dir);
         fs::remove_all(dir);
-    }
-    static void put(const std::string& name, const std::string& content) {
-        std::ofstream(name, std::ios::binary) << content;
-    }
-    static std::string get(const std::string& name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    }
-    static std::string read_all(const char* name) {
-        const pc::FileHandle h = pc::file_open_read(name);
-        if (h == pc::NO_FILE) return "<none>";
-        std::string s(static_cast<size_t>(pc::file_length(h)), '\0');
-        pc::file_read(h, s.data(), static_cast<uint32_t>(s.size()));
-        pc::file_close(h);
-        return s;
     }
 };
 
@@ -182,21 +184,6 @@ class TwoFolders : public ::testing::Test {
         pc::files_use_folders(nullptr, "");
         fs::remove_all(data);
         fs::remove_all(player);
-    }
-    static void put(const fs::path& path, const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    static std::string get(const fs::path& path) {
-        std::ifstream f(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    }
-    static std::string read_all(const char* name) {
-        const pc::FileHandle h = pc::file_open_read(name);
-        if (h == pc::NO_FILE) return "<none>";
-        std::string s(static_cast<size_t>(pc::file_length(h)), '\0');
-        pc::file_read(h, s.data(), static_cast<uint32_t>(s.size()));
-        pc::file_close(h);
-        return s;
     }
     static bool write(const char* name, const std::string& content) {
         const pc::FileHandle h = pc::file_create(name);
