@@ -115,7 +115,8 @@ TEST(Comforts, AWholePuzzleWithAGamepad) {
     // Start opens the in-game menu as the right button does (the same screen), B closes it, A
     // gives up there; then the puzzle played out.
     const std::string give_up = "wait 20000\npad a\nwait 3000\ntype PAD\nkey enter\nwait 8000\n" +
-                                music_off() + click(102, 110) + wait() + "move 56 57\nwait 100\n" +
+                                music_off() + click(START_X, START_Y) + wait() +
+                                "move 56 57\nwait 100\n" +
                                 "pad start\nwait 300\nshot by_start.png\npad b\nwait 300\n" +
                                 "down right\nwait 50\nup\nwait 300\nshot by_right.png\n" +
                                 "pad a\nwait 3000\nstate gave_up.json\n";
@@ -147,7 +148,8 @@ TEST(Comforts, AMinimisedWindowStopsTheMachineAndItGoesOnWhereItStopped) {
     // The same puzzle twice, once with the window minimised for a minute on the way: both end
     // in the same state, and the music recorded from before the pause is the same to the byte.
     auto script = [](bool minimise) {
-        return startup() + click(102, 110) + wait() + "audio music.wav\nstate before.json\n" +
+        return startup() + click(START_X, START_Y) + wait() +
+               "audio music.wav\nstate before.json\n" +
                (minimise ? "window minimise\nwait 60000\nwindow restore\nwindow blur\nwait 5000\n"
                            "window focus\n"
                          : "") +
@@ -182,9 +184,9 @@ const std::string SAVE_AS_HAND =
 const std::string ENDE = click(102, 163) + wait(1000);
 
 TEST(Comforts, TheAutosaveIsTheSavedGameOfTheMomentAndLoadingItResumes) {
-    const std::string game = startup() + music_off() + click(102, 110) + wait() + "solve\n" +
-                             wait() + click(150, 100) + wait() + click(160, 100, "right") + wait() +
-                             "state menu.json\n";
+    const std::string game = startup() + music_off() + click(START_X, START_Y) + wait() +
+                             "solve\n" + wait() + click(150, 100) + wait() +
+                             click(160, 100, "right") + wait() + "state menu.json\n";
     const RobotRun run = run_robot(game + SAVE_AS_HAND + ENDE + "state never.json\n");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_FALSE(fs::exists(run.out_dir + "/never.json")); // ENDE ended the game
@@ -193,8 +195,8 @@ TEST(Comforts, TheAutosaveIsTheSavedGameOfTheMomentAndLoadingItResumes) {
     EXPECT_EQ(read_bytes(run.workdir + "/AUTOSAVE.PGS"), hand);
 
     // The next session: LADEN opens on the first file, AUTOSAVE.PGS; a click on it loads it.
-    const RobotRun next = run_robot(startup() + click(168, 123) + wait(1000) + click(100, 35) +
-                                        wait(1500) + "state loaded.json\n",
+    const RobotRun next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) +
+                                        click(100, 35) + wait(1500) + "state loaded.json\n",
                                     run.workdir);
     ASSERT_EQ(next.exit_code, 0) << next.output;
     const Json menu = read_state(run.out_dir + "/menu.json");
@@ -215,7 +217,7 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
     EXPECT_EQ(read_bytes(dir + "/AUTOSAVE.PGS"), old);
 
     // Closed in the middle of a puzzle: the progress without the running score.
-    run = run_robot(startup() + click(102, 110) + wait() + "solve 5\nwindow close\n", dir);
+    run = run_robot(startup() + click(START_X, START_Y) + wait() + "solve 5\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     std::vector<uint8_t> fresh(216, 0);
     fresh[0] = fresh[2] = 1;
@@ -223,8 +225,8 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
 
     // Given up in the in-game menu: written at once.
     const std::string give_up_dir = testsupport::make_temp_dir();
-    run = run_robot(startup() + click(102, 110) + wait() + click(150, 100, "right") + wait(300) +
-                        click(56, 57) + wait() + "state menu.json\n",
+    run = run_robot(startup() + click(START_X, START_Y) + wait() + click(150, 100, "right") +
+                        wait(300) + click(56, 57) + wait() + "state menu.json\n",
                     give_up_dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(read_bytes(give_up_dir + "/AUTOSAVE.PGS"), fresh);
@@ -258,7 +260,7 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     // Counters and score hidden, so that the board's texts do not move with the time.
     const std::string script =
         startup() + music_off() + click(102, 123) + wait(200) + click(102, 150) + wait(200) +
-        click(102, 110) + wait() + "solve 3\nmove 150 90\nwait 100\n" +
+        click(START_X, START_Y) + wait() + "solve 3\nmove 150 90\nwait 100\n" +
         "state before.json\nshot before.png\npress f1\nwait 300\nshot help.png\nwait 20000\n" +
         "state in_help.json\nkey x\nwait 10\nstate after.json\nshot after.png\n" +
         // In the menu too, closed by a click on the start field that the menu does not take.
@@ -288,10 +290,11 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
 TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     const std::string script =
         "wait 20000\nshot klick.png\nclick 300 60\ntype " + std::string(PLAYER) +
-        "\nkey enter\nwait 8000\n" + park() + "shot menu.png\n" + music_off() + click(102, 110) +
-        wait() + "solve 21\n" + park() + "state board.json\n" + "shot board.png\nsolve\n" + wait() +
-        park() + "state done.json\n" + "shot done.png\n" + click(150, 100) + wait() + park() +
-        "shot table.png\n" + click(285, 190) + wait() + SAVE_AS_HAND;
+        "\nkey enter\nwait 8000\n" + park() + "shot menu.png\n" + music_off() +
+        click(START_X, START_Y) + wait() + "solve 21\n" + park() + "state board.json\n" +
+        "shot board.png\nsolve\n" + wait() + park() + "state done.json\n" + "shot done.png\n" +
+        click(150, 100) + wait() + park() + "shot table.png\n" + click(CONTINUE_X, CONTINUE_Y) +
+        wait() + SAVE_AS_HAND;
     const RobotRun en = run_robot(script, "", 1, "", "--lang en");
     const RobotRun de = run_robot(script);
     ASSERT_EQ(en.exit_code, 0) << en.output;

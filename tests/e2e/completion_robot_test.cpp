@@ -21,10 +21,6 @@ using testsupport::read_state;
 using testsupport::RobotRun;
 using namespace e2e;
 
-constexpr int START_X = 102, START_Y = 110;
-constexpr int LOAD_X = 168, LOAD_Y = 123;
-constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
-
 struct Entry {
     std::string name;
     int32_t score = 0;

@@ -25,8 +25,6 @@ using testsupport::read_state;
 using testsupport::RobotRun;
 using namespace e2e;
 
-constexpr int START_X = 102, START_Y = 110;
-constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
 constexpr unsigned NOBODY = 65534;
 
 // Puzzle 1 from the menu to its result, back in the menu.

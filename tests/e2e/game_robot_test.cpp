@@ -23,13 +23,11 @@ using testsupport::RobotRun;
 using namespace e2e;
 
 // The fields of the menu picture.
-constexpr int START_X = 102, START_Y = 110;
 constexpr int COUNTERS_X = 102, COUNTERS_Y = 123;
 constexpr int LEFT_ARROW_X = 70, LEFT_ARROW_Y = 120;
 constexpr int RIGHT_ARROW_X = 248, RIGHT_ARROW_Y = 120;
 constexpr int HIGHSCORES_X = 168, HIGHSCORES_Y = 150;
 // Result and highscore screens.
-constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
 constexpr int RESET_X = 50, RESET_Y = 190;
 
 // Whether the 7 x 3 option mark at (x, y) is there, and its colour.
