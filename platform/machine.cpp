@@ -52,6 +52,7 @@ struct MachineState {
     uint16_t extra_buttons = 0;              // held by keys or the gamepad
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
+    uint16_t buttons_reported = 0;           // the word the game was last given
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -399,7 +400,14 @@ static uint16_t mouse_buttons_reported() {
             word = static_cast<uint16_t>(word | (1u << b));
         else machine.press_ns[b] = machine.press_seen_ns[b] = 0;
     }
+    machine.buttons_reported = word;
     return word;
+}
+
+bool mouse_buttons_unseen() {
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b)
+        if (machine.press_ns[b] && !machine.press_seen_ns[b]) return true;
+    return (machine.buttons_reported & ~machine.mouse_buttons) != 0;
 }
 
 void mouse_interrupt(MouseRegisters& regs) {

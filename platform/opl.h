@@ -51,6 +51,10 @@ uint8_t opl_status();
 bool audio_record_start(const char* wav_path);
 void audio_record_stop();
 bool audio_recording();
+// Headless: from now on the synth runs on the machine clock whether or not a recording runs, as
+// a real chip does: a recording started later begins with the chip as it is at that moment,
+// its notes decayed or released. Without it the synth stands still between recordings.
+void audio_clock_start();
 
 // sdl backend: opens the audio device (it then delivers the timer interrupts at exact sample
 // positions) and installs the chip with its synth. False when no audio device could be opened.
