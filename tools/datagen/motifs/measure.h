@@ -43,9 +43,9 @@ SeamMeasure measure_seams(const uint8_t* px, const uint8_t* pal);
 // their edges, not by comparing them with a picture never seen whole. Each edge is seen as five
 // runs of 8 x 4 pixels on either side, in their mean colours. Of the 67 edges between
 // neighbouring pieces, found counts those where each piece is plainly (by EDGE_MARGIN) the
-// other's best continuation among all forty; placed counts the pieces a greedy solver puts right, starting from the top
-// left piece and filling the board row by row with the best continuation of the placed
-// neighbours. Both are high for a picture of objects and low for a uniform texture.
+// other's best continuation among all forty; placed counts the pieces a greedy solver puts
+// right, starting from the top left piece and filling the board row by row with the best
+// continuation of the placed neighbours. Both are high for a picture of objects and low for a uniform texture.
 inline constexpr int EDGES = 67;
 // How much better, in CIELAB, the true neighbour must fit than any other piece for the eye to
 // see it at once.
@@ -55,5 +55,8 @@ struct EdgeMeasure {
     int placed = 0;
 };
 EdgeMeasure measure_edges(const uint8_t* px, const uint8_t* pal);
+
+// CIELAB distance of two 6-bit DAC colours (three bytes each).
+float colour_distance(const uint8_t* a, const uint8_t* b);
 
 } // namespace datagen
