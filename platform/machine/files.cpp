@@ -15,7 +15,7 @@
 
 #include "platform/machine/backend.h"
 #include "platform/machine/dos_names.h"
-#include "platform/machine/player_folder.h"
+#include "platform/machine/files_detail.h"
 #include "platform/settings/folders.h"
 
 namespace pc {
@@ -42,7 +42,6 @@ struct FileState {
 };
 
 FileState state;
-int folder_lock_fd = -1;
 
 void note_error() { state.last_error = errno; }
 
@@ -336,72 +335,6 @@ bool files_use_folders(const char* data_folder, const char* player_folder) {
     return ok;
 }
 
-// ---- The player's folder ------------------------------------------------------------------------
-
-bool folder_lock() {
-    if (folder_lock_fd >= 0) return true;
-    // Nowhere to write: nothing there can be lost, so the game may run.
-    if (folders.player == -1) return true;
-    const int fd =
-        openat(folders.player, FOLDER_LOCK_NAME, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    // A folder where no lock file can be made cannot take the game's files either.
-    if (fd < 0) return true;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        close(fd);
-        // Only a lock held elsewhere refuses; a file system without locks lets the game run.
-        return !held;
-    }
-    folder_lock_fd = fd;
-    return true;
-}
-
-void folder_unlock() {
-    if (folder_lock_fd < 0) return;
-    close(folder_lock_fd);
-    folder_lock_fd = -1;
-}
-
-bool is_stale_temp_name(const char* name) {
-    // "." + an upper-case 8.3 name + "." + the writer's process id + ".tmp", as file_create
-    // names them; nothing else is ours.
-    if (name[0] != '.') return false;
-    const size_t length = std::strlen(name);
-    if (length < 7 || std::strcmp(name + length - 4, ".tmp") != 0) return false;
-    size_t digits_start = length - 4;
-    while (digits_start > 1 && std::isdigit(static_cast<unsigned char>(name[digits_start - 1])))
-        --digits_start;
-    const size_t digits = length - 4 - digits_start;
-    if (digits == 0 || digits > 10 || name[digits_start - 1] != '.') return false;
-    const size_t dos_length = digits_start - 2;
-    if (dos_length == 0 || dos_length > 12) return false;
-    char dos[13] = {};
-    std::memcpy(dos, name + 1, dos_length);
-    char upper[13];
-    return dos_name_normalise(dos, upper) && std::strcmp(dos, upper) == 0;
-}
-
-int remove_stale_temp_files() {
-    if (folders.player == -1) return 0;
-    const int dir_fd = folders.player == AT_FDCWD ? open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                                  : dup(folders.player);
-    if (dir_fd < 0) return 0;
-    DIR* dir = fdopendir(dir_fd);
-    if (!dir) {
-        close(dir_fd);
-        return 0;
-    }
-    int removed = 0;
-    while (dirent* e = readdir(dir)) {
-        if (!is_stale_temp_name(e->d_name)) continue;
-        struct stat st {};
-        if (fstatat(folders.player, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
-        if (unlinkat(folders.player, e->d_name, 0) == 0) ++removed;
-    }
-    closedir(dir);
-    return removed;
-}
+int machine_detail::player_folder_fd() { return folders.player; }
 
 } // namespace pc

@@ -8,33 +8,68 @@ namespace {
 
 inline constexpr float LIGHTEST = 0.8f;
 
-// Motif numbers (as scene() and pattern() know them) in the order of the puzzles, clearest
-// first, as measured by --measure; the data tests hold the order.
-constexpr int ORDER[PUZZLE_COUNT] = {
-    23, 31, 29, 20, 32, 21, 40, 37, 35, 11, // stained glass .. autumn path
-    10, 25, 4,  2,  24, 26, 16, 17, 8,  9,  // fairground .. rocket
-    30, 18, 5,  7,  28, 22, 3,  38, 1,  6,  // chess board .. barn
-    19, 36, 15, 39, 34, 12, 13, 33, 14, 27, // aurora .. galaxy
+struct Motif {
+    int puzzle;
+    const char* name;
+    RgbImage (*draw)();
 };
 
-const char* const NAMES[PUZZLE_COUNT] = {
-    "sunset sea", "balloons",      "lighthouse",    "tulip field",
-    "island",     "barn",          "mountain lake", "night skyline",
-    "rocket",     "fairground",    "autumn path",   "harbour",
-    "dunes",      "snowy village", "koi pond",      "viaduct",
-    "castle",     "coral reef",    "aurora",        "fruit market",
-    "mandelbrot", "julia set",     "stained glass", "truchet maze",
-    "mosaic",     "lavender",      "galaxy",        "ocean waves",
-    "bookshelf",  "chess board",   "kaleidoscope",  "soap bubbles",
-    "night sky",  "clouds",        "pebbles",       "misty mountains",
-    "tiled roof", "rain window",   "marble",        "forest canopy",
+// The puzzles in their order, clearest first, as measured by --measure; the data tests hold the
+// order. A new picture is a function of scenes.cpp or patterns.cpp and a line here.
+constexpr Motif MOTIFS[PUZZLE_COUNT] = {
+    {1, "stained glass", motifs::stained_glass},
+    {2, "kaleidoscope", motifs::kaleidoscope},
+    {3, "bookshelf", motifs::bookshelf},
+    {4, "fruit market", motifs::fruit_market},
+    {5, "soap bubbles", motifs::soap_bubbles},
+    {6, "mandelbrot", motifs::mandelbrot},
+    {7, "forest canopy", motifs::forest_canopy},
+    {8, "tiled roof", motifs::tiled_roof},
+    {9, "pebbles", motifs::pebbles},
+    {10, "autumn path", motifs::autumn_path},
+    {11, "fairground", motifs::fairground},
+    {12, "mosaic", motifs::mosaic},
+    {13, "tulip field", motifs::tulips},
+    {14, "balloons", motifs::balloons},
+    {15, "truchet maze", motifs::truchet},
+    {16, "lavender", motifs::lavender},
+    {17, "viaduct", motifs::viaduct},
+    {18, "castle", motifs::castle},
+    {19, "night skyline", motifs::night_skyline},
+    {20, "rocket", motifs::rocket},
+    {21, "chess board", motifs::chess_board},
+    {22, "coral reef", motifs::coral_reef},
+    {23, "island", motifs::island},
+    {24, "mountain lake", motifs::mountain_lake},
+    {25, "ocean waves", motifs::ocean_waves},
+    {26, "julia set", motifs::julia},
+    {27, "lighthouse", motifs::lighthouse},
+    {28, "rain window", motifs::rain_window},
+    {29, "sunset sea", motifs::sunset_sea},
+    {30, "barn", motifs::barn},
+    {31, "aurora", motifs::aurora},
+    {32, "misty mountains", motifs::misty_mountains},
+    {33, "koi pond", motifs::koi_pond},
+    {34, "marble", motifs::marble},
+    {35, "clouds", motifs::cloudscape},
+    {36, "harbour", motifs::harbour},
+    {37, "dunes", motifs::dunes},
+    {38, "night sky", motifs::night_sky},
+    {39, "snowy village", motifs::snowy_village},
+    {40, "galaxy", motifs::galaxy},
 };
+
+constexpr bool numbered_in_order() {
+    for (int i = 0; i < PUZZLE_COUNT; ++i)
+        if (MOTIFS[i].puzzle != i + 1) return false;
+    return true;
+}
+static_assert(numbered_in_order(), "MOTIFS lists puzzles 1 to PUZZLE_COUNT in order");
 
 } // namespace
 
 RgbImage render_motif(int puzzle) {
-    const int motif = ORDER[puzzle - 1];
-    RgbImage img = motif <= 20 ? motifs::scene(motif) : motifs::pattern(motif);
+    RgbImage img = MOTIFS[puzzle - 1].draw();
     // The game writes its counters in white and its score in yellow over any piece: nothing
     // in a puzzle may be as light as they are.
     motifs::soft_cap(img, LIGHTEST);
@@ -42,7 +77,7 @@ RgbImage render_motif(int puzzle) {
 }
 
 std::string motif_name(int puzzle) {
-    return puzzle >= 1 && puzzle <= PUZZLE_COUNT ? NAMES[ORDER[puzzle - 1] - 1] : "";
+    return puzzle >= 1 && puzzle <= PUZZLE_COUNT ? MOTIFS[puzzle - 1].name : "";
 }
 
 } // namespace datagen

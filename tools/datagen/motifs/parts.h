@@ -27,8 +27,48 @@ void birds(RgbImage& img, uint32_t seed, int count, float x0, float y0, float x1
 // Brightness capped softly at limit (0..1), so the game's white and yellow texts stay readable.
 void soft_cap(RgbImage& img, float limit);
 
-// The motifs by their own numbers, which are not the puzzles' (motifs.cpp orders them).
-RgbImage scene(int motif);   // 1 to 20
-RgbImage pattern(int motif); // 21 to 40
+// The pictures themselves, one function each (motifs.cpp puts them in the puzzles' order).
+// Scenes with a clear layout (scenes.cpp):
+RgbImage sunset_sea();
+RgbImage balloons();
+RgbImage lighthouse();
+RgbImage tulips();
+RgbImage island();
+RgbImage barn();
+RgbImage mountain_lake();
+RgbImage night_skyline();
+RgbImage rocket();
+RgbImage fairground();
+RgbImage autumn_path();
+RgbImage harbour();
+RgbImage dunes();
+RgbImage snowy_village();
+RgbImage koi_pond();
+RgbImage viaduct();
+RgbImage castle();
+RgbImage coral_reef();
+RgbImage aurora();
+RgbImage fruit_market();
+// Fractals, patterns and textures of nature (patterns.cpp):
+RgbImage mandelbrot();
+RgbImage julia();
+RgbImage stained_glass();
+RgbImage truchet();
+RgbImage mosaic();
+RgbImage lavender();
+RgbImage galaxy();
+RgbImage ocean_waves();
+RgbImage bookshelf();
+RgbImage chess_board();
+RgbImage kaleidoscope();
+RgbImage soap_bubbles();
+RgbImage night_sky();
+RgbImage cloudscape();
+RgbImage pebbles();
+RgbImage misty_mountains();
+RgbImage tiled_roof();
+RgbImage rain_window();
+RgbImage marble();
+RgbImage forest_canopy();
 
 } // namespace datagen::motifs

@@ -1,4 +1,4 @@
-// Motifs 21 to 40: fractals, patterns and textures of nature.
+// Fractals, patterns and textures of nature (motifs.cpp puts them in order).
 #include "tools/datagen/motifs/parts.h"
 
 #include <algorithm>
@@ -7,9 +7,9 @@
 
 namespace datagen::motifs {
 
-namespace {
-
-Rgb escape_colour(float t, const std::vector<Rgb>& stops) { return ramp(stops, std::fmod(t, 1.f)); }
+static Rgb escape_colour(float t, const std::vector<Rgb>& stops) {
+    return ramp(stops, std::fmod(t, 1.f));
+}
 
 // A view into the valley between the main bulb and its largest neighbour, where spirals of
 // filaments fill the whole frame. Four samples a pixel and a continuous escape count keep
@@ -296,7 +296,7 @@ RgbImage bookshelf() {
 }
 
 // A chess board in perspective on a wooden table, in a room lit from a window on the left.
-void chessman(RgbImage& img, float x, float base, float h, bool white, bool tall) {
+static void chessman(RgbImage& img, float x, float base, float h, bool white, bool tall) {
     const Rgb c = white ? hex(0xE8E0D0) : hex(0x282020),
               edge = white ? hex(0xA09888) : hex(0x585050);
     fill_ellipse(img, x + h * 0.05f, base + h * 0.04f, h * 0.42f, h * 0.1f, hex(0x100806), 0.5f);
@@ -722,33 +722,6 @@ RgbImage kaleidoscope() {
         }
     }
     return img;
-}
-
-} // namespace
-
-RgbImage pattern(int motif) {
-    switch (motif) {
-    case 21: return mandelbrot();
-    case 22: return julia();
-    case 23: return stained_glass();
-    case 24: return truchet();
-    case 25: return mosaic();
-    case 26: return lavender();
-    case 27: return galaxy();
-    case 28: return ocean_waves();
-    case 29: return bookshelf();
-    case 30: return chess_board();
-    case 31: return kaleidoscope();
-    case 32: return soap_bubbles();
-    case 33: return night_sky();
-    case 34: return cloudscape();
-    case 35: return pebbles();
-    case 36: return misty_mountains();
-    case 37: return tiled_roof();
-    case 38: return rain_window();
-    case 39: return marble();
-    default: return forest_canopy();
-    }
 }
 
 } // namespace datagen::motifs

@@ -1,4 +1,4 @@
-// Motifs 1 to 20: scenes with a clear layout.
+// Scenes with a clear layout: landscapes, towns, water (motifs.cpp puts them in order).
 #include "tools/datagen/motifs/parts.h"
 
 #include <algorithm>
@@ -122,8 +122,6 @@ void soft_cap(RgbImage& img, float limit) {
         p = scale(p, target / l);
     }
 }
-
-namespace {
 
 RgbImage sunset_sea() {
     RgbImage img;
@@ -820,7 +818,8 @@ RgbImage snowy_village() {
 
 // A koi seen from above: a tapered body along a gently bent spine, a head, pectoral fins
 // beside the head, a dorsal line and a tail fan, and patches along the back.
-void koi(RgbImage& img, float cx, float cy, float a, float len, Rgb base, Rgb patch, float bend) {
+static void koi(RgbImage& img, float cx, float cy, float a, float len, Rgb base, Rgb patch,
+                float bend) {
     auto spine = [&](float t, float& x, float& y) {
         const float side = bend * std::sin(t * 3.f) * len * 0.12f;
         x = cx + std::cos(a) * len * t - std::sin(a) * side;
@@ -1219,33 +1218,6 @@ RgbImage fruit_market() {
         }
     }
     return img;
-}
-
-} // namespace
-
-RgbImage scene(int motif) {
-    switch (motif) {
-    case 1: return sunset_sea();
-    case 2: return balloons();
-    case 3: return lighthouse();
-    case 4: return tulips();
-    case 5: return island();
-    case 6: return barn();
-    case 7: return mountain_lake();
-    case 8: return night_skyline();
-    case 9: return rocket();
-    case 10: return fairground();
-    case 11: return autumn_path();
-    case 12: return harbour();
-    case 13: return dunes();
-    case 14: return snowy_village();
-    case 15: return koi_pond();
-    case 16: return viaduct();
-    case 17: return castle();
-    case 18: return coral_reef();
-    case 19: return aurora();
-    default: return fruit_market();
-    }
 }
 
 } // namespace datagen::motifs
