@@ -53,17 +53,25 @@ bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
     return false;
 }
 
-// The keys of the host keyboard that the comforts take; Shift is -1.
+// The keys of the host keyboard that the comforts take; Shift is -1, the keys among a screen's
+// controls (Tab, Shift+Tab, Enter, Esc) are FOCUS_KEY_BASE and up.
 bool parse_host_key(const std::string& name, int& key) {
     struct Named {
         const char* name;
         int key;
     };
-    static constexpr Named keys[] = {
-        {"up", int(pc::HostKey::Up)},           {"down", int(pc::HostKey::Down)},
-        {"left", int(pc::HostKey::Left)},       {"right", int(pc::HostKey::Right)},
-        {"ctrl", int(pc::HostKey::LeftButton)}, {"alt", int(pc::HostKey::RightButton)},
-        {"f1", int(pc::HostKey::Help)},         {"shift", -1}};
+    static constexpr Named keys[] = {{"up", int(pc::HostKey::Up)},
+                                     {"down", int(pc::HostKey::Down)},
+                                     {"left", int(pc::HostKey::Left)},
+                                     {"right", int(pc::HostKey::Right)},
+                                     {"ctrl", int(pc::HostKey::LeftButton)},
+                                     {"alt", int(pc::HostKey::RightButton)},
+                                     {"f1", int(pc::HostKey::Help)},
+                                     {"shift", -1},
+                                     {"tab", FOCUS_KEY_BASE + int(pc::FocusKey::Next)},
+                                     {"backtab", FOCUS_KEY_BASE + int(pc::FocusKey::Previous)},
+                                     {"enter", FOCUS_KEY_BASE + int(pc::FocusKey::Press)},
+                                     {"esc", FOCUS_KEY_BASE + int(pc::FocusKey::Cancel)}};
     for (const auto& k : keys) {
         if (name == k.name) {
             key = k.key;
