@@ -193,9 +193,22 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
         if (cmd == "type") {
             const auto at = raw.find("type") + 4;
             std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
-            for (char ch : t) {
+            for (size_t i = 0; i < t.size(); ++i) {
+                const auto ch = static_cast<uint8_t>(t[i]);
+                // The German letters arrive in the code page the font uses, as from a window.
+                static constexpr struct {
+                    uint8_t utf8, cp437;
+                } german[] = {{0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
+                              {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
+                if (ch == 0xC3 && i + 1 < t.size()) {
+                    const auto next = static_cast<uint8_t>(t[i + 1]);
+                    for (const auto& g : german)
+                        if (g.utf8 == next) append_key(out, g.cp437, 0, line);
+                    ++i;
+                    continue;
+                }
                 if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
-                else append_key(out, static_cast<uint8_t>(ch), 0, line);
+                else append_key(out, ch, 0, line);
             }
             continue;
         }
