@@ -5,7 +5,7 @@
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
+#include "platform/comforts/comforts.h"
 
 ScreenFocusState screen_focus;
 

@@ -3,10 +3,10 @@
 // screen has no controls, so the keys are the game's there.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
