@@ -17,13 +17,13 @@
 #include "core/state.h"
 #include "entry/entry.h"
 #include "graphics/pages.h"
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/folders.h"
-#include "platform/headless.h"
-#include "platform/player_folder.h"
-#include "platform/png.h"
-#include "platform/settings.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/player_folder.h"
+#include "platform/png/png.h"
+#include "platform/settings/folders.h"
+#include "platform/settings/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
 
@@ -104,6 +104,8 @@ struct Runner final : pc::HeadlessEvents {
             break;
         case ActionKind::HostKey:
             if (a.x < 0) pc::host_fine(a.buttons != 0);
+            else if (a.x >= FOCUS_KEY_BASE)
+                pc::focus_key(static_cast<pc::FocusKey>(a.x - FOCUS_KEY_BASE), a.buttons != 0);
             else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
             break;
         case ActionKind::Pad:
