@@ -492,6 +492,10 @@ uint8_t key_read() {
     return key.character;
 }
 
+void text_entry(bool active) {
+    if (machine.backend) machine.backend->text_entry(active);
+}
+
 // ---- Clock, random numbers, delay, environment --------------------------------------------------
 
 uint32_t calendar_time() { return machine.backend ? machine.backend->calendar_time() : 0; }
