@@ -1,7 +1,7 @@
 // The game in a browser page (platform/web).
 #include "entry/entry.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 #include "platform/web/web_backend.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #include "game/autosave.h"
 
 #include "core/state.h"
-#include "platform/settings.h"
+#include "platform/settings/settings.h"
 #include "storage/saved_game.h"
 
 AutosaveState autosave_state;

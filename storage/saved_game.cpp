@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "core/state.h"
-#include "platform/le_bytes.h"
-#include "platform/machine.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
