@@ -45,6 +45,15 @@ trap cleanup EXIT
 stage "a copy of the base in $root"
 cp -a "$base/." "$root/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The network's own certificate authorities, as a machine on this network would be given them
+# (a proxy that signs what it passes): ca-certificates takes them in when it is installed, and
+# Node.js reads the bundle that makes.
+extra_ca=""
+if compgen -G "/usr/local/share/ca-certificates/*.crt" > /dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  extra_ca=/etc/ssl/certs/ca-certificates.crt
+fi
 git clone -q --no-local "$repo" "$root/root/quadrello"
 git -C "$root/root/quadrello" -c advice.detachedHead=false checkout -q "$commit"
 echo "commit $(git -C "$root/root/quadrello" log -1 --format='%h %s')"
@@ -63,11 +72,11 @@ mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 exec nice chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-  CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-6}" \
+  CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-6}" ${3:+NODE_EXTRA_CA_CERTS=$3} \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/sh -c "$2"
 EOF
 chmod +x "$root/run-inside.sh"
-inside() { unshare --mount --propagation private "$root/run-inside.sh" "$root" "$1"; }
+inside() { unshare --mount --propagation private "$root/run-inside.sh" "$root" "$1" "$extra_ca"; }
 
 status=0
 stage "./test.sh in the fresh root"
