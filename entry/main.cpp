@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "entry/entry.h"
-#include "platform/folders.h"
-#include "platform/machine.h"
-#include "platform/player_folder.h"
-#include "platform/sdl_backend.h"
-#include "platform/settings.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/player_folder.h"
+#include "platform/sdl/backend.h"
+#include "platform/settings/folders.h"
+#include "platform/settings/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The game in a browser page (platform/web).
 #include "entry/entry.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/web/web_backend.h"
 
 int main() {

@@ -6,8 +6,8 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "graphics/mouse.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 #include "storage/progress.h"
 
 AutosaveState autosave_state;

@@ -9,7 +9,7 @@
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 
 namespace {

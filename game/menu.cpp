@@ -16,7 +16,7 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"

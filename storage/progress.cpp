@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/le_bytes.h"
-#include "platform/machine.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "platform/le_bytes.h"
-#include "platform/machine.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

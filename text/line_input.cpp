@@ -8,7 +8,7 @@
 #include "core/ui_colours.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 LineInputState line_input;
 

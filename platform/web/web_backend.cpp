@@ -13,10 +13,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/backend.h"
-#include "platform/folders.h"
-#include "platform/opl.h"
-#include "platform/screen_change.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/screen_change.h"
+#include "platform/opl/chip.h"
+#include "platform/settings/folders.h"
 #include "platform/web/chip_stream.h"
 
 // ---- The page's side (shell.html defines window.quadrelloPage) ---------------------------------

@@ -7,7 +7,7 @@
 #include <array>
 #include <set>
 
-#include "tools/datagen/screens.h"
+#include "tools/datagen/screens/screens.h"
 
 namespace datatest {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "storage/archive.h"
 #include "tests/data/data_files.h"
 #include "tests/support/fresh_state.h"

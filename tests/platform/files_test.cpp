@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/dos_names.h"
-#include "platform/folders.h"
-#include "platform/headless.h"
-#include "platform/player_folder.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/dos_names.h"
+#include "platform/machine/player_folder.h"
+#include "platform/settings/folders.h"
 #include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;

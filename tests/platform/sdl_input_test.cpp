@@ -3,11 +3,11 @@
 // window's focus events.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/sdl_test_input.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl_testing/test_input.h"
 
 namespace {
 

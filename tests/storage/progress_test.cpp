@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/dos_names.h"
+#include "platform/machine/dos_names.h"
 #include "storage/progress.h"
 #include "tests/support/headless_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
 
 #if __has_include("graphics/pages.h")
 #include "graphics/mouse.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "tests/support/headless_fixture.h"
 #include "text/line_input.h"
 

@@ -1,11 +1,11 @@
 #include "tools/datagen/generate.h"
 
-#include "platform/bios_font.h"
-#include "tools/datagen/bytes.h"
-#include "tools/datagen/motifs.h"
-#include "tools/datagen/palette.h"
-#include "tools/datagen/pcx.h"
-#include "tools/datagen/quantize.h"
+#include "platform/machine/bios_font.h"
+#include "tools/datagen/art/palette.h"
+#include "tools/datagen/art/quantize.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/formats/pcx.h"
+#include "tools/datagen/motifs/motifs.h"
 
 #include <cstdio>
 

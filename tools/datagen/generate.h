@@ -1,9 +1,9 @@
 // Everything the game ships, built in memory, then written out or previewed.
 #pragma once
 
-#include "tools/datagen/cmf.h"
-#include "tools/datagen/picture.h"
-#include "tools/datagen/screens.h"
+#include "tools/datagen/formats/picture.h"
+#include "tools/datagen/screens/screens.h"
+#include "tools/datagen/songs/cmf.h"
 
 #include <string>
 #include <vector>

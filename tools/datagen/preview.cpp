@@ -1,13 +1,13 @@
 #include "tools/datagen/preview.h"
 
-#include "platform/bios_font.h"
-#include "platform/png.h"
-#include "tools/datagen/bytes.h"
-#include "tools/datagen/canvas.h"
-#include "tools/datagen/cmf.h"
-#include "tools/datagen/measure.h"
-#include "tools/datagen/motifs.h"
-#include "tools/datagen/song_render.h"
+#include "platform/machine/bios_font.h"
+#include "platform/png/png.h"
+#include "tools/datagen/art/canvas.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/motifs/measure.h"
+#include "tools/datagen/motifs/motifs.h"
+#include "tools/datagen/songs/cmf.h"
+#include "tools/datagen/songs/song_render.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
 
 namespace robot {
 namespace {

@@ -1,12 +1,13 @@
 #include "tools/robot/state_dump.h"
+#include "platform/opl/recorder.h"
 
 #include <cstdio>
 #include <string>
 
 #include "core/state.h"
 #include "graphics/mouse.h"
-#include "platform/backend.h"
-#include "platform/opl.h"
+#include "platform/machine/backend.h"
+#include "platform/opl/chip.h"
 #include "sound/music.h"
 
 namespace robot {
