@@ -104,11 +104,11 @@ Next menu_click(int16_t x, int16_t y) {
         refresh_puzzle_highscores();
     } else if (QUIT.contains(x, y)) {
         return Next::Quit;
-    } else if (COUNTERS.contains(x, y)) {
+    } else if (COUNTERS.contains(x, y) || COUNTERS_WORD.contains(x, y)) {
         game.show_counters = game.show_counters == 1 ? 0 : 1;
-    } else if (MUSIC.contains(x, y)) {
+    } else if (MUSIC.contains(x, y) || MUSIC_WORD.contains(x, y)) {
         music_toggle(music.music_track);
-    } else if (SCORE.contains(x, y)) {
+    } else if (SCORE.contains(x, y) || SCORE_WORD.contains(x, y)) {
         game.show_score = game.show_score == 1 ? 0 : 1;
     } else if (PLAY.contains(x, y)) {
         play_puzzle();
@@ -133,6 +133,7 @@ Next menu_click(int16_t x, int16_t y) {
 } // namespace
 
 void run_menu() {
+    const FocusScope focus(focus_order::order(focus_order::MENU, -1));
     enter_menu();
     for (;;) {
         draw_menu_frame();

@@ -29,33 +29,52 @@ std::string repeat(const std::string& line, int n) {
     return s;
 }
 
-// Keyboard or pad: the same moves under their names.
+// Keyboard or pad: the same moves under their names. In the menu the arrow keys move the
+// pointer 4 pixels a press; the d-pad steps from control to control.
 struct Controls {
     std::string button, right, left, up, down, solve;
+    std::string to_music, to_start; // in the menu, from (156, 96)
+    int music_x;
 };
-const Controls KEYS{"press ctrl", "press alt",  "press left",
-                    "press up",   "press down", "solve keys"};
-const Controls PAD{"pad a", "pad b", "pad left", "pad up", "pad down", "solve pad"};
+const Controls KEYS{"press ctrl",
+                    "press alt",
+                    "press left",
+                    "press up",
+                    "press down",
+                    "solve keys",
+                    repeat("press left", 14) + repeat("press down", 10),
+                    repeat("press up", 6),
+                    100};
+// Down to SPEICHERN, left to SPIELEN, down past ZÄHLER to MUSIK; up to SPIELEN again.
+const Controls PAD{"pad a",
+                   "pad b",
+                   "pad left",
+                   "pad up",
+                   "pad down",
+                   "solve pad",
+                   "pad down\npad left\npad down\npad down\n",
+                   "pad up\npad up\n",
+                   102};
 
 // From the start to the menu, the pointer moved between the letters of the name; then to the
 // music switch and off (a song's restart would hold the game 164 ms), and to the start field.
 // The pointer starts in the middle (160, 100); each step off the board is 4 pixels.
 std::string play_first_puzzle(const Controls& c) {
     return "wait 20000\n" + c.button + "\nwait 3000\ntype TE\n" + c.left + "\n" + c.up +
-           "\ntype ST\n" + "key enter\nwait 8000\nstate menu.json\n" + repeat(c.left, 14) +
-           repeat(c.down, 10) + "state music.json\n" + c.button + "\nwait 300\n" + repeat(c.up, 6) +
-           "state start.json\n" + c.button + "\nwait 3000\nstate board.json\n" + c.solve +
+           "\ntype ST\n" + "key enter\nwait 8000\nstate menu.json\n" + c.to_music +
+           "state music.json\n" + c.button + "\nwait 300\n" + c.to_start + "state start.json\n" +
+           c.button + "\nwait 3000\nstate board.json\n" + c.solve +
            "\nwait 3000\nstate done.json\n" + c.button + "\nwait 3000\n" + c.right +
            "\nwait 3000\nstate menu2.json\n";
 }
 
-void expect_whole_puzzle_played(const RobotRun& run) {
+void expect_whole_puzzle_played(const RobotRun& run, const Controls& c) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
     // The arrows typed nothing into the name.
     EXPECT_EQ(state("menu.json").str("player_name"), "TEST");
     const Json music = state("music.json");
-    EXPECT_EQ(music.num("mouse_x"), 100);
+    EXPECT_EQ(music.num("mouse_x"), c.music_x);
     EXPECT_EQ(music.num("mouse_y"), 136);
     EXPECT_EQ(state("start.json").num("music_enabled"), 0);
     const Json board = state("board.json");
@@ -80,7 +99,7 @@ void expect_whole_puzzle_played(const RobotRun& run) {
 
 TEST(Comforts, AWholePuzzleWithTheKeyboardAlone) {
     const RobotRun run = run_robot(play_first_puzzle(KEYS));
-    expect_whole_puzzle_played(run);
+    expect_whole_puzzle_played(run, KEYS);
 }
 
 TEST(Comforts, TheFileDialogTheGalleryAndTheTablesWithTheKeyboardAlone) {
@@ -112,12 +131,13 @@ TEST(Comforts, TheFileDialogTheGalleryAndTheTablesWithTheKeyboardAlone) {
 }
 
 TEST(Comforts, AWholePuzzleWithAGamepad) {
-    // Start opens the in-game menu as the right button does (the same screen), B closes it, A
-    // gives up there; then the puzzle played out.
+    // Start opens the in-game menu as the right button does (the same screen), B closes it
+    // (pressing WEITERSPIELEN), A gives up there; then the puzzle played out.
     const std::string give_up = "wait 20000\npad a\nwait 3000\ntype PAD\nkey enter\nwait 8000\n" +
                                 music_off() + click(START_X, START_Y) + wait() +
                                 "move 56 57\nwait 100\n" +
                                 "pad start\nwait 300\nshot by_start.png\npad b\nwait 300\n" +
+                                "state resumed.json\nmove 56 57\nwait 100\n" +
                                 "down right\nwait 50\nup\nwait 300\nshot by_right.png\n" +
                                 "pad a\nwait 3000\nstate gave_up.json\n";
     const RobotRun first = run_robot(give_up);
@@ -126,17 +146,19 @@ TEST(Comforts, AWholePuzzleWithAGamepad) {
     EXPECT_EQ(gave_up.num("score"), 0);
     EXPECT_EQ(gave_up.num("moves"), 0);
     EXPECT_EQ(gave_up.num("highest_puzzle"), 1);
+    EXPECT_EQ(read_state(first.out_dir + "/resumed.json").num("mouse_y"), 135);
     const auto by_start = read_bytes(first.out_dir + "/by_start.png");
     ASSERT_FALSE(by_start.empty());
     EXPECT_EQ(by_start, read_bytes(first.out_dir + "/by_right.png"));
 
-    expect_whole_puzzle_played(run_robot(play_first_puzzle(PAD)));
+    expect_whole_puzzle_played(run_robot(play_first_puzzle(PAD)), PAD);
 
-    // The stick glides, faster the longer it is held; the d-pad steps.
-    const RobotRun stick =
-        run_robot(startup() + "move 160 100\nwait 100\nstick -32767 0\nwait 300\n"
-                              "stick 0 0\nstate short.json\nmove 160 100\nwait 100\n"
-                              "stick -32767 0\nwait 600\nstick 0 0\nstate long.json\n");
+    // On the board (a screen without controls to step to) the stick glides, faster the longer
+    // it is held.
+    const RobotRun stick = run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+                                     "move 160 100\nwait 100\nstick -32767 0\nwait 300\n"
+                                     "stick 0 0\nstate short.json\nmove 160 100\nwait 100\n"
+                                     "stick -32767 0\nwait 600\nstick 0 0\nstate long.json\n");
     ASSERT_EQ(stick.exit_code, 0) << stick.output;
     const int64_t short_way = 160 - read_state(stick.out_dir + "/short.json").num("mouse_x");
     const int64_t long_way = 160 - read_state(stick.out_dir + "/long.json").num("mouse_x");

@@ -22,6 +22,7 @@
 #endif
 #if __has_include("core/state.h")
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/notice.h"
 #include "core/state.h"
 #define FRESH_STATE_CORE 1
@@ -59,6 +60,7 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
     font = FontState{};
     game = GameState{};
     notice = NoticeState{};
+    screen_focus = ScreenFocusState{};
 #endif
 #ifdef FRESH_STATE_STORAGE
     highscores = HighscoreState{};

@@ -104,6 +104,8 @@ struct Runner final : pc::HeadlessEvents {
             break;
         case ActionKind::HostKey:
             if (a.x < 0) pc::host_fine(a.buttons != 0);
+            else if (a.x >= FOCUS_KEY_BASE)
+                pc::focus_key(static_cast<pc::FocusKey>(a.x - FOCUS_KEY_BASE), a.buttons != 0);
             else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
             break;
         case ActionKind::Pad:

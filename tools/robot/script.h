@@ -7,6 +7,9 @@
 
 namespace robot {
 
+// A `press`, `hold` or `release` line's key from here up is a key among a screen's controls.
+inline constexpr int FOCUS_KEY_BASE = 100;
+
 enum class ActionKind : uint8_t {
     Wait,
     Move,
