@@ -1,10 +1,14 @@
 #include "tests/data/data_files.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <unistd.h>
+
+#include "core/data_files.h"
 
 namespace datatest {
 
@@ -23,6 +27,37 @@ struct Scratch {
 Scratch scratch;
 
 } // namespace
+
+std::string english_name(const std::string& german) {
+    return german.substr(0, german.find('.')) + "E" + german.substr(german.find('.'));
+}
+
+std::vector<std::string> table_english_originals() {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES)
+        if (f.english_twin) out.emplace_back(f.name);
+    return out;
+}
+
+std::vector<std::string> table_pictures(bool with_twins) {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES) {
+        if (f.kind != data_files::Kind::Picture) continue;
+        out.emplace_back(f.name);
+        if (with_twins && f.english_twin) out.push_back(english_name(f.name));
+    }
+    return out;
+}
+
+std::vector<std::string> table_files() {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES) {
+        out.emplace_back(f.name);
+        if (f.english_twin) out.push_back(english_name(f.name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 std::string run_generator(const std::string& name) {
     char tmpl[] = "/tmp/quadrello-data-XXXXXX";

@@ -12,12 +12,8 @@
 namespace datatest {
 namespace {
 
-const std::vector<std::string> PICTURES = {
-    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZT000.MCP", "PUZT001.MCP",
-    "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
-    "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP", "PUZK004.MCP",
-    "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "FILE.MCP",
-};
+// Every picture of the game's table, the English twins too.
+const std::vector<std::string> PICTURES = table_pictures(true);
 
 bool is_ui(uint8_t i) { return i == 0 || i >= 224; }
 
