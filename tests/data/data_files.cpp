@@ -70,7 +70,18 @@ std::string run_generator(const std::string& name) {
 }
 
 const std::string& data_dir() {
-    static const std::string dir = run_generator("data");
+    static const std::string dir = QUADRELLO_DATA_DIR;
+    return dir;
+}
+
+const std::string& scratch_dir() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/quadrello-datatest-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        if (!made) return std::string("/tmp");
+        scratch.dirs.emplace_back(made);
+        return std::string(made);
+    }();
     return dir;
 }
 

@@ -45,7 +45,7 @@ TEST(Pictures, ImageMagickReadsTheSamePixels) {
         GTEST_SKIP() << "ImageMagick not installed";
     for (const std::string& name :
          {std::string("PUZK001.MCP"), std::string("FILE.MCP"), std::string("PUZT003.MCP")}) {
-        const std::string out = data_dir() + "/../" + name + ".rgb";
+        const std::string out = scratch_dir() + "/" + name + ".rgb";
         const std::string cmd =
             "convert 'pcx:" + data_dir() + "/" + name + "' -depth 8 'rgb:" + out + "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << name;
