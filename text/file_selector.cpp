@@ -4,6 +4,7 @@
 
 #include "core/click_fields.h"
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -190,6 +191,8 @@ void list_files(const char* mask) {
 }
 
 int16_t run_file_selector(uint8_t mode, const char* mask) {
+    const FocusScope focus(
+        focus_order::order(focus_order::FILE_DIALOG, focus_order::FILE_DIALOG_CANCEL));
     // The press that opened the dialog is not a click in it.
     file_selector.press_latch = 1;
     char extension[5];

@@ -21,6 +21,12 @@ constexpr int HOT_SPOT = 4;
 // On the board the pointer stops 2 pixels inside a cell's top-left corner: the piece in the hand,
 // drawn from the pointer, then covers the cell it will land in.
 constexpr int CELL_INSET = 2;
+// A direction held on the pad (d-pad or stick) among a screen's controls steps again after
+// the first delay, then at the second.
+constexpr uint64_t FOCUS_HOLD_NS = 400 * NS_PER_MS;
+constexpr uint64_t FOCUS_REPEAT_NS = 200 * NS_PER_MS;
+// Among the controls the stick steps only when pushed well past its dead zone.
+constexpr int STICK_FOCUS_THRESHOLD = 20000;
 constexpr int X_LIMIT = SCREEN_WIDTH - 1;
 constexpr int Y_LIMIT = SCREEN_HEIGHT - 1;
 
@@ -49,6 +55,23 @@ struct ComfortState {
     bool help_pending = false;
     bool in_help = false;
     uint32_t dismissals = 0;
+
+    std::array<FocusRect, FOCUS_MAX_CONTROLS> focus{};
+    int focus_count = 0;
+    int focus_cancel = -1;
+    uint16_t focus_buttons = 0; // Enter's and the cancel's press
+    // The cancel's press waits until the game has read the pointer once at the cancel, since the
+    // game reads the position and the buttons in two calls.
+    bool press_pending = false;
+    bool release_pending = false;
+    uint32_t reports = 0;
+    uint32_t press_after = 0;
+    bool cancel_held = false;            // Esc or B went to the cancel: its release goes there too
+    bool pad_b_cancel = false;           // B is held as the cancel, not as the right button
+    std::array<bool, 4> pad_dir_focus{}; // d-pad directions held as steps among the controls
+    int nav_dx = 0, nav_dy = 0;          // the direction held for repeated steps
+    uint64_t nav_next_ns = 0;
+    int stick_nav_dx = 0, stick_nav_dy = 0;
 };
 
 ComfortState comforts;
@@ -72,8 +95,11 @@ void set_pointer_pixel(int axis, int p) {
 }
 
 void update_buttons() {
-    mouse_set_extra_buttons(static_cast<uint16_t>(comforts.key_buttons | comforts.pad_buttons));
+    mouse_set_extra_buttons(static_cast<uint16_t>(comforts.key_buttons | comforts.pad_buttons |
+                                                  comforts.focus_buttons));
 }
+
+void glide_update(uint64_t now);
 
 // Recomputes an axis's direction from its keys; a new direction takes its first step at once.
 void axis_changed(int i) {
@@ -82,7 +108,7 @@ void axis_changed(int i) {
     const int direction = minus == plus ? 0 : (plus ? 1 : -1);
     if (direction == a.direction) return;
     const uint64_t now = clock_ns();
-    comforts_update(now);
+    glide_update(now);
     a.direction = direction;
     a.since_ns = a.last_ns = now;
     a.next_repeat_ns = now + HOLD_DELAY_NS;
@@ -133,7 +159,9 @@ double stick_speed(int deflection, uint64_t held_ms) {
     return (deflection < 0 ? -1.0 : 1.0) * n * n * top;
 }
 
-void comforts_update(uint64_t now) {
+namespace {
+
+void glide_update(uint64_t now) {
     for (int i = 0; i < 2; ++i) {
         Axis& a = comforts.axes[static_cast<size_t>(i)];
         if (a.direction == 0 || now < a.since_ns + HOLD_DELAY_NS) continue;
@@ -154,6 +182,8 @@ void comforts_update(uint64_t now) {
         glide(i, a.carry, a.direction * held_key_speed(mid_ms, comforts.fine) * seconds);
         a.last_ns = now;
     }
+    // Among a screen's controls the stick steps from one to the next instead.
+    if (comforts.focus_count > 0) comforts.stick_last_ns = now;
     if (comforts.stick[0] != 0 || comforts.stick[1] != 0) {
         const uint64_t from = comforts.stick_last_ns;
         if (now > from) {
@@ -165,6 +195,176 @@ void comforts_update(uint64_t now) {
             comforts.stick_last_ns = now;
         }
     }
+}
+
+FocusRect centre_rect(const FocusRect& r) {
+    const int cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    return {cx, cy, cx, cy};
+}
+
+void pointer_to_control(int i) {
+    const FocusRect c = centre_rect(comforts.focus[static_cast<size_t>(i)]);
+    mouse_set_position(c.x0 * 2, c.y0);
+}
+
+int control_under_pointer() {
+    int x640 = 0, y200 = 0;
+    mouse_position(x640, y200);
+    return focus_at(comforts.focus.data(), comforts.focus_count, x640 / 2, y200);
+}
+
+// One step in a direction among the controls; without one that way the pointer stays.
+void focus_move(int dx, int dy) {
+    if (comforts.focus_count <= 0) return;
+    const int from = control_under_pointer();
+    int x640 = 0, y = 0;
+    mouse_position(x640, y);
+    int x = x640 / 2;
+    if (from >= 0) {
+        const FocusRect c = centre_rect(comforts.focus[static_cast<size_t>(from)]);
+        x = c.x0;
+        y = c.y0;
+    }
+    const int to = focus_step(comforts.focus.data(), comforts.focus_count, from, x, y, dx, dy);
+    if (to >= 0) pointer_to_control(to);
+}
+
+void focus_hold(int dx, int dy, uint64_t now) {
+    comforts.nav_dx = dx;
+    comforts.nav_dy = dy;
+    comforts.nav_next_ns = now + FOCUS_HOLD_NS;
+    if (dx != 0 || dy != 0) focus_move(dx, dy);
+}
+
+void stick_focus(int x, int y, uint64_t now) {
+    int dx = 0, dy = 0;
+    if (comforts.focus_count > 0 && std::max(std::abs(x), std::abs(y)) >= STICK_FOCUS_THRESHOLD) {
+        if (std::abs(x) >= std::abs(y)) dx = x < 0 ? -1 : 1;
+        else dy = y < 0 ? -1 : 1;
+    }
+    if (dx == comforts.stick_nav_dx && dy == comforts.stick_nav_dy) return;
+    comforts.stick_nav_dx = dx;
+    comforts.stick_nav_dy = dy;
+    focus_hold(dx, dy, now);
+}
+
+void cancel_press(bool down) {
+    if (down) {
+        comforts.cancel_held = true;
+        pointer_to_control(comforts.focus_cancel);
+        comforts.press_pending = true;
+        comforts.release_pending = false;
+        comforts.press_after = comforts.reports + 1;
+        return;
+    }
+    comforts.cancel_held = false;
+    if (comforts.press_pending) {
+        comforts.release_pending = true;
+        return;
+    }
+    set_bit(comforts.focus_buttons, 1, false);
+    update_buttons();
+}
+
+} // namespace
+
+void comforts_update(uint64_t now) {
+    glide_update(now);
+    ++comforts.reports;
+    if (comforts.press_pending && comforts.reports > comforts.press_after) {
+        comforts.press_pending = false;
+        set_bit(comforts.focus_buttons, 1, true);
+        update_buttons();
+        // A quick press and release: the machine still shows the press for its frames.
+        if (comforts.release_pending) {
+            comforts.release_pending = false;
+            set_bit(comforts.focus_buttons, 1, false);
+            update_buttons();
+        }
+    }
+    if ((comforts.nav_dx != 0 || comforts.nav_dy != 0) && now >= comforts.nav_next_ns) {
+        focus_move(comforts.nav_dx, comforts.nav_dy);
+        comforts.nav_next_ns = now + FOCUS_REPEAT_NS;
+    }
+}
+
+int focus_at(const FocusRect* controls, int count, int x, int y) {
+    for (int i = 0; i < count; ++i) {
+        const FocusRect& r = controls[i];
+        if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) return i;
+    }
+    return -1;
+}
+
+int focus_step(const FocusRect* controls, int count, int from, int x, int y, int dx, int dy) {
+    int best = -1;
+    int best_score = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == from) continue;
+        const FocusRect c = centre_rect(controls[i]);
+        const int along = (c.x0 - x) * dx + (c.y0 - y) * dy;
+        if (along <= 0) continue;
+        const int across = dx != 0 ? std::abs(c.y0 - y) : std::abs(c.x0 - x);
+        const int score = along + 2 * across;
+        if (best < 0 || score < best_score) {
+            best = i;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+void focus_controls(const FocusRect* controls, int count, int cancel) {
+    count = std::clamp(count, 0, FOCUS_MAX_CONTROLS);
+    for (int i = 0; i < count; ++i) comforts.focus[static_cast<size_t>(i)] = controls[i];
+    comforts.focus_count = count;
+    comforts.focus_cancel = cancel >= 0 && cancel < count ? cancel : -1;
+}
+
+bool focus_active() { return comforts.focus_count > 0; }
+
+bool focus_key(FocusKey key, bool down) {
+    if (comforts.in_help) {
+        if (down) ++comforts.dismissals;
+        return true;
+    }
+    // A release goes where its press went, even when the screen changed in between.
+    if (!down) {
+        if (key == FocusKey::Cancel && comforts.cancel_held) {
+            cancel_press(false);
+            return true;
+        }
+        if (key == FocusKey::Press && (comforts.focus_buttons & 1) != 0 && !comforts.cancel_held) {
+            set_bit(comforts.focus_buttons, 1, false);
+            update_buttons();
+            return true;
+        }
+        return focus_active();
+    }
+    if (!focus_active()) return false;
+    const int n = comforts.focus_count;
+    switch (key) {
+    case FocusKey::Next: {
+        const int at = control_under_pointer();
+        pointer_to_control(at < 0 ? 0 : (at + 1) % n);
+        return true;
+    }
+    case FocusKey::Previous: {
+        const int at = control_under_pointer();
+        pointer_to_control(at < 0 ? n - 1 : (at + n - 1) % n);
+        return true;
+    }
+    case FocusKey::Press:
+        set_bit(comforts.focus_buttons, 1, true);
+        update_buttons();
+        return true;
+    case FocusKey::Cancel:
+        if (comforts.focus_cancel < 0) return false;
+        cancel_press(true);
+        return true;
+    case FocusKey::Count: break;
+    }
+    return false;
 }
 
 void host_key(HostKey key, bool down) {
@@ -207,6 +407,24 @@ void host_key(HostKey key, bool down) {
 
 void host_fine(bool held) { comforts.fine = held; }
 
+namespace {
+// Off the board the d-pad steps among the screen's controls; true when it did (or when this is
+// the release of such a step).
+bool pad_focus_direction(int index, bool down, int dx, int dy) {
+    bool& held = comforts.pad_dir_focus[static_cast<size_t>(index)];
+    if (down) {
+        if (!focus_active()) return false;
+        held = true;
+        focus_hold(dx, dy, clock_ns());
+        return true;
+    }
+    if (!held) return false;
+    held = false;
+    if (comforts.nav_dx == dx && comforts.nav_dy == dy) focus_hold(0, 0, clock_ns());
+    return true;
+}
+} // namespace
+
 void pad_button(PadButton button, bool down) {
     if (comforts.in_help) {
         if (down) ++comforts.dismissals;
@@ -217,26 +435,40 @@ void pad_button(PadButton button, bool down) {
         set_bit(comforts.pad_buttons, 1, down);
         update_buttons();
         break;
-    // Start opens the in-game menu, which is what the right button does.
+    // B is the screen's cancel where it has one, and the right button elsewhere.
     case PadButton::B:
+        if (down) comforts.pad_b_cancel = focus_active() && comforts.focus_cancel >= 0;
+        if (comforts.pad_b_cancel) {
+            if (down || comforts.cancel_held) cancel_press(down);
+            if (!down) comforts.pad_b_cancel = false;
+            break;
+        }
+        set_bit(comforts.pad_buttons, 2, down);
+        update_buttons();
+        break;
+    // Start opens the in-game menu, which is what the right button does.
     case PadButton::Start:
         set_bit(comforts.pad_buttons, 2, down);
         update_buttons();
         break;
     case PadButton::Back: host_key(HostKey::Help, down); break;
     case PadButton::Up:
+        if (pad_focus_direction(0, down, 0, -1)) break;
         comforts.axes[1].pad_minus = down;
         axis_changed(1);
         break;
     case PadButton::Down:
+        if (pad_focus_direction(1, down, 0, 1)) break;
         comforts.axes[1].pad_plus = down;
         axis_changed(1);
         break;
     case PadButton::Left:
+        if (pad_focus_direction(2, down, -1, 0)) break;
         comforts.axes[0].pad_minus = down;
         axis_changed(0);
         break;
     case PadButton::Right:
+        if (pad_focus_direction(3, down, 1, 0)) break;
         comforts.axes[0].pad_plus = down;
         axis_changed(0);
         break;
@@ -246,7 +478,8 @@ void pad_button(PadButton button, bool down) {
 
 void pad_stick(int x, int y) {
     const uint64_t now = clock_ns();
-    comforts_update(now);
+    glide_update(now);
+    stick_focus(x, y, now);
     const bool was_still = comforts.stick[0] == 0 && comforts.stick[1] == 0;
     comforts.stick = {std::abs(x) < STICK_DEAD_ZONE ? 0 : x, std::abs(y) < STICK_DEAD_ZONE ? 0 : y};
     if (was_still) {
@@ -261,6 +494,13 @@ void pad_released() {
     axis_changed(1);
     comforts.stick = {};
     comforts.pad_buttons = 0;
+    comforts.pad_dir_focus = {};
+    comforts.stick_nav_dx = comforts.stick_nav_dy = 0;
+    focus_hold(0, 0, clock_ns());
+    if (comforts.pad_b_cancel) {
+        comforts.pad_b_cancel = false;
+        if (comforts.cancel_held) cancel_press(false);
+    }
     update_buttons();
 }
 
@@ -282,7 +522,11 @@ void help_poll() {
     comforts.help_pending = false;
     comforts.in_help = true;
     // Keys and buttons held when the page opens do not count until they are let go.
-    comforts.key_buttons = comforts.pad_buttons = 0;
+    comforts.key_buttons = comforts.pad_buttons = comforts.focus_buttons = 0;
+    comforts.press_pending = comforts.release_pending = comforts.cancel_held = false;
+    comforts.pad_b_cancel = false;
+    comforts.pad_dir_focus = {};
+    comforts.nav_dx = comforts.nav_dy = comforts.stick_nav_dx = comforts.stick_nav_dy = 0;
     update_buttons();
     for (Axis& a : comforts.axes) {
         a.key_minus = a.key_plus = a.pad_minus = a.pad_plus = false;

@@ -33,6 +33,26 @@ void comforts_update(uint64_t now_ns);
 // default) moves freely.
 void pointer_grid(int cell_pixels);
 
+// ---- Focus on the controls -------------------------------------------------------------------
+// A screen's controls in screen pixels (both corners inside), for Tab, Enter, Esc and the pad.
+struct FocusRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+inline constexpr int FOCUS_MAX_CONTROLS = 32;
+// The controls of the screen now showing, in reading order, and the one that is its cancel or
+// back (-1: it has none). A count of 0 (the board, the intro, the name entry) turns focus off:
+// the keys then reach the game as they always did.
+void focus_controls(const FocusRect* controls, int count, int cancel);
+// Whether the screen now showing has controls to focus.
+bool focus_active();
+
+enum class FocusKey : uint8_t { Next, Previous, Press, Cancel, Count };
+// Tab, Shift+Tab, Enter and Esc: true when taken (only while focus_active()); false leaves the
+// key to the keyboard buffer. Next and Previous put the pointer on the next or previous control
+// in reading order; Press is the left button where the pointer is; Cancel puts the pointer on
+// the screen's cancel and presses it there.
+bool focus_key(FocusKey key, bool down);
+
 // ---- Pause -------------------------------------------------------------------------------------
 // The window's state as the backend sees it.
 void window_state(bool minimised, bool focused);
@@ -58,5 +78,11 @@ int pointer_step(int p, int direction, int grid, bool fine, int limit);
 double held_key_speed(uint64_t held_ms, bool fine);
 // Speed in pixels per second of the stick at deflection -32768..32767 held for ms.
 double stick_speed(int deflection, uint64_t held_ms);
+// The control a step in a direction (dx, dy: one of them -1 or 1) reaches from the point
+// (x, y): the nearest whose centre lies that way, the distance across the step counting
+// double; `from` (the control the point is on, or -1) is never the answer. -1 when none.
+int focus_step(const FocusRect* controls, int count, int from, int x, int y, int dx, int dy);
+// The control under the point, or -1.
+int focus_at(const FocusRect* controls, int count, int x, int y);
 
 } // namespace pc

@@ -84,6 +84,9 @@ void mouse_set_buttons(uint16_t buttons);
 void mouse_set_extra_buttons(uint16_t buttons);
 // The pointer in the driver's range.
 void mouse_position(int& x640, int& y200);
+// Whether the game has yet to see the buttons as they are: a press it was not told of, or a
+// release after its last look (a driver that robots use to pace their clicks on the game).
+bool mouse_buttons_unseen();
 // A key into the BIOS buffer (16 keys; a full buffer drops the key as the BIOS beeps).
 void key_push(uint8_t character, uint8_t scan);
 inline constexpr uint8_t SCAN_ENTER = 28, SCAN_ESCAPE = 1, SCAN_BACKSPACE = 14, SCAN_SPACE = 57,

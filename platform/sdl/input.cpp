@@ -33,6 +33,16 @@ bool host_key_of(SDL_Keycode sym, HostKey& key) {
     }
 }
 
+bool focus_key_of(const SDL_Keysym& k, FocusKey& key) {
+    switch (k.sym) {
+    case SDLK_TAB: key = (k.mod & KMOD_SHIFT) ? FocusKey::Previous : FocusKey::Next; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = FocusKey::Press; return true;
+    case SDLK_ESCAPE: key = FocusKey::Cancel; return true;
+    default: return false;
+    }
+}
+
 bool key_event(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
     if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
@@ -49,6 +59,16 @@ bool key_event(const SDL_KeyboardEvent& k, bool down) {
         return true;
     }
     if (down) input.alt_alone = false;
+    // Among a screen's controls: Tab, Shift+Tab, Enter and Esc; elsewhere they are typed keys.
+    if (!(k.keysym.mod & KMOD_ALT)) {
+        FocusKey focus{};
+        if (focus_key_of(k.keysym, focus)) {
+            // A held Tab walks on; a held Enter or Esc is one press.
+            if (k.repeat && focus != FocusKey::Next && focus != FocusKey::Previous)
+                return focus_active();
+            return focus_key(focus, down);
+        }
+    }
     HostKey key{};
     if (!host_key_of(sym, key)) return false;
     if (!k.repeat) host_key(key, down);

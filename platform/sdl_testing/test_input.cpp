@@ -11,6 +11,9 @@ SDL_Joystick* pad_joystick(int index) {
     return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
 }
 
+constexpr SDL_Keycode SYMS[] = {SDLK_RIGHT, SDLK_LCTRL, SDLK_LALT, SDLK_RETURN,
+                                SDLK_SPACE, SDLK_a,     SDLK_TAB,  SDLK_ESCAPE};
+
 } // namespace
 
 bool sdl_test_input_open(const char** error) {
@@ -29,13 +32,20 @@ void sdl_test_input_close() {
 }
 
 bool sdl_test_key(TestKey key, bool down) {
-    static constexpr SDL_Keycode SYMS[] = {SDLK_RIGHT,  SDLK_LCTRL, SDLK_LALT,
-                                           SDLK_RETURN, SDLK_SPACE, SDLK_a};
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = SYMS[static_cast<int>(key)];
     return sdl_input_event(e);
+}
+
+void sdl_test_queue_key(TestKey key, bool down, bool shift) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SYMS[static_cast<int>(key)];
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&e);
 }
 
 bool sdl_test_window(TestWindow what) {
@@ -59,7 +69,8 @@ int sdl_test_pad_attach() {
 
 void sdl_test_pad_button(int index, TestPadButton button, bool down) {
     static constexpr SDL_GameControllerButton BUTTONS[] = {
-        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_DPAD_LEFT};
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+        SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
     if (SDL_Joystick* j = pad_joystick(index))
         SDL_JoystickSetVirtualButton(j, BUTTONS[static_cast<int>(button)], down ? 1 : 0);
 }

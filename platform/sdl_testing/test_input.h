@@ -7,15 +7,17 @@
 
 namespace pc {
 
-enum class TestKey : uint8_t { Right, LeftCtrl, LeftAlt, Enter, Space, LetterA };
+enum class TestKey : uint8_t { Right, LeftCtrl, LeftAlt, Enter, Space, LetterA, Tab, Escape };
 enum class TestWindow : uint8_t { FocusLost, FocusGained, Minimised, Restored };
-enum class TestPadButton : uint8_t { A, Start, DpadLeft };
+enum class TestPadButton : uint8_t { A, Start, DpadLeft, B, DpadDown };
 
 // SDL with the dummy video driver and the comforts' controller part; false with SDL's reason.
 bool sdl_test_input_open(const char** error);
 void sdl_test_input_close();
 // Whether the comforts took the event (true) or left it to the backend.
 bool sdl_test_key(TestKey key, bool down);
+// The same through SDL's own queue, with Shift held or not, as the backend's pump takes it.
+void sdl_test_queue_key(TestKey key, bool down, bool shift);
 bool sdl_test_window(TestWindow what);
 // A virtual pad: plugged in (its device index, or -1), buttons, the left stick, unplugged.
 int sdl_test_pad_attach();
