@@ -75,7 +75,7 @@ if [ "$mode" != test ]; then
   fi
   targets=(quadrello game_data)
   [ "$mode" = pictures ] && targets+=(quadrello-pack)
-  [ "$mode" = web ] && targets=(game_data)
+  [ "$mode" = web ] && targets=(game_data game_icons)
   cmake --build --preset release --target "${targets[@]}"
   [ "$mode" = web ] && build_web
   exit 0

@@ -40,6 +40,8 @@ class Backend {
     virtual void shut_down() = 0;
     // A file the game wrote has replaced its old version (the browser stores it for good).
     virtual void file_written(const char* /*name*/) {}
+    // The line editor waits for text (see text_entry in machine.h).
+    virtual void text_entry(bool /*active*/) {}
 };
 
 // Installs the backend; the machine model forwards time, input and output to it.

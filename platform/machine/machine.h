@@ -68,6 +68,9 @@ bool key_waiting();
 // The character code; for a key without one, 0 and then its scan code on the next read.
 // Waits for a key when none is waiting.
 uint8_t key_read();
+// The game's line editor starts (true) or stops (false) waiting for typed text: a backend with
+// a soft keyboard brings it up meanwhile. Nothing else changes.
+void text_entry(bool active);
 
 // ---- Files (DOS 8.3 names in the current directory) -------------------------------------------
 using FileHandle = int;
