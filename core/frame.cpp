@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include "core/font.h"
+#include "core/notice.h"
 #include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
@@ -26,6 +27,7 @@ void register_focus(const focus_order::Order& order) {
 void draw_pointer() {
     if (mouse.mouse_x > 310) mouse.mouse_x = 310;
     if (mouse.mouse_y > 190) mouse.mouse_y = 190;
+    notice_draw();
     blit_rect_transparent(SPRITE_PAGE, POINTER_X, POINTER_Y, POINTER_SIZE, POINTER_SIZE, FRAME_PAGE,
                           mouse.mouse_x, mouse.mouse_y);
 }

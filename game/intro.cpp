@@ -15,6 +15,7 @@
 #include "platform/settings/settings.h"
 #include "sound/music.h"
 #include "storage/archive.h"
+#include "storage/progress.h"
 #include "storage/returning_player.h"
 #include "text/line_input.h"
 
@@ -145,6 +146,12 @@ void run_intro() {
     // The highscore tables need a name: ask until one has at least one character. The editor
     // takes the screen as its background, so a name left with Escape would stay behind the
     // next one: the picture is put back first. The name typed last time is offered.
+    // A folder from before PLAYER.DAT offers the player whose progress was stored last.
+    if (pc::settings.offer_last_name && returning_player.last_name[0] == 0) {
+        PlayerName stored{};
+        if (progress_names(&stored, 1) == 1)
+            copy_string(returning_player.last_name.data(), RETURNING_NAME_BYTES, stored.data());
+    }
     const bool offer = pc::settings.offer_last_name && returning_player.last_name[0] != 0;
     for (bool first = true; first || game.text_buffer[0] == 0; first = false) {
         if (!first) copy_page(HELD_PAGE, SCREEN_PAGE);

@@ -1,10 +1,12 @@
 #include "game/menu.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/click_fields.h"
 #include "core/font.h"
 #include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "core/ui_colours.h"
@@ -14,6 +16,7 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
@@ -78,7 +81,12 @@ void save_from_menu() {
         const auto used = static_cast<int>(std::strlen(name));
         copy_string(name + used, TEXT_BUFFER_SIZE - used, ".PGS");
     }
-    save_game(game.text_buffer.data());
+    // A save that did not land is said where the player looks; the old file stays whole.
+    if (!save_game(game.text_buffer.data())) {
+        std::fprintf(stderr, "quadrello: %s was not saved: %s\n", game.text_buffer.data(),
+                     pc::file_error_text());
+        notice_show(tr("SPEICHERN FEHLGESCHLAGEN!"));
+    }
 }
 
 void load_from_menu() {

@@ -90,6 +90,7 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length, bool offered) {
     }
 
     redraw(right_x, y);
+    pc::text_entry(true);
     const auto cursor_x = static_cast<int16_t>(right_x + 2);
     for (;;) {
         if (++line_input.cursor_colour > CURSOR_LAST_COLOUR) line_input.cursor_colour = 0;
@@ -124,10 +125,12 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length, bool offered) {
             continue;
         }
         if (key == KEY_ENTER) {
+            pc::text_entry(false);
             set_text_buffer(line_input.line.data());
             return;
         }
         if (key == KEY_ESCAPE) {
+            pc::text_entry(false);
             set_text_buffer("");
             return;
         }

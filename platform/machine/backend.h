@@ -40,6 +40,8 @@ class Backend {
     virtual void shut_down() = 0;
     // A file the game wrote has replaced its old version (the browser stores it for good).
     virtual void file_written(const char* /*name*/) {}
+    // The line editor waits for text (see text_entry in machine.h).
+    virtual void text_entry(bool /*active*/) {}
 };
 
 // Installs the backend; the machine model forwards time, input and output to it.
@@ -84,6 +86,9 @@ void mouse_set_buttons(uint16_t buttons);
 void mouse_set_extra_buttons(uint16_t buttons);
 // The pointer in the driver's range.
 void mouse_position(int& x640, int& y200);
+// Whether the game has yet to see the buttons as they are: a press it was not told of, or a
+// release after its last look (a driver that robots use to pace their clicks on the game).
+bool mouse_buttons_unseen();
 // A key into the BIOS buffer (16 keys; a full buffer drops the key as the BIOS beeps).
 void key_push(uint8_t character, uint8_t scan);
 inline constexpr uint8_t SCAN_ENTER = 28, SCAN_ESCAPE = 1, SCAN_BACKSPACE = 14, SCAN_SPACE = 57,

@@ -14,5 +14,7 @@ bool dos_mask_match(const char* mask, const char* name);
 void files_close_all();
 // Tests: from now on every read fails as on a bad disk, until called with false.
 void files_fail_reads(bool fail);
+// Tests: every write fails as on a full disk.
+void files_fail_writes(bool fail);
 
 } // namespace pc

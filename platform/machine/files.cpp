@@ -38,7 +38,8 @@ struct FileState {
     int found_count = 0;
     int found_next = 0;
     int last_error = 0;
-    bool fail_reads = false; // tests: every read fails as on a bad disk
+    bool fail_reads = false;  // tests: every read fails as on a bad disk
+    bool fail_writes = false; // tests: every write fails as on a full disk
 };
 
 FileState state;
@@ -179,6 +180,12 @@ uint32_t file_write(FileHandle h, const void* buffer, uint32_t count) {
     if (!f || !f->writing) return 0;
     uint32_t done = 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
+    if (state.fail_writes && count > 0) {
+        errno = ENOSPC;
+        note_error();
+        f->failed = true;
+        return 0;
+    }
     while (done < count) {
         const ssize_t n = write(f->fd, in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
@@ -206,13 +213,26 @@ int32_t file_length(FileHandle h) {
     return static_cast<int32_t>(st.st_size);
 }
 
-void file_close(FileHandle h) {
+bool file_close(FileHandle h) {
     OpenFile* f = get(h);
-    if (!f) return;
+    if (!f) return false;
+    bool ok = true;
     if (f->writing) {
-        bool ok = !f->failed && fsync(f->fd) == 0;
-        ok = close(f->fd) == 0 && ok;
-        if (ok && renameat(folders.player, f->temp_name, folders.player, f->final_name) == 0) {
+        // A failed write has noted its error already; each later step notes its own.
+        ok = !f->failed;
+        if (ok && fsync(f->fd) != 0) {
+            note_error();
+            ok = false;
+        }
+        if (close(f->fd) != 0 && ok) {
+            note_error();
+            ok = false;
+        }
+        if (ok && renameat(folders.player, f->temp_name, folders.player, f->final_name) != 0) {
+            note_error();
+            ok = false;
+        }
+        if (ok) {
             // Make the rename itself durable.
             const int dir = openat(folders.player, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (dir >= 0) {
@@ -227,6 +247,7 @@ void file_close(FileHandle h) {
         close(f->fd);
     }
     *f = OpenFile{};
+    return ok;
 }
 
 bool file_exists(const char* name) {
@@ -245,6 +266,7 @@ const char* file_error_text() {
 }
 
 void files_fail_reads(bool fail) { state.fail_reads = fail; }
+void files_fail_writes(bool fail) { state.fail_writes = fail; }
 
 bool find_first(const char* mask, char name[13]) {
     state.found_count = 0;

@@ -38,4 +38,8 @@ uint8_t key_read() {
     return key.character;
 }
 
+void text_entry(bool active) {
+    if (machine.backend) machine.backend->text_entry(active);
+}
+
 } // namespace pc

@@ -68,6 +68,9 @@ bool key_waiting();
 // The character code; for a key without one, 0 and then its scan code on the next read.
 // Waits for a key when none is waiting.
 uint8_t key_read();
+// The game's line editor starts (true) or stops (false) waiting for typed text: a backend with
+// a soft keyboard brings it up meanwhile. Nothing else changes.
+void text_entry(bool active);
 
 // ---- Files (DOS 8.3 names in the current directory) -------------------------------------------
 using FileHandle = int;
@@ -81,7 +84,9 @@ uint32_t file_write(FileHandle file, const void* buffer, uint32_t count);
 bool file_seek(FileHandle file, uint32_t position);
 // The length in bytes, or -1 when it cannot be told.
 int32_t file_length(FileHandle file);
-void file_close(FileHandle file);
+// For a file being written: true when its data replaced the named file (false: the old one
+// stays, and file_error_text says why). For a file being read: true.
+bool file_close(FileHandle file);
 bool file_exists(const char* name);
 // Whether a read or a write on the file went wrong (an I/O error, not the end of the file).
 bool file_failed(FileHandle file);

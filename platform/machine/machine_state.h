@@ -49,6 +49,7 @@ struct MachineState {
     uint16_t extra_buttons = 0;              // held by keys or the gamepad
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
+    uint16_t buttons_reported = 0;           // the word the game was last given
     bool mouse_cursor_shown = false;
 
     // Keyboard

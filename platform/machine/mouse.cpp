@@ -21,7 +21,14 @@ static uint16_t mouse_buttons_reported() {
             word = static_cast<uint16_t>(word | (1u << b));
         else machine.press_ns[b] = machine.press_seen_ns[b] = 0;
     }
+    machine.buttons_reported = word;
     return word;
+}
+
+bool mouse_buttons_unseen() {
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b)
+        if (machine.press_ns[b] && !machine.press_seen_ns[b]) return true;
+    return (machine.buttons_reported & ~machine.mouse_buttons) != 0;
 }
 
 void mouse_interrupt(MouseRegisters& regs) {

@@ -56,8 +56,10 @@ struct ChipTimer {
 
 struct Recorder {
     std::FILE* file = nullptr;
+    bool clocked = false; // the synth runs on the machine clock even with no file open
     uint64_t start_ns = 0;
-    uint64_t frames = 0;
+    uint64_t frames = 0; // rendered since start_ns
+    uint64_t file_frames = 0;
     char io_buffer[1 << 16] = {};
 };
 
@@ -107,9 +109,10 @@ void render_locked(int16_t* stereo, uint32_t frames) {
     }
 }
 
-// The recording runs up to the machine clock before the chip changes.
+// The recording runs up to the machine clock before the chip changes. A clocked chip renders
+// the same way with no file open, so that its envelopes move on as a real chip's do.
 void record_until_now_locked() {
-    if (recorder.file == nullptr) {
+    if (recorder.file == nullptr && !recorder.clocked) {
         return;
     }
     const uint64_t elapsed = clock_ns() - recorder.start_ns;
@@ -119,7 +122,10 @@ void record_until_now_locked() {
         const uint64_t left = target - recorder.frames;
         const auto n = static_cast<uint32_t>(left < 1024 ? left : 1024);
         render_locked(render_buffer, n);
-        std::fwrite(render_buffer, sizeof(int16_t), 2 * n, recorder.file);
+        if (recorder.file != nullptr) {
+            std::fwrite(render_buffer, sizeof(int16_t), 2 * n, recorder.file);
+            recorder.file_frames += n;
+        }
         recorder.frames += n;
     }
 }
@@ -189,6 +195,7 @@ void opl_install_synth(OplSynth* synth) {
         chip = OplChipState{};
         chip.installed = true;
         chip.synth = synth;
+        recorder.clocked = false; // a new machine, a new clock
         if (synth != nullptr) {
             synth->reset();
         }
@@ -224,10 +231,26 @@ bool audio_record_start(const char* wav_path) {
     const std::lock_guard lock(chip_mutex);
     std::setvbuf(file, recorder.io_buffer, _IOFBF, sizeof recorder.io_buffer);
     write_wav_header(file, 0);
+    if (recorder.clocked) {
+        record_until_now_locked(); // the chip as it is now, not as it was at its last write
+    } else {
+        recorder.start_ns = clock_ns();
+        recorder.frames = 0;
+    }
     recorder.file = file;
+    recorder.file_frames = 0;
+    return true;
+}
+
+void audio_clock_start() {
+    const std::lock_guard lock(chip_mutex);
+    if (recorder.clocked || recorder.file != nullptr) {
+        recorder.clocked = true;
+        return;
+    }
+    recorder.clocked = true;
     recorder.start_ns = clock_ns();
     recorder.frames = 0;
-    return true;
 }
 
 void audio_record_stop() {
@@ -237,7 +260,7 @@ void audio_record_stop() {
     }
     record_until_now_locked();
     std::fseek(recorder.file, 0, SEEK_SET);
-    write_wav_header(recorder.file, recorder.frames);
+    write_wav_header(recorder.file, recorder.file_frames);
     std::fclose(recorder.file);
     recorder.file = nullptr;
 }

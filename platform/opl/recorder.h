@@ -10,5 +10,9 @@ namespace pc {
 bool audio_record_start(const char* wav_path);
 void audio_record_stop();
 bool audio_recording();
+// Headless: from now on the synth runs on the machine clock whether or not a recording runs, as
+// a real chip does: a recording started later begins with the chip as it is at that moment,
+// its notes decayed or released. Without it the synth stands still between recordings.
+void audio_clock_start();
 
 } // namespace pc

@@ -208,8 +208,8 @@ std::string settings_format(const Settings& s) {
     out += "\n# Pause the game while its window is not in front (on or off).\n";
     out += "pause_when_unfocused = ";
     out += on_off(s.pause_when_unfocused);
-    out += "\n# Keep the game in progress when it ends, and offer it at the next start (on or "
-           "off).\n";
+    out += "\n# Keep each player's progress under the name typed at the start, and go on from it "
+           "at\n# the next start with that name (on or off).\n";
     out += "autosave = ";
     out += on_off(s.autosave);
     out += "\n# Keep the finished picture on screen until a click or a key, or 5 seconds (on or "
@@ -238,7 +238,7 @@ const char* settings_help_text() {
            "  --scale N       open the window at 320x240 times N (1 to 8)\n"
            "  --lang de|en    the language of the game's texts (German or English)\n"
            "  --no-pause      keep running while the window is not in front\n"
-           "  --no-autosave   do not keep the game in progress when it ends\n"
+           "  --no-autosave   do not keep the progress under the player's name\n"
            "  --help          show this help and end\n"
            "  --version       show the version and end\n"
            "\n"

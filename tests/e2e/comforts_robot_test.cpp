@@ -205,75 +205,142 @@ const std::string SAVE_AS_HAND =
     click(168, 110) + wait(1000) + click(89, 130) + wait(300) + "type hand\nkey enter\nwait 1500\n";
 const std::string ENDE = click(102, 163) + wait(1000);
 
-TEST(Comforts, TheAutosaveIsTheSavedGameOfTheMomentAndLoadingItResumes) {
-    const std::string game = startup() + music_off() + click(START_X, START_Y) + wait() +
-                             "solve\n" + wait() + click(150, 100) + wait() +
-                             click(160, 100, "right") + wait() + "state menu.json\n";
-    const RobotRun run = run_robot(game + SAVE_AS_HAND + ENDE + "state never.json\n");
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_FALSE(fs::exists(run.out_dir + "/never.json")); // ENDE ended the game
-    const auto hand = read_bytes(run.workdir + "/HAND.PGS");
-    ASSERT_EQ(hand.size(), 216u);
-    EXPECT_EQ(read_bytes(run.workdir + "/AUTOSAVE.PGS"), hand);
-
-    // The next session: LADEN opens on the first file, AUTOSAVE.PGS; a click on it loads it.
-    const RobotRun next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) +
-                                        click(100, 35) + wait(1500) + "state loaded.json\n",
-                                    run.workdir);
-    ASSERT_EQ(next.exit_code, 0) << next.output;
-    const Json menu = read_state(run.out_dir + "/menu.json");
-    const Json loaded = read_state(next.out_dir + "/loaded.json");
-    for (const char* key : {"current_puzzle", "highest_puzzle", "last_score", "total_score"})
-        EXPECT_EQ(loaded.num(key), menu.num(key)) << key;
-    EXPECT_EQ(loaded.arr("solved_flags"), menu.arr("solved_flags"));
-    EXPECT_EQ(loaded.num("current_puzzle"), 2);
+// The progress PROGRESS.DAT keeps under a name (its 216 bytes), empty when it has none.
+std::vector<uint8_t> progress_of(const std::string& dir, const std::string& name) {
+    const auto bytes = read_bytes(dir + "/PROGRESS.DAT");
+    constexpr size_t HEADER = 8, RECORD = 21 + 216;
+    if (bytes.size() < HEADER) return {};
+    const size_t count = bytes[6] | (bytes[7] << 8);
+    for (size_t i = 0; i < count && HEADER + (i + 1) * RECORD <= bytes.size(); ++i) {
+        const auto* record = bytes.data() + HEADER + i * RECORD;
+        if (name == reinterpret_cast<const char*>(record)) return {record + 21, record + RECORD};
+    }
+    return {};
 }
 
-TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
-    const std::vector<uint8_t> old(216, 7);
-    // Closed during the intro: nothing of this session to keep, the old file stays.
+std::vector<uint8_t> progress_bytes(const Json& state) {
+    std::vector<uint8_t> b(216, 0);
+    const auto put = [&](size_t at, int64_t v, size_t n) {
+        for (size_t i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(0, state.num("current_puzzle"), 2);
+    put(2, state.num("highest_puzzle"), 2);
+    const auto flags = state.arr("solved_flags");
+    for (size_t i = 0; i < flags.size() && i < 200; ++i) b[4 + i] = static_cast<uint8_t>(flags[i]);
+    put(208, state.num("last_score"), 4);
+    put(212, state.num("total_score"), 4);
+    return b;
+}
+
+std::vector<uint8_t> fresh_progress() {
+    std::vector<uint8_t> fresh(216, 0);
+    fresh[0] = fresh[2] = 1;
+    return fresh;
+}
+
+TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
+    // Puzzle 1 solved, then SPEICHERN and its save button at once: the list holds no autosave,
+    // so the button asks for a name.
+    const std::string solve_one = startup() + music_off() + click(START_X, START_Y) + wait() +
+                                  "solve\n" + wait() + click(150, 100) + wait() +
+                                  click(160, 100, "right") + wait() + "state menu.json\n";
+    const std::string save_button = click(168, 110) + wait(1000) + click(30, 130) + wait(300) +
+                                    "type hand\nkey enter\n" + wait(1500);
+    const RobotRun run = run_robot(solve_one + save_button + ENDE);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string dir = run.workdir;
+    const Json menu = read_state(run.out_dir + "/menu.json");
+    ASSERT_EQ(menu.num("highest_puzzle"), 2);
+    const auto hand = read_bytes(dir + "/HAND.PGS");
+    EXPECT_EQ(hand, progress_bytes(menu));
+    int saves = 0;
+    for (const auto& e : fs::directory_iterator(dir)) saves += e.path().extension() == ".PGS";
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // The next start with the same name goes on at puzzle 2 without LADEN; ENDE at once keeps it.
+    const std::string at_menu = startup() + "state start.json\n";
+    RobotRun next = run_robot(at_menu + ENDE, dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), hand);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+    EXPECT_EQ(read_bytes(dir + "/HAND.PGS"), hand);
+
+    // An older saved game loaded to replay puzzle 1: the further progress stays the name's.
+    ASSERT_TRUE(testsupport::write_bytes(dir + "/OLD.PGS", fresh_progress()));
+    next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) + click(100, 46) + wait(200) +
+                         click(100, 46) + wait(1500) + "state loaded.json\n" + ENDE,
+                     dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(read_state(next.out_dir + "/loaded.json").num("highest_puzzle"), 1);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // Another player of the folder starts afresh, and both keep their own.
+    next = run_robot(startup_as("ZWEI") + "state start.json\n" + click(START_X, START_Y) + wait() +
+                         "solve 3\nwindow close\n",
+                     dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), fresh_progress());
+    EXPECT_EQ(progress_of(dir, "ZWEI"), fresh_progress());
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // Switched off, the designed game: a fresh start, and nothing written.
+    const auto before = read_bytes(dir + "/PROGRESS.DAT");
+    next = run_robot(at_menu + ENDE, dir, 1, "", "--no-autosave");
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), fresh_progress());
+    EXPECT_EQ(read_bytes(dir + "/PROGRESS.DAT"), before);
+}
+
+TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndSaysWhenItCannot) {
+    // Closed during the intro: nothing of this session to keep.
     const std::string dir = testsupport::make_temp_dir();
-    ASSERT_TRUE(testsupport::write_bytes(dir + "/AUTOSAVE.PGS", old));
     RobotRun run = run_robot("wait 5000\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(read_bytes(dir + "/AUTOSAVE.PGS"), old);
+    EXPECT_FALSE(fs::exists(dir + "/PROGRESS.DAT"));
 
     // Closed in the middle of a puzzle: the progress without the running score.
     run = run_robot(startup() + click(START_X, START_Y) + wait() + "solve 5\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    std::vector<uint8_t> fresh(216, 0);
-    fresh[0] = fresh[2] = 1;
-    EXPECT_EQ(read_bytes(dir + "/AUTOSAVE.PGS"), fresh);
+    EXPECT_EQ(progress_of(dir, PLAYER), fresh_progress());
 
     // Given up in the in-game menu: written at once.
+    const std::string give_up = click(START_X, START_Y) + wait() + click(150, 100, "right") +
+                                wait(300) + click(56, 57) + wait();
     const std::string give_up_dir = testsupport::make_temp_dir();
-    run = run_robot(startup() + click(START_X, START_Y) + wait() + click(150, 100, "right") +
-                        wait(300) + click(56, 57) + wait() + "state menu.json\n",
-                    give_up_dir);
+    run = run_robot(startup() + give_up + "state menu.json\n", give_up_dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(read_bytes(give_up_dir + "/AUTOSAVE.PGS"), fresh);
+    EXPECT_EQ(progress_of(give_up_dir, PLAYER), fresh_progress());
 
     // Switched off: no file.
     run = run_robot(startup() + ENDE, "", 1, "", "--no-autosave");
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_FALSE(fs::exists(run.workdir + "/AUTOSAVE.PGS"));
+    EXPECT_FALSE(fs::exists(run.workdir + "/PROGRESS.DAT"));
 
-    // A directory the game may not write: the old file stays whole. (As root, the robot runs
-    // as nobody, to whom the directory is closed.)
+    // A directory the game may not write: the old file stays whole, and the player is told on
+    // the screen and on the terminal. (As root, the robot runs as nobody, to whom the directory
+    // is closed.)
     const std::string locked = testsupport::make_temp_dir();
     for (const auto& e : fs::directory_iterator(testsupport::data_dir()))
         fs::copy_file(e.path(), fs::path(locked) / e.path().filename());
-    ASSERT_TRUE(testsupport::write_bytes(locked + "/AUTOSAVE.PGS", old));
+    const auto old = read_bytes(give_up_dir + "/PROGRESS.DAT");
+    ASSERT_TRUE(testsupport::write_bytes(locked + "/PROGRESS.DAT", old));
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
-    const std::string script = startup() + "state menu.json\n" + ENDE;
+    const std::string script =
+        startup() + give_up + "move 300 10\nwait 100\nshot told.png\n" + "state menu.json\n" + ENDE;
     run = geteuid() == 0 ? testsupport::run_robot_as(65534, script, locked)
                          : run_robot(script, locked);
     fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").str("player_name"), PLAYER); // it got that far
-    EXPECT_EQ(read_bytes(locked + "/AUTOSAVE.PGS"), old);
+    EXPECT_EQ(read_bytes(locked + "/PROGRESS.DAT"), old);
+    EXPECT_TRUE(
+        shows_text(read_png(run.out_dir + "/told.png"), "FORTSCHRITT NICHT GESPEICHERT!", -1, 96));
+    EXPECT_NE(run.output.find("the progress of SPIELER was not saved in PROGRESS.DAT"),
+              std::string::npos)
+        << run.output;
 }
 
 int64_t frames(const Json& s) { return s.num("time_units") * 41 + s.num("frame_counter"); }
@@ -342,7 +409,7 @@ TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     EXPECT_TRUE(shows_text(shot("table.png"), " SCORES PUZZLE NO. 1", 20, 188));
     // The German game is the German game; the files are the same in both.
     EXPECT_TRUE(shows_text(read_png(de.out_dir + "/menu.png"), "AKTUELL > 1", 242, 2));
-    for (const char* file : {"PUZH.1", "PUZHIGH.DAT", "HAND.PGS", "AUTOSAVE.PGS"}) {
+    for (const char* file : {"PUZH.1", "PUZHIGH.DAT", "HAND.PGS", "PROGRESS.DAT"}) {
         const auto bytes = read_bytes(en.workdir + "/" + file);
         EXPECT_FALSE(bytes.empty()) << file;
         EXPECT_EQ(bytes, read_bytes(de.workdir + "/" + file)) << file;

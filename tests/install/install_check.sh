@@ -63,6 +63,6 @@ done
 (cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
 # Besides the tables the autosave the completion wrote, and the folder's lock file (one game at a
 # time), which stays.
-[ "$(ls -A "$player")" = "$(printf '.quadrello.lock\nAUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] ||
+[ "$(LC_ALL=C ls -A "$player")" = "$(printf '.quadrello.lock\nPROGRESS.DAT\nPUZH.1\nPUZHIGH.DAT')" ] ||
   fail "stray files: $(ls -A "$player")"
 echo "installed layout, launcher, metainfo, data and player's folder: all good"

@@ -24,6 +24,7 @@
 #if __has_include("core/state.h")
 #include "core/font.h"
 #include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #define FRESH_STATE_CORE 1
 #endif
@@ -64,6 +65,7 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
 #ifdef FRESH_STATE_CORE
     font = FontState{};
     game = GameState{};
+    notice = NoticeState{};
     screen_focus = ScreenFocusState{};
 #endif
 #ifdef FRESH_STATE_STORAGE

@@ -39,6 +39,7 @@ struct Runner final : pc::HeadlessEvents {
     fs::path out_dir; // where the script's relative output paths point
     bool window_minimised = false;
     bool window_focused = true;
+    uint64_t seen_since_ns = 0; // when the running Seen action began to wait
 
     uint64_t next_event_ns() override { return script_ns; }
 
@@ -89,13 +90,23 @@ struct Runner final : pc::HeadlessEvents {
             for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
                 if (left-- == 0) break;
                 if (a.y == 0)
-                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line,
+                                 true);
                 else append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }
         case ActionKind::Audio: start_audio(out(a.path)); break;
+        case ActionKind::Seen:
+            // A game that no longer asks (it left the board) lets the script go on after a
+            // second.
+            if (seen_since_ns == 0) seen_since_ns = script_ns;
+            if (pc::mouse_buttons_unseen() && script_ns - seen_since_ns < 70 * FRAME_NS) {
+                script_ns += FRAME_NS / 4;
+                --next; // again, a quarter frame later
+            } else seen_since_ns = 0;
+            break;
         case ActionKind::Halt:
             // A test that runs a second game beside this one holds this one here, at a known
             // place of its script, for as long as it needs; the virtual clock stands still.
@@ -224,7 +235,9 @@ int main(int argc, char** argv) {
     pc::remove_stale_temp_files();
 
     pc::headless_start(seed, &runner);
-    install_devices();
+    bool records = false;
+    for (const Action& a : runner.actions) records = records || a.kind == ActionKind::Audio;
+    install_devices(records);
     if (const char* blaster = std::getenv("BLASTER")) pc::environment_set("BLASTER", blaster);
     run_game();
     // The game quit before the script's end.

@@ -155,7 +155,7 @@ void append_cell_steps(std::vector<Action>& out, int& x, int& y, int cell, bool 
     step(int(pc::HostKey::LeftButton), int(pc::PadButton::A));
 }
 
-void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line) {
+void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line, bool paced) {
     Action move;
     move.kind = ActionKind::Move;
     move.x = x;
@@ -175,7 +175,11 @@ void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int 
     // arrives a frame before the press, as a hand moves before it clicks.
     Action settle = wait;
     settle.ns = FRAME_NS;
-    out.insert(out.end(), {move, settle, press, wait, release, wait});
+    Action seen;
+    seen.kind = ActionKind::Seen;
+    seen.line = line;
+    if (paced) out.insert(out.end(), {seen, move, settle, press, wait, seen, release, wait});
+    else out.insert(out.end(), {move, settle, press, wait, release, wait});
 }
 
 bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error) {
