@@ -149,7 +149,7 @@ void run_intro() {
     // A folder from before PLAYER.DAT offers the player whose progress was stored last.
     if (pc::settings.offer_last_name && returning_player.last_name[0] == 0) {
         PlayerName stored{};
-        if (progress_names(&stored, 1) == 1)
+        if (progress_names(&stored, 1) == 1 && typable_name(stored.data()))
             copy_string(returning_player.last_name.data(), RETURNING_NAME_BYTES, stored.data());
     }
     const bool offer = pc::settings.offer_last_name && returning_player.last_name[0] != 0;

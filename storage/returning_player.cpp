@@ -18,6 +18,14 @@ bool typable(char c) {
 
 } // namespace
 
+bool typable_name(const char* name) {
+    const size_t length = strnlen(name, RETURNING_NAME_BYTES);
+    if (length == 0 || length >= RETURNING_NAME_BYTES) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!typable(name[i])) return false;
+    return true;
+}
+
 void returning_player_load() {
     returning_player = ReturningPlayerState{};
     const pc::FileHandle file = pc::file_open_read(RETURNING_FILE_NAME);
@@ -27,12 +35,9 @@ void returning_player_load() {
     pc::file_close(file);
     if (got != RETURNING_FILE_BYTES || std::memcmp(bytes, MAGIC, 4) != 0) return;
     const char* name = reinterpret_cast<const char*>(bytes + 5);
-    const size_t length = strnlen(name, RETURNING_NAME_BYTES);
-    // The last byte is always the zero; anything but a typable name is no name.
-    bool good = length < RETURNING_NAME_BYTES;
-    for (size_t i = 0; good && i < length; ++i) good = typable(name[i]);
     returning_player.intro_seen = (bytes[4] & INTRO_SEEN) != 0;
-    if (good) std::memcpy(returning_player.last_name.data(), name, length);
+    // Anything but a name the entry could have typed is no name.
+    if (typable_name(name)) std::memcpy(returning_player.last_name.data(), name, strlen(name));
 }
 
 bool returning_player_save() {

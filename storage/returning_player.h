@@ -18,6 +18,10 @@ struct ReturningPlayerState {
 };
 extern ReturningPlayerState returning_player;
 
+// Whether the name entry could have typed this name: 1 to 12 digits, upper-case letters, "_"
+// and "`".
+bool typable_name(const char* name);
+
 // Reads the file; a missing, short or foreign file, or a name the line editor could not have
 // typed, leaves the defaults (nothing seen, no name).
 void returning_player_load();
