@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "storage/returning_player.h"
 #include "tests/support/headless_fixture.h"
 
