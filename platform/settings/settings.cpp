@@ -165,6 +165,15 @@ Settings settings_parse(const std::string& text, std::vector<std::string>& warni
                 warnings.push_back(bad + "on or off, using on");
                 s.autosave = defaults.autosave;
             }
+        } else if (key == "hold_finished_picture" || key == "skip_seen_intro" ||
+                   key == "offer_last_name") {
+            bool& flag = key == "hold_finished_picture" ? s.hold_finished_picture
+                         : key == "skip_seen_intro"     ? s.skip_seen_intro
+                                                        : s.offer_last_name;
+            if (!parse_bool(value, flag)) {
+                warnings.push_back(bad + "on or off, using on");
+                flag = true;
+            }
         } else if (key == "language") {
             if (!settings_parse_language(value, s.language)) {
                 warnings.push_back(bad + "de or en, using de");
@@ -206,6 +215,16 @@ std::string settings_format(const Settings& s) {
            "at\n# the next start with that name (on or off).\n";
     out += "autosave = ";
     out += on_off(s.autosave);
+    out += "\n# Keep the finished picture on screen until a click or a key, or 5 seconds (on or "
+           "off).\n";
+    out += "hold_finished_picture = ";
+    out += on_off(s.hold_finished_picture);
+    out += "\n# Once the intro was seen, a click or a key skips it (on or off).\n";
+    out += "skip_seen_intro = ";
+    out += on_off(s.skip_seen_intro);
+    out += "\n# Offer the name typed last time; Enter keeps it (on or off).\n";
+    out += "offer_last_name = ";
+    out += on_off(s.offer_last_name);
     out += "\n# The language of the game's texts: de (German) or en (English).\n";
     out += "language = ";
     out += s.language == Language::English ? "en" : "de";

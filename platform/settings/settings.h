@@ -31,6 +31,13 @@ struct Settings {
     bool pause_when_unfocused = true;
     bool autosave = true;
     Language language = Language::German;
+    // The finished picture stays on screen after the winning move until a click or a key (or
+    // 5 s), before the fade and the result screens.
+    bool hold_finished_picture = true;
+    // Once the intro was seen in the player's folder, a click or a key skips it to the name.
+    bool skip_seen_intro = true;
+    // The name entry offers the name typed last time in the player's folder.
+    bool offer_last_name = true;
 
     bool operator==(const Settings&) const = default;
 };

@@ -29,6 +29,9 @@ pc::Settings odd_settings() {
     s.pause_when_unfocused = false;
     s.autosave = false;
     s.language = pc::Language::English;
+    // Two of the three play comforts off, so that a mix-up of their keys shows.
+    s.hold_finished_picture = false;
+    s.offer_last_name = false;
     return s;
 }
 
