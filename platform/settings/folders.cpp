@@ -11,15 +11,6 @@
 
 namespace pc {
 
-const char* const DATA_FILE_NAMES[] = {
-    "C_Z88.FNT",   "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZT000.MCP", "PUZT001.MCP",
-    "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP", "PUZK000.MCP",
-    "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP", "PUZK004.MCP", "PUZK005.MCP", "PUZK007.MCP",
-    "PUZK008.MCP", "FILE.MCP",    "PUZ.001",     "PUZ.002",     "PUZ.003",     "PUZ000.CMF",
-    "PUZ001.CMF",  "PUZ002.CMF",  "PUZ004.CMF",  "PUZ005.CMF",  "PUZ006.CMF",  "PUZ007.CMF",
-};
-const int DATA_FILE_COUNT = static_cast<int>(sizeof DATA_FILE_NAMES / sizeof DATA_FILE_NAMES[0]);
-
 namespace {
 
 // The folder's own name without ".." in it, for messages.
@@ -47,19 +38,19 @@ bool holds(const std::string& folder, const char* name) {
 
 } // namespace
 
-std::string find_data_folder(const std::string& exe, const std::string& installed_folder) {
+std::string find_data_folder(const std::string& exe, const std::string& installed_folder,
+                             const char* marker_file) {
     const size_t slash = exe.rfind('/');
     if (slash != std::string::npos) {
         const std::string bin = exe.substr(0, slash);
         for (const char* beside : {"/../data", "/../share/games/quadrello"}) {
             std::string c = bin;
             c += beside;
-            if (holds(c, DATA_FILE_NAMES[0])) return tidy(c);
+            if (holds(c, marker_file)) return tidy(c);
         }
     }
-    if (!installed_folder.empty() && holds(installed_folder, DATA_FILE_NAMES[0]))
-        return installed_folder;
-    if (holds(".", DATA_FILE_NAMES[0])) return tidy(".");
+    if (!installed_folder.empty() && holds(installed_folder, marker_file)) return installed_folder;
+    if (holds(".", marker_file)) return tidy(".");
     return {};
 }
 
@@ -83,9 +74,9 @@ bool make_folders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-const char* missing_data_file(const std::string& folder) {
-    for (int i = 0; i < DATA_FILE_COUNT; ++i)
-        if (!holds(folder, DATA_FILE_NAMES[i])) return DATA_FILE_NAMES[i];
+const char* missing_data_file(const std::string& folder, std::span<const char* const> names) {
+    for (const char* name : names)
+        if (!holds(folder, name)) return name;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // saved games, the only place the game writes).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace pc {
@@ -14,21 +15,18 @@ namespace pc {
 // left out).
 bool files_use_folders(const char* data_folder, const char* player_folder);
 
-// The data files the game reads, each of which must be in the data folder.
-extern const char* const DATA_FILE_NAMES[];
-extern const int DATA_FILE_COUNT;
-
-// The first of the candidate data folders that holds the font (the file every screen needs):
+// The first of the candidate data folders that holds the marker file (the game names it):
 // beside the program's bin/ folder as the build makes it (data/), as a prefix installs it
 // (share/games/quadrello), the folder the build was configured to install to, then the
 // working directory. exe is the program's own path. Empty when none holds it.
-std::string find_data_folder(const std::string& exe, const std::string& installed_folder);
+std::string find_data_folder(const std::string& exe, const std::string& installed_folder,
+                             const char* marker_file);
 // QUADRELLO_HOME, else $XDG_DATA_HOME/quadrello, else ~/.local/share/quadrello; empty when
 // none of these is set.
 std::string player_folder_path();
 // Makes a folder and its parents (mode 0755). Returns false when it cannot be made.
 bool make_folders(const std::string& path);
-// The first name of DATA_FILE_NAMES that folder lacks, or nullptr when it has them all.
-const char* missing_data_file(const std::string& folder);
+// The first of the names that folder lacks, or nullptr when it has them all.
+const char* missing_data_file(const std::string& folder, std::span<const char* const> names);
 
 } // namespace pc

@@ -33,6 +33,13 @@ Screen make_score_exhausted(Lang lang);
 Screen make_result_table(Lang lang);
 Screen make_highscores(Lang lang);
 Screen make_file_dialog(Lang lang);
+// Every one of them, for the generator and the tests: a new screen is a maker here and a file
+// in core/data_files.h.
+inline constexpr Screen (*const SCREEN_MAKERS[])(Lang) = {
+    make_sprite_sheet,  make_menu,       make_new_game_question,
+    make_empty_gallery, make_completion, make_score_exhausted,
+    make_result_table,  make_highscores, make_file_dialog,
+};
 
 // The intro pictures (NRS0, NRS1, NRS2, PUZT000 to PUZT006) and the archive record that the
 // intro reveals in PUZT006's colours, quantised together with the intro frames. The quantiser
