@@ -1,6 +1,7 @@
 // The machine model shared by both backends: screen memory, DAC, text console, retrace clock,
 // mouse driver, keyboard buffer, port bus, interrupt flag and vectors, PIT channel 0, the
 // interrupt controller's mask, random numbers, environment.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -27,6 +28,7 @@ struct EnvironmentEntry {
 };
 
 constexpr uint64_t NO_BOUNDARY = ~uint64_t{0};
+constexpr uint16_t NO_POSITION = 0xFFFF;
 constexpr int KEY_BUFFER_SIZE = 16;
 constexpr int ENVIRONMENT_SIZE = 8;
 
@@ -52,6 +54,15 @@ struct MachineState {
     uint16_t extra_buttons = 0;              // held by keys or the gamepad
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
+    // The pointer where the last press happened, reported in its place while that press is new
+    // (press_bits), and the last position the driver reported (NO_POSITION: none yet).
+    uint16_t press_x640 = 0;
+    uint16_t press_y200 = 0;
+    uint16_t press_bits = 0;
+    uint16_t withheld_bits = 0; // new presses whose position no call has reported yet
+    uint16_t reported_x640 = NO_POSITION;
+    uint16_t reported_y200 = NO_POSITION;
+    bool dac_black = true;
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -96,6 +107,7 @@ void spend(uint64_t ns) {
 }
 
 void bump_video() { ++machine.video_generation; }
+void screen_went_black();
 
 void run_timer_handler() {
     inside_interrupt = true;
@@ -138,6 +150,7 @@ void bios_set_video_mode(uint8_t mode) {
     machine.video_mode = mode;
     machine.vga.fill(0);
     machine.dac.fill(0);
+    screen_went_black();
     machine.console = ConsoleText{};
     machine.cursor_column = 0;
     machine.cursor_row = 0;
@@ -152,6 +165,10 @@ void bios_set_dac_block(uint16_t first, uint16_t count, const uint8_t* table) {
             machine.dac[(first + i) * 3 + c] = static_cast<uint8_t>(table[i * 3 + c] & 0x3F);
     }
     bump_video();
+    const bool black =
+        std::all_of(machine.dac.begin(), machine.dac.end(), [](uint8_t v) { return v == 0; });
+    if (black && !machine.dac_black) screen_went_black();
+    machine.dac_black = black;
 }
 
 const uint8_t* dac_registers() { return machine.dac.data(); }
@@ -389,18 +406,51 @@ bool deliver_timer_interrupt() {
 // while the game stood still for a song's chip test): no click is lost.
 constexpr uint64_t MIN_PRESS_NS = 2 * REFRESH_PERIOD_NS;
 
-static uint16_t mouse_buttons_reported() {
+namespace {
+
+// A press belongs to the picture it was made on. When the screen goes black (the end of a fade,
+// a change of mode) that picture is gone: a press the game has not taken by then is forgotten,
+// so the next screen never acts on it. A button still held stays held, as the driver says.
+void screen_went_black() {
+    machine.press_ns.fill(0);
+    machine.press_seen_ns.fill(0);
+    machine.press_bits = machine.withheld_bits = 0;
+}
+
+uint16_t mouse_buttons_reported(uint64_t now) {
     uint16_t word = machine.mouse_buttons;
-    const uint64_t now = clock_ns();
     for (unsigned b = 0; b < machine.press_ns.size(); ++b) {
+        const auto bit = static_cast<uint16_t>(1u << b);
         if (!machine.press_ns[b]) continue;
+        if (machine.withheld_bits & bit) {
+            word = static_cast<uint16_t>(word & ~bit);
+            continue;
+        }
         if (!machine.press_seen_ns[b]) machine.press_seen_ns[b] = now + 1;
         if (now < machine.press_seen_ns[b] - 1 + MIN_PRESS_NS)
-            word = static_cast<uint16_t>(word | (1u << b));
+            word = static_cast<uint16_t>(word | bit);
         else machine.press_ns[b] = machine.press_seen_ns[b] = 0;
     }
+    machine.withheld_bits = 0;
     return word;
 }
+
+// Where the pointer is reported: at the press until the call that first reports that press, so
+// that the frame which acts on it (its position read first, its buttons next) acts where the
+// press happened, even when the pointer moved on or a tap brought the move and the press in one.
+void mouse_position_reported(uint16_t& x640, uint16_t& y200) {
+    bool press_new = false;
+    for (unsigned b = 0; b < machine.press_ns.size(); ++b)
+        if ((machine.press_bits & (1u << b)) && machine.press_ns[b] && !machine.press_seen_ns[b])
+            press_new = true;
+    if (!press_new) machine.press_bits = 0;
+    x640 = press_new ? machine.press_x640 : machine.mouse_x640;
+    y200 = press_new ? machine.press_y200 : machine.mouse_y200;
+    machine.reported_x640 = x640;
+    machine.reported_y200 = y200;
+}
+
+} // namespace
 
 void mouse_interrupt(MouseRegisters& regs) {
     if (machine.backend) machine.backend->input_call(InputCall::Mouse);
@@ -418,11 +468,15 @@ void mouse_interrupt(MouseRegisters& regs) {
         break;
     case 0x0001: machine.mouse_cursor_shown = true; break;
     case 0x0002: machine.mouse_cursor_shown = false; break;
-    case 0x0003:
-        regs.bx = mouse_buttons_reported();
-        regs.cx = machine.mouse_x640;
-        regs.dx = machine.mouse_y200;
+    case 0x0003: {
+        // The position first: it looks at the presses before this call reports them.
+        uint16_t x = 0, y = 0;
+        mouse_position_reported(x, y);
+        regs.bx = mouse_buttons_reported(clock_ns());
+        regs.cx = x;
+        regs.dx = y;
         break;
+    }
     default: break;
     }
 }
@@ -434,13 +488,22 @@ void mouse_set_position(int x640, int y200) {
 
 static void buttons_changed() {
     const auto buttons = static_cast<uint16_t>(machine.physical_buttons | machine.extra_buttons);
+    const auto pressed = static_cast<uint16_t>(buttons & ~machine.mouse_buttons);
+    machine.mouse_buttons = buttons;
+    if (!pressed) return;
     const uint64_t now = clock_ns();
     for (unsigned b = 0; b < machine.press_ns.size(); ++b)
-        if ((buttons & ~machine.mouse_buttons) & (1u << b)) {
+        if (pressed & (1u << b)) {
             machine.press_ns[b] = now + 1;
             machine.press_seen_ns[b] = 0;
         }
-    machine.mouse_buttons = buttons;
+    machine.press_x640 = machine.mouse_x640;
+    machine.press_y200 = machine.mouse_y200;
+    machine.press_bits = pressed;
+    // A press somewhere the game has not been told of yet waits one driver call: the call that
+    // reports its position, so that the game reads the buttons only after it has the position.
+    if (machine.mouse_x640 != machine.reported_x640 || machine.mouse_y200 != machine.reported_y200)
+        machine.withheld_bits = static_cast<uint16_t>(machine.withheld_bits | pressed);
 }
 
 void mouse_set_buttons(uint16_t buttons) {

@@ -7,7 +7,18 @@
 
 namespace pc {
 
-enum class TestKey : uint8_t { Right, LeftCtrl, LeftAlt, Enter, Space, LetterA };
+enum class TestKey : uint8_t {
+    Right,
+    LeftCtrl,
+    LeftAlt,
+    Enter,
+    Space,
+    LetterA,
+    LeftShift,
+    RightCtrl,
+    LetterC
+};
+enum class TestButton : uint8_t { Left, Right };
 enum class TestWindow : uint8_t { FocusLost, FocusGained, Minimised, Restored };
 enum class TestPadButton : uint8_t { A, Start, DpadLeft };
 
@@ -24,7 +35,14 @@ void sdl_test_pad_left_stick(int index, int16_t x, int16_t y);
 bool sdl_test_pad_detach(int index);
 // Whether the comforts opened the pad at this index.
 bool sdl_test_pad_opened(int index);
-// SDL's queue into the comforts, as the backend's pump does.
+// Events onto SDL's own queue, as the window system delivers them; sdl_test_pump hands them on.
+// A touch comes as SDL's touch-as-mouse does: the mouse events of the touch device. Positions
+// are window pixels, which are screen pixels without a window.
+void sdl_test_queue_key(TestKey key, bool down);
+void sdl_test_queue_window(TestWindow what);
+void sdl_test_queue_motion(int x, int y, bool touch = false);
+void sdl_test_queue_button(TestButton button, bool down, int x, int y, bool touch = false);
+// SDL's queue into the comforts and the mouse, as the backend's pump does.
 void sdl_test_pump();
 
 } // namespace pc
