@@ -6,8 +6,8 @@
 #include "core/font.h"
 #include "core/texts.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
-#include "platform/machine.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

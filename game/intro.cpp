@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -10,7 +11,7 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
 #include "text/line_input.h"
@@ -51,6 +52,7 @@ void wait_for_press_and_release() {
 } // namespace
 
 void run_intro() {
+    const FocusScope focus({});
     load_mcp(FRAME_PAGE, SHOWN_PAGE, "NRS1.MCP", 1);
     apply_palette();
     copy_page(SHOWN_PAGE, SCREEN_PAGE);

@@ -14,8 +14,8 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
-#include "platform/machine.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "storage/archive.h"
 #include "storage/highscores.h"
@@ -74,6 +74,7 @@ void end_counters() {
 // Waits on a result screen until the first accepted press; the texts are drawn by draw.
 template <typename Draw>
 void result_screen_loop(Draw draw) {
+    const FocusScope focus(focus_order::order(focus_order::RESULT, 0));
     for (;;) {
         draw();
         mouse_poll();
@@ -200,6 +201,8 @@ void show_whole_board() {
 } // namespace
 
 void play_puzzle() {
+    // On the board the arrows go from cell to cell and the keys are the game's.
+    const FocusScope focus({});
     clamp_progress();
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);

@@ -33,10 +33,11 @@ if [ "$mode" = test ]; then
   # adplay and imagemagick are for the tests: a song player and a picture reader that no one
   # here wrote check our songs and pictures. desktop-file-utils and appstream validate the
   # installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies. clang-14
-  # with its runtime libraries builds the fuzz targets (libFuzzer); clang-format and clang-tidy
-  # are for scripts/check_format.sh and scripts/check_tidy.sh.
+  # with its runtime libraries builds the fuzz targets (libFuzzer), and libomp-14-dev is its
+  # OpenMP, which the picture-pack tool asks for in that configuration too; clang-format and
+  # clang-tidy are for scripts/check_format.sh and scripts/check_tidy.sh.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev adplay imagemagick desktop-file-utils
-             appstream dpkg-dev clang-14 libclang-rt-14-dev clang-format clang-tidy)
+             appstream dpkg-dev clang-14 libclang-rt-14-dev libomp-14-dev clang-format clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -74,7 +75,7 @@ if [ "$mode" != test ]; then
   fi
   targets=(quadrello game_data)
   [ "$mode" = pictures ] && targets+=(quadrello-pack)
-  [ "$mode" = web ] && targets=(game_data)
+  [ "$mode" = web ] && targets=(game_data game_icons)
   cmake --build --preset release --target "${targets[@]}"
   [ "$mode" = web ] && build_web
   exit 0

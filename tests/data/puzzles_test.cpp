@@ -2,7 +2,7 @@
 // harder with their number, and the game's texts stay readable on every piece. The pictures
 // are read back from the archives; the measure is the generator's (measure.h).
 #include "tests/data/data_files.h"
-#include "tools/datagen/measure.h"
+#include "tools/datagen/motifs/measure.h"
 
 #include <gtest/gtest.h>
 

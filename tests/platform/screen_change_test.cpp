@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/screen_change.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screen_change.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/state.h"
 #include "game/menu.h"
 #include "game/screens.h"
-#include "platform/backend.h"
-#include "platform/sdl_test_input.h"
+#include "platform/machine/backend.h"
+#include "platform/sdl_testing/test_input.h"
 #include "tests/support/headless_fixture.h"
 
 namespace intro_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
 

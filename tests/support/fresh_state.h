@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
 
 #if __has_include("graphics/pages.h")
 #include "graphics/mouse.h"
@@ -22,6 +22,8 @@
 #endif
 #if __has_include("core/state.h")
 #include "core/font.h"
+#include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #define FRESH_STATE_CORE 1
 #endif
@@ -57,6 +59,8 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
 #ifdef FRESH_STATE_CORE
     font = FontState{};
     game = GameState{};
+    notice = NoticeState{};
+    screen_focus = ScreenFocusState{};
 #endif
 #ifdef FRESH_STATE_STORAGE
     highscores = HighscoreState{};

@@ -1,13 +1,13 @@
 #include "tools/datagen/preview.h"
 
-#include "platform/bios_font.h"
-#include "platform/png.h"
-#include "tools/datagen/bytes.h"
-#include "tools/datagen/canvas.h"
-#include "tools/datagen/cmf.h"
-#include "tools/datagen/measure.h"
-#include "tools/datagen/motifs.h"
-#include "tools/datagen/song_render.h"
+#include "platform/machine/bios_font.h"
+#include "platform/png/png.h"
+#include "tools/datagen/art/canvas.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/motifs/measure.h"
+#include "tools/datagen/motifs/motifs.h"
+#include "tools/datagen/songs/cmf.h"
+#include "tools/datagen/songs/song_render.h"
 
 #include <algorithm>
 #include <array>
@@ -172,7 +172,7 @@ Picture with_game_texts(const Screen& s) {
 
 void print_measures(const GameData& data) {
     std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)            "
-                "         motif\n");
+                "         broad  twins  edges  greedy  motif\n");
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
         const PieceMeasure m =
             measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
@@ -185,9 +185,13 @@ void print_measures(const GameData& data) {
             if (p % 8 == 0 && p) map += '|';
             map += m.nearest[size_t(p)] < LOOKALIKE_DISTANCE ? 'x' : '.';
         }
-        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %s\n", i + 1, m.lookalikes,
-                    double(m.clarity), double(nearest), double(s[20]), map.c_str(),
-                    motif_name(int(i + 1)).c_str());
+        const uint8_t* px = data.puzzles[i].px.data();
+        const uint8_t* pal = data.puzzles[i].pal.data();
+        const EdgeMeasure e = measure_edges(px, pal);
+        std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %5d  %5d  %5d  %6d  %s\n", i + 1,
+                    m.lookalikes, double(m.clarity), double(nearest), double(s[20]), map.c_str(),
+                    measure_broad(px, pal).lookalikes, measure_seams(px, pal).twins, e.found,
+                    e.placed, motif_name(int(i + 1)).c_str());
     }
 }
 

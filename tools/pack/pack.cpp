@@ -1,13 +1,14 @@
 #include "tools/pack/pack.h"
 
-#include "platform/folders.h"
-#include "tools/datagen/bytes.h"
+#include "core/data_files.h"
+#include "platform/settings/folders.h"
+#include "tools/datagen/art/palette.h"
+#include "tools/datagen/art/quantize.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/formats/pcx.h"
 #include "tools/datagen/generate.h"
-#include "tools/datagen/labels.h"
-#include "tools/datagen/measure.h"
-#include "tools/datagen/palette.h"
-#include "tools/datagen/pcx.h"
-#include "tools/datagen/quantize.h"
+#include "tools/datagen/motifs/measure.h"
+#include "tools/datagen/screens/labels.h"
 #include "tools/pack/palette_fit.h"
 #include "tools/pack/sheet.h"
 
@@ -77,7 +78,7 @@ std::string own_data_folder() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     const std::string dir = (exe.parent_path().parent_path() / "data").string();
-    return pc::missing_data_file(dir) ? std::string() : dir;
+    return pc::missing_data_file(dir, data_files::DATA_FILE_NAMES) ? std::string() : dir;
 }
 
 // What the pack is made from: the tool itself, its options and every input file. A pack whose
@@ -92,9 +93,8 @@ std::string manifest_inputs(const Options& o, const std::vector<Candidate>& file
     m << "strict " << (o.strict ? 1 : 0) << "\n";
     const std::string own = own_data_folder();
     m << "game-data " << (own.empty() ? "(made by the tool)" : own) << "\n";
-    for (int i = 0; !own.empty() && i < pc::DATA_FILE_COUNT; ++i)
-        m << "game-file " << file_stamp(own + "/" + pc::DATA_FILE_NAMES[i]) << " "
-          << pc::DATA_FILE_NAMES[i] << "\n";
+    for (const char* name : data_files::DATA_FILE_NAMES)
+        if (!own.empty()) m << "game-file " << file_stamp(own + "/" + name) << " " << name << "\n";
     for (const Candidate& c : files)
         m << "file " << file_stamp(c.path) << " " << absolute(c.path) << "\n";
     m << "---\n";
@@ -148,10 +148,11 @@ void remove_stale_work(const fs::path& parent, const std::string& name) {
 
 // Every file the game reads; anything else in a pack folder is the player's.
 std::set<std::string> data_file_names() {
-    std::set<std::string> names(pc::DATA_FILE_NAMES, pc::DATA_FILE_NAMES + pc::DATA_FILE_COUNT);
+    std::set<std::string> names(data_files::DATA_FILE_NAMES.begin(),
+                                data_files::DATA_FILE_NAMES.end());
     // The pictures' English twins are data too.
-    for (int i = 0; i < pc::DATA_FILE_COUNT; ++i)
-        names.insert(datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English));
+    for (const char* name : data_files::DATA_FILE_NAMES)
+        names.insert(datagen::picture_file(name, datagen::Lang::English));
     names.insert(MANIFEST);
     return names;
 }
@@ -237,15 +238,13 @@ bool write_pack_files(const OwnData& own, const std::vector<datagen::Picture>& p
     if (own.dir.empty()) {
         if (!datagen::write_game_data(own.generated, dir)) return false;
     } else {
-        for (int i = 0; i < pc::DATA_FILE_COUNT; ++i) {
+        for (const char* name : data_files::DATA_FILE_NAMES) {
             std::error_code ec;
-            fs::copy_file(fs::path(own.dir) / pc::DATA_FILE_NAMES[i],
-                          fs::path(dir) / pc::DATA_FILE_NAMES[i], ec);
+            fs::copy_file(fs::path(own.dir) / name, fs::path(dir) / name, ec);
             if (ec) return false;
             // A picture's English twin comes along where the game's data has one.
-            const std::string twin =
-                datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English);
-            if (twin != pc::DATA_FILE_NAMES[i] && fs::exists(fs::path(own.dir) / twin, ec))
+            const std::string twin = datagen::picture_file(name, datagen::Lang::English);
+            if (twin != name && fs::exists(fs::path(own.dir) / twin, ec))
                 fs::copy_file(fs::path(own.dir) / twin, fs::path(dir) / twin, ec);
         }
     }
