@@ -48,6 +48,14 @@ void draw_toggle_mark(int16_t x, int16_t y) {
                   static_cast<int16_t>(y + i), ui::MARK, page_memory(FRAME_PAGE));
 }
 
+void draw_unavailable(const ScreenRect& r) {
+    uint8_t* page = page_memory(FRAME_PAGE);
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x)
+            if (((x + y) & 1) != 0 && x >= 0 && x < PAGE_WIDTH && y >= 0 && y < PAGE_HEIGHT)
+                page[y * PAGE_WIDTH + x] = ui::NAVY;
+}
+
 void draw_shadow_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t colour) {
     draw_text(page, text, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), ui::BLACK, -1);
     draw_text(page, text, x, y, colour, -1);

@@ -16,6 +16,9 @@ void draw_pointer();
 // The click rule: true when the screen is to act on this button word now.
 bool accept_click(uint16_t button_word);
 void draw_toggle_mark(int16_t x, int16_t y);
+// A control that cannot act here (the music switch without a sound device): every other pixel
+// of it in the panel's ground on page 5, so it reads as greyed out.
+void draw_unavailable(const ScreenRect& r);
 // A text with its drop shadow (colour 0, one pixel right and down), both transparent.
 void draw_shadow_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t colour);
 

@@ -85,6 +85,7 @@ int16_t game_menu() {
         if (music.music_enabled == 1) draw_toggle_mark(53, 82);
         if (game.show_score == 1) draw_toggle_mark(53, 95);
         if (game.show_grid_lines == 1) draw_toggle_mark(53, 121);
+        if (music.music_unavailable == 1) draw_unavailable(game_menu_fields::option_row(2));
         mouse_poll();
         draw_pointer();
         copy_page(FRAME_PAGE, SCREEN_PAGE);

@@ -60,6 +60,11 @@ void draw_menu_frame() {
     draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, ui::YELLOW);
     if (game.show_counters == 1) draw_toggle_mark(98, 122);
     if (music.music_enabled == 1) draw_toggle_mark(98, 135);
+    // Without a sound device the music switch can do nothing, and says so.
+    if (music.music_unavailable == 1) {
+        draw_unavailable({menu_fields::MUSIC.x0, menu_fields::MUSIC_WORD.y0,
+                          menu_fields::MUSIC_WORD.x1, menu_fields::MUSIC_WORD.y1});
+    }
     if (game.show_score == 1) draw_toggle_mark(98, 148);
     if (game.current_puzzle < game.highest_puzzle)
         draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, ui::WHITE, -1);

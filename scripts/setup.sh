@@ -21,7 +21,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev)
 # libvips and libimagequant are for the picture-pack tool only (decoding, resampling and
 # palettes of the player's photos); the game never links them.
 if [ "$mode" != game ] && [ "$mode" != web ]; then
-  packages+=(libvips-dev libimagequant-dev)
+  packages+=(libvips-dev libimagequant-dev libpng-dev)
 fi
 # The browser page: Debian's emscripten, and dpkg-source for the source package of the OPL3
 # core; its test drives Debian's chromium (puppeteer-core comes from npm, see below).

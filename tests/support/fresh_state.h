@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine/backend.h"
+#include "platform/settings/settings.h"
 
 #if __has_include("graphics/pages.h")
 #include "graphics/mouse.h"
@@ -45,6 +46,11 @@ namespace testsupport {
 
 inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* events = nullptr) {
     pc::headless_start(start_time, events);
+    // The tests play the designed game, as the robot does: the play comforts that change what
+    // it shows are off unless a test turns them on.
+    pc::settings.hold_finished_picture = false;
+    pc::settings.skip_seen_intro = false;
+    pc::settings.offer_last_name = false;
 #ifdef FRESH_STATE_GRAPHICS
     graphics = GraphicsState{};
     graphics.screen_memory = pc::vga_memory(); // as the program entry sets it

@@ -160,7 +160,8 @@ fs::path default_data_dir() {
 int usage() {
     std::fprintf(stderr,
                  "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
-                 "                       [--no-autosave] [--no-pause] SCRIPT\n");
+                 "                       [--no-autosave] [--no-pause] [--hold-finished-picture]\n"
+                 "                       [--skip-seen-intro] [--offer-last-name] SCRIPT\n");
     return 2;
 }
 
@@ -173,6 +174,11 @@ int main(int argc, char** argv) {
     fs::path workdir;
     uint32_t seed = 1;
     std::string script_path;
+    // The comforts that change what the designed game shows are off unless a test asks: the
+    // robot plays the game as designed.
+    pc::settings.hold_finished_picture = false;
+    pc::settings.skip_seen_intro = false;
+    pc::settings.offer_last_name = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc) data = argv[++i];
@@ -184,6 +190,9 @@ int main(int argc, char** argv) {
                 std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
         else if (arg == "--no-autosave") pc::settings.autosave = false;
         else if (arg == "--no-pause") pc::settings.pause_when_unfocused = false;
+        else if (arg == "--hold-finished-picture") pc::settings.hold_finished_picture = true;
+        else if (arg == "--skip-seen-intro") pc::settings.skip_seen_intro = true;
+        else if (arg == "--offer-last-name") pc::settings.offer_last_name = true;
         else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
         else return usage();
     }
