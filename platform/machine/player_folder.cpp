@@ -19,31 +19,46 @@ using machine_detail::player_folder_fd;
 
 namespace {
 int folder_lock_fd = -1;
+int folder_dir_lock_fd = -1;
+
+// Takes the lock on fd; false (and fd closed) when another game holds it. A file system
+// without locks lets the game run.
+bool take_lock(int fd, int& keep) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return !held;
+    }
+    keep = fd;
+    return true;
+}
 } // namespace
 
 bool folder_lock() {
-    if (folder_lock_fd >= 0) return true;
+    if (folder_lock_fd >= 0 || folder_dir_lock_fd >= 0) return true;
     const int player = player_folder_fd();
     // Nowhere to write: nothing there can be lost, so the game may run.
     if (player == -1) return true;
+    // The folder itself is locked first: no name planted in it (a folder or a dangling link
+    // called .quadrello.lock) can turn that lock off.
+    const int dir = openat(player, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0 && !take_lock(dir, folder_dir_lock_fd)) return false;
+    // The lock file too, which is what earlier versions of the game look at.
     const int fd =
         openat(player, FOLDER_LOCK_NAME, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     // A folder where no lock file can be made cannot take the game's files either.
     if (fd < 0) return true;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        close(fd);
-        // Only a lock held elsewhere refuses; a file system without locks lets the game run.
-        return !held;
+    if (!take_lock(fd, folder_lock_fd)) {
+        folder_unlock();
+        return false;
     }
-    folder_lock_fd = fd;
     return true;
 }
 
 void folder_unlock() {
-    if (folder_lock_fd < 0) return;
-    close(folder_lock_fd);
-    folder_lock_fd = -1;
+    if (folder_lock_fd >= 0) close(folder_lock_fd);
+    if (folder_dir_lock_fd >= 0) close(folder_dir_lock_fd);
+    folder_lock_fd = folder_dir_lock_fd = -1;
 }
 
 bool is_stale_temp_name(const char* name) {

@@ -19,6 +19,9 @@ namespace {
 // say something new (and the first run writes one).
 bool file_was_read = false;
 std::string file_text;
+// A file that is there but could not be read, or is no regular file (a FIFO, a folder, a link
+// to nothing), is never written over: it may hold what the player wrote. The reason, or empty.
+std::string left_alone;
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
@@ -311,19 +314,41 @@ void settings_load(const std::string& path) {
     stored_settings = Settings{};
     file_was_read = false;
     file_text.clear();
+    left_alone.clear();
     if (path.empty()) return;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno != ENOENT) warn("cannot read " + path + ": " + std::strerror(errno));
+    // Without blocking: a FIFO in the file's place must not stop the game before its window.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error != ENOENT) left_alone = std::strerror(error);
+        else if (lstat(path.c_str(), &link) == 0) left_alone = "a link to nothing";
+        if (!left_alone.empty()) warn("cannot read " + path + ": " + left_alone);
+        return;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        left_alone = "not a regular file";
+        warn("cannot read " + path + ": " + left_alone + ", ignored");
+        close(fd);
         return;
     }
     // A settings file is a few hundred bytes; anything past 64 KiB is not one.
     std::string text;
     char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536)
-        text.append(buffer, n);
-    std::fclose(f);
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            left_alone = std::strerror(errno);
+            warn("cannot read " + path + ": " + left_alone);
+            close(fd);
+            return;
+        }
+        if (n == 0 || text.size() >= 65536) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
     file_was_read = true;
     file_text = text;
     std::vector<std::string> warnings;
@@ -331,37 +356,138 @@ void settings_load(const std::string& path) {
     for (const std::string& w : warnings) warn(path + " " + w);
 }
 
-bool settings_save(const std::string& path, const Settings& s) {
+namespace {
+
+// Writes text to path atomically (temporary file, fsync, rename), making its folder. A link is
+// followed, so that the file it points to is the one replaced and the link stays a link.
+bool write_atomically(const std::string& path, const std::string& text) {
     if (path.empty()) return false;
     // Make the folders, one level at a time.
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string dir = path.substr(0, at);
         if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
-    const std::string text = settings_format(s);
-    const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved) return false;
+        target = resolved;
+        std::free(resolved);
+    }
+    const std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     bool ok = true;
     size_t done = 0;
     while (ok && done < text.size()) {
         const ssize_t w = write(fd, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) ok = false;
         else done += static_cast<size_t>(w);
     }
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
-    const std::string dir = path.substr(0, path.rfind('/'));
+    const std::string dir = target.substr(0, target.rfind('/'));
     const int dfd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
     }
     return true;
+}
+
+// The documented file cut into one block a key: its comment lines and its own line.
+struct KeyBlock {
+    std::string key, block, line;
+};
+std::vector<KeyBlock> documented_blocks(const Settings& s) {
+    std::vector<KeyBlock> blocks;
+    const std::string text = settings_format(s);
+    std::string pending;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) {
+            // The file's own heading belongs to no key.
+            pending = line.empty() ? std::string() : pending + line + "\n";
+            continue;
+        }
+        blocks.push_back({trim(line.substr(0, eq)), pending + line + "\n", line});
+        pending.clear();
+    }
+    return blocks;
+}
+
+bool same_value(const std::string& key, const Settings& a, const Settings& b) {
+    if (key == "window_size")
+        return a.window_width == b.window_width && a.window_height == b.window_height;
+    if (key == "window_position")
+        return a.window_placed == b.window_placed &&
+               (!a.window_placed || (a.window_x == b.window_x && a.window_y == b.window_y));
+    if (key == "fullscreen") return a.fullscreen == b.fullscreen;
+    if (key == "scale") return a.scale == b.scale;
+    if (key == "pause_when_unfocused") return a.pause_when_unfocused == b.pause_when_unfocused;
+    if (key == "autosave") return a.autosave == b.autosave;
+    if (key == "language") return a.language == b.language;
+    return true;
+}
+
+} // namespace
+
+std::string settings_update_text(const std::string& old_text, const Settings& s) {
+    if (trim(old_text).find_first_not_of('\n') == std::string::npos) return settings_format(s);
+    const std::vector<KeyBlock> blocks = documented_blocks(s);
+    std::vector<bool> seen(blocks.size(), false);
+    std::string out;
+    size_t pos = 0;
+    while (pos < old_text.size()) {
+        size_t end = old_text.find('\n', pos);
+        const bool has_newline = end != std::string::npos;
+        if (!has_newline) end = old_text.size();
+        const std::string line = old_text.substr(pos, end - pos);
+        pos = end + 1;
+        std::string replaced = line;
+        const size_t hash = line.find('#');
+        const std::string content = line.substr(0, hash);
+        const size_t eq = content.find('=');
+        if (eq != std::string::npos) {
+            const std::string key = lower(trim(content.substr(0, eq)));
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                if (blocks[i].key != key) continue;
+                seen[i] = true;
+                // The line as it stands, alone: rewritten only when it says another value or
+                // a bad one (whose default was in force).
+                std::vector<std::string> bad;
+                const Settings alone = settings_parse(content, bad);
+                if (!bad.empty() || !same_value(key, alone, s)) {
+                    replaced = blocks[i].line;
+                    if (hash != std::string::npos) replaced += "  " + line.substr(hash);
+                }
+            }
+        }
+        out += replaced;
+        if (has_newline) out += "\n";
+    }
+    // Keys the file lacks join it at the end with their explanation.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (seen[i]) continue;
+        if (!out.empty() && out.back() != '\n') out += "\n";
+        out += "\n" + blocks[i].block;
+    }
+    return out;
+}
+
+bool settings_save(const std::string& path, const Settings& s) {
+    return write_atomically(path, settings_format(s));
 }
 
 CommandLine settings_start(int argc, const char* const* argv) {
@@ -390,11 +516,18 @@ void settings_remember_window(int width, int height, int x, int y, bool fullscre
 }
 
 void settings_finish() {
-    const std::string text = settings_format(stored_settings);
-    if (file_was_read && text == file_text) return;
     const std::string path = settings_file_path();
     if (path.empty()) return;
-    if (!settings_save(path, stored_settings)) {
+    if (!left_alone.empty()) {
+        warn("the settings are not written to " + path + " (" + left_alone +
+             "): it is left as it is");
+        return;
+    }
+    // The player's own lines stay: only the values that changed are rewritten.
+    const std::string text = file_was_read ? settings_update_text(file_text, stored_settings)
+                                           : settings_format(stored_settings);
+    if (file_was_read && text == file_text) return;
+    if (!write_atomically(path, text)) {
         warn("cannot write the settings to " + path + " (they are not kept)");
         return;
     }

@@ -72,11 +72,16 @@ const char* settings_help_text();
 // is set.
 std::string settings_file_path();
 // Loads stored_settings from path (a missing file gives the defaults quietly) and prints
-// each warning to standard error as one line.
+// each warning to standard error as one line. Only a regular file is read, without blocking;
+// one that is there but cannot be read is never written over at the end.
 void settings_load(const std::string& path);
-// Writes s to path atomically (temporary file, fsync, rename), making its folder. Returns
-// false on failure, leaving any old file as it was.
+// Writes s to path atomically (temporary file, fsync, rename), making its folder; a link is
+// followed and the file it points to replaced. Returns false on failure, leaving any old file
+// as it was.
 bool settings_save(const std::string& path, const Settings& s);
+// The file's text with the values of s: lines that already say them, comments and lines the
+// game does not know stay as they are; a key the text lacks is added with its explanation.
+std::string settings_update_text(const std::string& old_text, const Settings& s);
 
 // The whole start of a run: file, QUADRELLO_LANG, command line. Fills settings and
 // stored_settings. Returns what the command line asked for.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,6 +162,26 @@ TEST_F(Files, TheFolderLockRefusesASecondProcess) {
     EXPECT_FALSE(other_process_gets_it());
     pc::folder_unlock();
     EXPECT_TRUE(other_process_gets_it());
+
+    // Whatever takes the lock file's name, the folder stays locked.
+    struct Planted {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Planted planted[] = {
+        {"a folder", [] { fs::create_directory(pc::FOLDER_LOCK_NAME); }},
+        {"a dangling link", [] { fs::create_symlink("/nonexistent/lock", pc::FOLDER_LOCK_NAME); }},
+        {"a link to a folder", [] { fs::create_directory_symlink("/", pc::FOLDER_LOCK_NAME); }},
+    };
+    for (const Planted& p : planted) {
+        fs::remove(pc::FOLDER_LOCK_NAME);
+        p.plant();
+        ASSERT_TRUE(pc::folder_lock()) << p.what;
+        EXPECT_FALSE(other_process_gets_it()) << p.what;
+        pc::folder_unlock();
+        EXPECT_TRUE(other_process_gets_it()) << p.what;
+        fs::remove(pc::FOLDER_LOCK_NAME);
+    }
 }
 
 } // namespace
