@@ -137,10 +137,12 @@ TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIs
     run_ms(100);
     EXPECT_EQ(poll().bx, 0);
 
-    // A screen without a cancel leaves Esc to the game.
+    // A screen without a cancel takes Esc and does nothing with it: no press, no move.
     pc::focus_controls(CONTROLS, COUNT, -1);
-    EXPECT_FALSE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, false));
     EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(pointer(), (Point{65, 85}));
 }
 
 TEST(Focus, ThePadStepsAmongControlsAndBIsTheCancelOnlyWhereThereIsOne) {

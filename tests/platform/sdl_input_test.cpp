@@ -251,6 +251,11 @@ TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {
     EXPECT_EQ(poll().bx, 0);
     EXPECT_TRUE(pc::sdl_test_pad_detach(pad));
     pc::sdl_test_pump();
+    // A screen without a cancel (the menu) keeps Esc out of the keyboard buffer, where it would
+    // end the next name entry at once.
+    pc::focus_controls(controls, 3, -1);
+    EXPECT_TRUE(pc::sdl_test_key(TestKey::Escape, true));
+    EXPECT_TRUE(pc::sdl_test_key(TestKey::Escape, false));
     pc::focus_controls(nullptr, 0, -1);
 }
 
