@@ -296,6 +296,29 @@ int focus_at(const FocusRect* controls, int count, int x, int y) {
     return -1;
 }
 
+int focus_nearest(const FocusRect* controls, int count, int x, int y, int reach) {
+    int best = -1, best_distance = reach + 1;
+    for (int i = 0; i < count; ++i) {
+        const FocusRect& r = controls[i];
+        const int dx = x < r.x0 ? r.x0 - x : (x > r.x1 ? x - r.x1 : 0);
+        const int dy = y < r.y0 ? r.y0 - y : (y > r.y1 ? y - r.y1 : 0);
+        const int distance = std::max(dx, dy);
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+void focus_snap(int& x, int& y, int reach) {
+    const int i = focus_nearest(comforts.focus.data(), comforts.focus_count, x, y, reach);
+    if (i < 0) return;
+    const FocusRect& r = comforts.focus[static_cast<size_t>(i)];
+    x = std::clamp(x, r.x0, r.x1);
+    y = std::clamp(y, r.y0, r.y1);
+}
+
 int focus_step(const FocusRect* controls, int count, int from, int x, int y, int dx, int dy) {
     int best = -1;
     int best_score = 0;
@@ -359,8 +382,9 @@ bool focus_key(FocusKey key, bool down) {
         update_buttons();
         return true;
     case FocusKey::Cancel:
-        if (comforts.focus_cancel < 0) return false;
-        cancel_press(true);
+        // A screen without a cancel takes Esc all the same: left in the keyboard buffer it
+        // would end the next name entry at once.
+        if (comforts.focus_cancel >= 0) cancel_press(true);
         return true;
     case FocusKey::Count: break;
     }

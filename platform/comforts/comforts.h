@@ -50,8 +50,13 @@ enum class FocusKey : uint8_t { Next, Previous, Press, Cancel, Count };
 // Tab, Shift+Tab, Enter and Esc: true when taken (only while focus_active()); false leaves the
 // key to the keyboard buffer. Next and Previous put the pointer on the next or previous control
 // in reading order; Press is the left button where the pointer is; Cancel puts the pointer on
-// the screen's cancel and presses it there.
+// the screen's cancel and presses it there (and does nothing where the screen has none).
 bool focus_key(FocusKey key, bool down);
+
+// A tap (touch) at a point in screen pixels: a finger is wider than the game's switches, so a
+// point in no control but within `reach` pixels of one moves onto the nearest one's nearest
+// pixel. Elsewhere, and on screens without controls (the board), it stays where it is.
+void focus_snap(int& x, int& y, int reach);
 
 // ---- Pause -------------------------------------------------------------------------------------
 // The window's state as the backend sees it.
@@ -84,5 +89,8 @@ double stick_speed(int deflection, uint64_t held_ms);
 int focus_step(const FocusRect* controls, int count, int from, int x, int y, int dx, int dy);
 // The control under the point, or -1.
 int focus_at(const FocusRect* controls, int count, int x, int y);
+// The control under the point, else the nearest within `reach` pixels (on either axis, the
+// larger of the two distances; a tie to the first in order), or -1.
+int focus_nearest(const FocusRect* controls, int count, int x, int y, int reach);
 
 } // namespace pc

@@ -283,6 +283,19 @@ EMSCRIPTEN_KEEPALIVE void web_host_key(int key, int down) {
     pc::host_key(static_cast<pc::HostKey>(key), down != 0);
 }
 EMSCRIPTEN_KEEPALIVE void web_fine(int held) { pc::host_fine(held != 0); }
+// Tab, Shift+Tab, Enter, Esc among a screen's controls: 1 when taken, 0 for the keyboard buffer.
+EMSCRIPTEN_KEEPALIVE int web_focus_key(int key, int down) {
+    if (key < 0 || key >= static_cast<int>(pc::FocusKey::Count)) return 0;
+    return pc::focus_key(static_cast<pc::FocusKey>(key), down != 0) ? 1 : 0;
+}
+// A finger's tap: onto the screen's control when it lands within a few pixels of one.
+EMSCRIPTEN_KEEPALIVE void web_tap(int x640, int y200) {
+    constexpr int TAP_REACH_PIXELS = 4;
+    int x = x640 / 2, y = y200;
+    pc::focus_snap(x, y, TAP_REACH_PIXELS);
+    if (x != x640 / 2 || y != y200) pc::mouse_set_position(x * 2, y);
+    else pc::mouse_set_position(x640, y200);
+}
 EMSCRIPTEN_KEEPALIVE void web_pad_button(int button, int down) {
     if (button < 0 || button >= static_cast<int>(pc::PadButton::Count)) return;
     pc::pad_button(static_cast<pc::PadButton>(button), down != 0);

@@ -57,6 +57,34 @@ TEST(Focus, AStepGoesToTheNearestControlThatWay) {
     EXPECT_EQ(pc::focus_at(CONTROLS, COUNT, 31, 20), -1);
 }
 
+TEST(Focus, ATapNearAControlLandsOnItsNearestPixel) {
+    struct Case {
+        int x, y, reach, want, want_x, want_y;
+    } const cases[] = {
+        {20, 15, 4, 0, 20, 15},   // inside: stays
+        {33, 15, 4, 0, 30, 15},   // 3 right of the first: onto its edge
+        {35, 15, 4, -1, 35, 15},  // 5 away: beyond reach, stays
+        {34, 24, 4, 0, 30, 20},   // off a corner, 4 on both axes
+        {65, 15, 40, 0, 30, 15},  // between two, 35 from each: the first in order
+        {66, 15, 40, 1, 100, 15}, // one nearer the second
+        {20, 75, 6, 4, 20, 80},   // just above the wide one
+        {60, 30, 0, -1, 60, 30},  // no reach: only inside counts
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::focus_nearest(CONTROLS, COUNT, c.x, c.y, c.reach), c.want)
+            << c.x << "," << c.y << " reach " << c.reach;
+        pc::focus_controls(CONTROLS, COUNT, -1);
+        int x = c.x, y = c.y;
+        pc::focus_snap(x, y, c.reach);
+        EXPECT_EQ((Point{x, y}), (Point{c.want_x, c.want_y})) << c.x << "," << c.y;
+    }
+    // A screen without controls (the board) keeps every tap where it is.
+    pc::focus_controls(CONTROLS, 0, -1);
+    int x = 33, y = 15;
+    pc::focus_snap(x, y, 4);
+    EXPECT_EQ((Point{x, y}), (Point{33, 15}));
+}
+
 TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
     pc::headless_start(0);
     // Without controls nothing is taken: Tab and Enter are typed keys.
@@ -87,6 +115,7 @@ TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
 
 TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIsSeenThere) {
     pc::headless_start(0);
+    poll(); // the game has the pointer's position, as each frame reads it
     pc::focus_controls(CONTROLS, COUNT, 4);
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Press, true));
     pc::MouseRegisters r = poll();
@@ -108,10 +137,12 @@ TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIs
     run_ms(100);
     EXPECT_EQ(poll().bx, 0);
 
-    // A screen without a cancel leaves Esc to the game.
+    // A screen without a cancel takes Esc and does nothing with it: no press, no move.
     pc::focus_controls(CONTROLS, COUNT, -1);
-    EXPECT_FALSE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, false));
     EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(pointer(), (Point{65, 85}));
 }
 
 TEST(Focus, ThePadStepsAmongControlsAndBIsTheCancelOnlyWhereThereIsOne) {

@@ -280,7 +280,6 @@ async function phoneRun() {
   check(await phone.evaluate(() => quadrelloPage.language === "en"),
         "a browser that speaks English gets the game in English");
   await checkLayout(phone, "phone, portrait", false);
-  await phone.screenshot({ path: path.join(outDir, "phone-portrait.png") });
 
   await sleep(14500);
   await tap(phone, cdp, 160, 100);
@@ -328,6 +327,14 @@ async function phoneRun() {
   await tap(phone, cdp, 102, 123);
   await tap(phone, cdp, 300, 60);
   await expectScreen(menuEn, "phone: and a tap back", "the robot's shot", 3000, 0, phone);
+  // Two game pixels above the switch's box, on no field of its own: a finger's tap there is
+  // meant for the switch, and lands on it.
+  await tap(phone, cdp, 102, 119);
+  await toggled("phone: a tap just beside a switch switches it");
+  await tap(phone, cdp, 102, 119);
+  await tap(phone, cdp, 300, 60);
+  await expectScreen(menuEn, "phone: and back", "the robot's shot", 3000, 0, phone);
+  await phone.screenshot({ path: path.join(outDir, "phone-portrait.png") });
 
   await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true });
