@@ -22,6 +22,7 @@
 #include "platform/dos_names.h"
 #include "platform/opl.h"
 #include "platform/screen_change.h"
+#include "platform/sdl_exit.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_present.h"
 #include "platform/settings.h"
@@ -53,6 +54,9 @@ class QuietStderr {
   private:
     int saved = -1;
 };
+
+class SdlBackend;
+SdlBackend& sdl();
 
 class SdlBackend final : public Backend {
   public:
@@ -121,14 +125,19 @@ class SdlBackend final : public Backend {
     bool has_audio() override { return audio; }
 
     void shut_down() override {
+        exit_watchdog_start();
+        const bool lost = display_lost();
         if (window) {
-            remember_windowed_geometry();
+            if (!lost) remember_windowed_geometry();
             settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
                                      is_fullscreen());
             settings_finish();
         }
         sdl_audio_close();
         sdl_input_close();
+        // Without a display the window cannot be closed, and the presentation thread may be
+        // standing still inside the display library: both end with the process.
+        if (lost) return;
         presenter.stop();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -158,7 +167,18 @@ class SdlBackend final : public Backend {
         return picture_area(w, h);
     }
 
+    // A signal or a lost display: the end a window close brings, from the main thread.
+    bool ending = false;
+    void end_if_asked() {
+        if (ending || (!exit_signalled() && !display_lost())) return;
+        ending = true;
+        exit_watchdog_start();
+        machine_exit();
+    }
+
     void pump() {
+        end_if_asked();
+        if (display_lost()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (machine_paused()) stand_still();
@@ -175,11 +195,13 @@ class SdlBackend final : public Backend {
         const auto from = std::chrono::steady_clock::now();
         SDL_SetWindowTitle(window, "QUADRELLO (PAUSE)");
         while (machine_paused()) {
+            end_if_asked();
+            if (display_lost()) break;
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             if (must_present) present_if_changed();
         }
-        SDL_SetWindowTitle(window, "QUADRELLO");
+        if (!display_lost()) SDL_SetWindowTitle(window, "QUADRELLO");
         paused_total += std::chrono::steady_clock::now() - from;
     }
 
@@ -338,6 +360,8 @@ class SdlBackend final : public Backend {
 
     bool open() {
         int init = 0;
+        // SIGINT and SIGTERM are ours (sdl_exit.h), with SIGHUP beside them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         {
             const QuietStderr quiet;
             init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -356,6 +380,7 @@ class SdlBackend final : public Backend {
             if (init == 0) SDL_Quit();
             return false;
         }
+        exit_guard_install(std::strcmp(driver, "x11") == 0, [] { sdl().end_if_asked(); });
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
         // the settings ask for a scale or remember a size.
         int scale = 2;
@@ -419,7 +444,12 @@ class SdlBackend final : public Backend {
     }
 };
 
-SdlBackend sdl;
+// Made once and never destroyed: an exit() from anywhere (a library's own error handler) must
+// not wait for the presentation thread in a destructor.
+SdlBackend& sdl() {
+    static SdlBackend* const backend = new SdlBackend;
+    return *backend;
+}
 
 } // namespace
 
@@ -429,19 +459,19 @@ void sdl_show_error(const char* text) {
 }
 
 bool sdl_backend_start() {
-    if (!sdl.open()) return false;
-    set_backend(&sdl);
+    if (!sdl().open()) return false;
+    set_backend(&sdl());
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
     if (const char* user_blaster = std::getenv("BLASTER")) environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     {
         const QuietStderr quiet;
-        sdl.audio = sdl_audio_open();
+        sdl().audio = sdl_audio_open();
     }
     // Said once: the game itself only finds no chip and goes on silently, as it always did.
     const char* blaster = environment("BLASTER");
-    if (!sdl.audio && blaster && blaster[0])
+    if (!sdl().audio && blaster && blaster[0])
         std::fprintf(stderr,
                      "QUADRELLO: no audio device (%s); the game plays silently (connect or "
                      "unmute a sound device and start it again for music)\n",
