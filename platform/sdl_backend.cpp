@@ -20,6 +20,7 @@
 #include "platform/bios_font.h"
 #include "platform/comforts.h"
 #include "platform/dos_names.h"
+#include "platform/input_pacing.h"
 #include "platform/opl.h"
 #include "platform/screen_change.h"
 #include "platform/sdl_exit.h"
@@ -29,8 +30,6 @@
 
 namespace pc {
 namespace {
-
-constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 
 // Keeps the sound and display libraries' own chatter (each tried driver's complaint) off
 // standard error while SDL looks for a device; the game says in one line what it found.
@@ -73,10 +72,7 @@ class SdlBackend final : public Backend {
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
 
-    // Spin detection: the same input call again within a millisecond and no wait in between.
-    InputCall last_call = InputCall::Mouse;
-    uint64_t last_call_ns = 0;
-    bool waited_since_call = true;
+    InputPacer pacer;
     bool pointer_hidden = false;
 
     uint64_t clock_ns() override {
@@ -93,7 +89,7 @@ class SdlBackend final : public Backend {
     }
 
     void wait_until_ns(uint64_t t) override {
-        waited_since_call = true;
+        pacer.waited();
         for (;;) {
             pump();
             const uint64_t now = clock_ns();
@@ -109,16 +105,11 @@ class SdlBackend final : public Backend {
     }
 
     void input_call(InputCall call) override {
+        sleep_until(pacer.pace(call, clock_ns()));
         const uint64_t now = clock_ns();
-        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
-            sleep_until(last_call_ns + SPIN_WINDOW_NS);
-        }
-        last_call = call;
-        last_call_ns = clock_ns();
-        waited_since_call = false;
         if (call == InputCall::Mouse) release_seen_presses();
         pump();
-        deliver_clock_ticks(last_call_ns);
+        deliver_clock_ticks(now);
     }
 
     uint32_t calendar_time() override { return static_cast<uint32_t>(std::time(nullptr)); }

@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/folders.h"
+#include "platform/input_pacing.h"
 #include "platform/opl.h"
 #include "platform/screen_change.h"
 #include "platform/web/chip_stream.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr int TEXT_WIDTH = CONSOLE_WIDTH;
 constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
-constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 // Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
 // the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
 constexpr uint32_t LEAD_FRAMES = 1536;
@@ -70,9 +70,7 @@ class WebBackend final : public Backend {
     std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 4> rgba{};
     std::array<int16_t, MAX_FRAMES * 2> samples{};
 
-    InputCall last_call = InputCall::Mouse;
-    uint64_t last_call_ns = 0;
-    bool waited_since_call = true;
+    InputPacer pacer;
 
     uint64_t clock_ns() override {
         const auto real = static_cast<uint64_t>((emscripten_get_now() - start_ms) * 1e6);
@@ -88,7 +86,7 @@ class WebBackend final : public Backend {
     }
 
     void wait_until_ns(uint64_t t) override {
-        waited_since_call = true;
+        pacer.waited();
         for (;;) {
             service();
             const uint64_t now = clock_ns();
@@ -101,14 +99,10 @@ class WebBackend final : public Backend {
     }
 
     void input_call(InputCall call) override {
+        // A loop spinning on input gives the page the rest of the millisecond.
         const uint64_t now = clock_ns();
-        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
-            // A loop spinning on the mouse: give the page the rest of the millisecond.
-            sleep_ns(last_call_ns + SPIN_WINDOW_NS - now);
-        }
-        last_call = call;
-        last_call_ns = clock_ns();
-        waited_since_call = false;
+        const uint64_t go_on = pacer.pace(call, now);
+        if (go_on > now) sleep_ns(go_on - now);
         service();
     }
 
