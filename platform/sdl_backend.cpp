@@ -68,6 +68,8 @@ class SdlBackend final : public Backend {
 
     // What was presented last, to skip frames in which nothing changed.
     std::array<uint8_t, SCREEN_BYTES> shown_screen{};
+    std::array<uint8_t, 768> shown_dac{};
+    uint8_t shown_mode = 0xFF;
     uint32_t shown_generation = ~0u;
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
@@ -167,11 +169,21 @@ class SdlBackend final : public Backend {
         machine_exit();
     }
 
+    // Events are fetched at most once a millisecond: a frame's waits and input calls would
+    // otherwise ask the display server half a dozen times a frame for nothing.
+    uint64_t polled_ns = 0;
+    bool polled_once = false;
+
     void pump() {
         end_if_asked();
         if (display_lost()) return;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        const uint64_t now = clock_ns();
+        if (!polled_once || now - polled_ns >= NS_PER_MS) {
+            polled_once = true;
+            polled_ns = now;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+        }
         if (machine_paused()) stand_still();
         const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
         if (refresh != presented_refresh) {
@@ -322,17 +334,25 @@ class SdlBackend final : public Backend {
     // At a refresh boundary: the frame goes to the presentation thread when it changed, with
     // the part of it that did.
     void present_if_changed() {
-        const bool text_mode = bios_video_mode() != MODE_13H;
+        const uint8_t mode = bios_video_mode();
+        const bool text_mode = mode != MODE_13H;
+        const bool generation_changed = shown_generation != video_generation();
         ScreenRect changed;
-        if (must_present || shown_generation != video_generation()) {
-            changed = whole_screen(); // the DAC, the mode or the text changed
+        if (must_present || mode != shown_mode || (text_mode && generation_changed)) {
+            changed = whole_screen(); // the mode or the text changed
         } else if (!text_mode) {
             changed = screen_difference(shown_screen.data(), vga_memory());
+            // A new DAC repaints only the pixels whose colours it changed.
+            if (generation_changed)
+                changed = rect_union(
+                    changed, palette_difference(vga_memory(), shown_dac.data(), dac_registers()));
         }
+        shown_generation = video_generation();
         if (changed.empty()) return;
         must_present = false;
-        shown_generation = video_generation();
+        shown_mode = mode;
         std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        std::memcpy(shown_dac.data(), dac_registers(), shown_dac.size());
         presenter.submit(vga_memory(), dac_registers(), text_mode, console_text(), changed);
     }
 

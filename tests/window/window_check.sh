@@ -11,6 +11,7 @@ case_name=$2
 tmp=$(mktemp -d /tmp/quadrello-window-XXXXXX)
 pids=()
 cleanup() {
+  exec 2> /dev/null # the shell's word on each job it kills
   for p in "${pids[@]}"; do kill -9 "$p" 2> /dev/null || true; done
   rm -rf "$tmp"
 }
@@ -52,6 +53,13 @@ framed() {
   [ -n "$parent" ] && ! xwininfo -tree -id "$1" | grep -q 'Parent window id: .*(the root window)'
 }
 
+# Whether window $1 shows anything but black.
+drawn() {
+  local brightest
+  brightest=$(import -window "$1" -format '%[fx:maxima]' info: 2> /dev/null || echo 0)
+  [ "$brightest" != 0 ]
+}
+
 # Starts the game; $game_pid, $wid once its window is mapped.
 game_pid=""
 wid=""
@@ -63,7 +71,8 @@ start_game() {
   wid=""
   for _ in $(seq 200); do
     wid=$(xdotool search --onlyvisible --name '^QUADRELLO' 2> /dev/null | head -n1 || true)
-    if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; }; then return 0; fi
+    # Up when managed (where a manager runs) and drawn in: the game's loop is running.
+    if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; } && drawn "$wid"; then return 0; fi
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
     sleep 0.05
   done
