@@ -51,7 +51,7 @@ name="$(basename "$pictures")"
 name="${name//[^A-Za-z0-9._-]/_}"
 player="$base/packs/$name-$hash"
 mkdir -p "$player"
-build/release/bin/quadrello-pack --out "$player/data" --order difficulty --if-changed \
+build/release/bin/quadrello-pack --out "$player/data" --home "$player" --order difficulty --if-changed \
   --preview "$player/puzzles.png" "$pictures"
 echo "The forty puzzles at a glance: $player/puzzles.png"
 QUADRELLO_DATA="$player/data" QUADRELLO_HOME="$player" exec "$PWD/build/release/bin/quadrello" "$@"

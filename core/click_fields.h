@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 struct ScreenRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // inclusive
@@ -29,6 +30,11 @@ inline constexpr ScreenRect LOAD{163, 121, 174, 126};
 inline constexpr ScreenRect GALLERY{163, 133, 174, 140};
 inline constexpr ScreenRect HIGHSCORES{163, 147, 174, 153};
 inline constexpr ScreenRect NEW_GAME{163, 159, 174, 167};
+// A switch's word, drawn beside its box as part of the control (as tall as the drawn box),
+// clicks like the box.
+inline constexpr ScreenRect COUNTERS_WORD{109, 119, 159, 127};
+inline constexpr ScreenRect MUSIC_WORD{109, 132, 159, 140};
+inline constexpr ScreenRect SCORE_WORD{109, 146, 159, 154};
 } // namespace menu_fields
 
 // The new-game question; only YES is tested, a click anywhere else is a no.
@@ -53,6 +59,19 @@ inline constexpr std::array<ScreenRect, 7> SONGS = {{{187, 54, 197, 61},
                                                      {187, 106, 197, 113},
                                                      {187, 119, 197, 125},
                                                      {187, 132, 197, 139}}};
+// The switches' rows, their words included, which click like their boxes; the song box's rows
+// likewise.
+inline constexpr std::array<bool, 7> IS_SWITCH = {false, true, true, true, false, true, false};
+inline constexpr int SWITCH_WORD_X1 = 170;
+inline constexpr int SONG_WORD_X1 = 296;
+constexpr ScreenRect option_row(std::size_t r) {
+    const ScreenRect box = OPTIONS[r];
+    return IS_SWITCH[r] ? ScreenRect{box.x0, box.y0, SWITCH_WORD_X1, box.y1} : box;
+}
+constexpr ScreenRect song_row(std::size_t s) {
+    const ScreenRect box = SONGS[s];
+    return {box.x0, box.y0, SONG_WORD_X1, box.y1};
+}
 } // namespace game_menu_fields
 
 // The question before a hint is shown, from the sprite sheet.
@@ -74,6 +93,13 @@ inline constexpr ScreenRect LOAD_SAVE{7, 124, 59, 136};
 inline constexpr ScreenRect NEW_NAME{63, 124, 115, 136};
 inline constexpr ScreenRect FOURTH{120, 124, 172, 136}; // drawn greyed; it has no task
 inline constexpr ScreenRect CANCEL{188, 124, 241, 136};
+// The list's rows of 11 pixels, as the dialog counts them from y = 30.
+inline constexpr std::array<ScreenRect, 6> ROWS = {{{18, 31, 194, 40},
+                                                    {18, 42, 194, 51},
+                                                    {18, 53, 194, 62},
+                                                    {18, 64, 194, 73},
+                                                    {18, 75, 194, 84},
+                                                    {18, 86, 194, 94}}};
 } // namespace file_fields
 
 // The result tables and the highscore screens go on with any click; their buttons are drawn
@@ -82,3 +108,40 @@ namespace result_fields {
 inline constexpr ScreenRect CONTINUE{268, 184, 301, 199};
 inline constexpr ScreenRect RESET{18, 184, 81, 199}; // the highscore screens only
 } // namespace result_fields
+
+// Each screen's controls in reading order, row by row, for Tab, the d-pad and the stick; the
+// cancel is the one Esc and B press (-1: the screen has none).
+namespace focus_order {
+struct Order {
+    const ScreenRect* controls = nullptr;
+    int count = 0;
+    int cancel = -1;
+};
+template <std::size_t N>
+constexpr Order order(const std::array<ScreenRect, N>& a, int cancel) {
+    return {a.data(), static_cast<int>(N), cancel};
+}
+inline constexpr std::array<ScreenRect, 12> MENU = {
+    menu_fields::PUZZLE_DOWN, menu_fields::PUZZLE_UP,  menu_fields::PLAY,  menu_fields::SAVE,
+    menu_fields::COUNTERS,    menu_fields::LOAD,       menu_fields::MUSIC, menu_fields::GALLERY,
+    menu_fields::SCORE,       menu_fields::HIGHSCORES, menu_fields::QUIT,  menu_fields::NEW_GAME};
+inline constexpr std::array<ScreenRect, 2> QUESTION = {question_fields::YES, question_fields::NO};
+inline constexpr std::array<ScreenRect, 2> HINT = {hint_fields::YES, hint_fields::NO};
+inline constexpr std::array<ScreenRect, 7> GAME_MENU = game_menu_fields::OPTIONS;
+// With the music on, the song box stands beside the options: row by row, option then song.
+inline constexpr std::array<ScreenRect, 14> GAME_MENU_SONGS = {
+    game_menu_fields::OPTIONS[0], game_menu_fields::SONGS[0],   game_menu_fields::OPTIONS[1],
+    game_menu_fields::SONGS[1],   game_menu_fields::OPTIONS[2], game_menu_fields::SONGS[2],
+    game_menu_fields::OPTIONS[3], game_menu_fields::SONGS[3],   game_menu_fields::OPTIONS[4],
+    game_menu_fields::SONGS[4],   game_menu_fields::OPTIONS[5], game_menu_fields::SONGS[5],
+    game_menu_fields::OPTIONS[6], game_menu_fields::SONGS[6]};
+inline constexpr std::array<ScreenRect, 15> FILE_DIALOG = {
+    file_fields::ONE_UP,    file_fields::ROWS[0],  file_fields::PAGE_UP,   file_fields::ROWS[1],
+    file_fields::TO_START,  file_fields::ROWS[2],  file_fields::ROWS[3],   file_fields::ROWS[4],
+    file_fields::TO_END,    file_fields::ROWS[5],  file_fields::PAGE_DOWN, file_fields::ONE_DOWN,
+    file_fields::LOAD_SAVE, file_fields::NEW_NAME, file_fields::CANCEL};
+inline constexpr int FILE_DIALOG_CANCEL = 14;
+inline constexpr std::array<ScreenRect, 1> RESULT = {result_fields::CONTINUE};
+inline constexpr std::array<ScreenRect, 2> HIGHSCORES = {result_fields::RESET,
+                                                         result_fields::CONTINUE};
+} // namespace focus_order

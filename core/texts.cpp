@@ -31,6 +31,8 @@ constexpr Translation TRANSLATIONS[] = {
      "NAME................SCORE......MOVES........TIME"},
     {" SCORES PUZZLE NR. ", " SCORES PUZZLE NO. "},
     {"HIGHSCORES ALLER PUZZLE", "HIGHSCORES OF ALL PUZZLES"},
+    {"FORTSCHRITT NICHT GESPEICHERT!", "PROGRESS NOT SAVED!"},
+    {"SPEICHERN FEHLGESCHLAGEN!", "SAVING FAILED!"},
 };
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 #include "sound/music.h"
 #include "sound/player.h"
 #include "storage/highscores.h"
@@ -30,6 +30,7 @@ void game_shutdown() {
     music_stop(0);
     player_stop();
     pc::bios_set_video_mode(pc::MODE_TEXT);
+    autosave_report_at_exit();
 }
 
 void run_game() {
@@ -63,6 +64,8 @@ void run_game() {
     refresh_total_highscores();
     load_mcp(FRAME_PAGE, SPRITE_PAGE, "PUZK000.MCP", 0);
     new_game();
+    // The name typed goes on where it ended last time.
+    autosave_resume();
     autosave_state.armed = true;
     run_menu();
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/data_files.h"
 #include "entry/entry.h"
-#include "platform/folders.h"
-#include "platform/machine.h"
-#include "platform/player_folder.h"
-#include "platform/sdl_backend.h"
-#include "platform/settings.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/player_folder.h"
+#include "platform/sdl/backend.h"
+#include "platform/settings/folders.h"
+#include "platform/settings/settings.h"
 
 namespace {
 
@@ -25,16 +26,17 @@ std::string own_path() {
 // QUADRELLO_DATA names another data folder, such as a pack of the player's own pictures.
 void choose_folders() {
     const char* chosen = std::getenv("QUADRELLO_DATA");
-    const std::string data = chosen && chosen[0]
-                                 ? std::string(chosen)
-                                 : pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA);
+    const std::string data =
+        chosen && chosen[0]
+            ? std::string(chosen)
+            : pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA, data_files::MARKER_FILE);
     if (data.empty()) {
         std::fprintf(stderr,
                      "QUADRELLO: the game's data files (C_Z88.FNT and the rest) are neither beside "
                      "the program nor in %s; reinstall the game, or start it with ./play.sh in "
                      "its source folder, which builds them\n",
                      QUADRELLO_INSTALLED_DATA);
-    } else if (const char* missing = pc::missing_data_file(data)) {
+    } else if (const char* missing = pc::missing_data_file(data, data_files::DATA_FILE_NAMES)) {
         std::fprintf(stderr,
                      "QUADRELLO: the data file %s is missing from %s; reinstall the game, or "
                      "start it with ./play.sh in its source folder, which builds it\n",

@@ -1,15 +1,50 @@
 #include "game/autosave.h"
 
+#include <cstdio>
+
+#include "core/notice.h"
 #include "core/state.h"
-#include "platform/settings.h"
-#include "storage/saved_game.h"
+#include "core/texts.h"
+#include "graphics/mouse.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
+#include "storage/progress.h"
 
 AutosaveState autosave_state;
 
-void autosave() {
-    if (!autosave_state.armed || !pc::settings.autosave) return;
+bool autosave_resume() {
+    if (!pc::settings.autosave) return false;
+    return progress_resume(game.player_name.data());
+}
+
+bool autosave() {
+    if (!autosave_state.armed || !pc::settings.autosave) return true;
     const int32_t score = game.score;
     game.score = 0;
-    save_game(AUTOSAVE_FILE);
+    const ProgressResult result = progress_store(game.player_name.data());
     game.score = score;
+    if (result != ProgressResult::Failed) {
+        autosave_state.failed = false;
+        return true;
+    }
+    autosave_state.failed = true;
+    std::snprintf(autosave_state.message.data(), autosave_state.message.size(),
+                  "the progress of %s was not saved in %s: %s", game.player_name.data(),
+                  PROGRESS_FILE, progress_error());
+    std::fprintf(stderr, "quadrello: %s\n", autosave_state.message.data());
+    notice_show(tr("FORTSCHRITT NICHT GESPEICHERT!"));
+    return false;
+}
+
+void autosave_report_at_exit() {
+    if (!autosave_state.failed) return;
+    pc::console_set_cursor(1, 1);
+    pc::console_print(tr("FORTSCHRITT NICHT GESPEICHERT!"));
+    pc::console_set_cursor(1, 3);
+    pc::console_print(autosave_state.message.data());
+    // A few seconds to read it; a key or a press ends them sooner.
+    for (int waited_ms = 0; waited_ms < 5000; waited_ms += 10) {
+        if (pc::key_waiting() || mouse_buttons() != 0) break;
+        pc::delay_ms(10);
+    }
 }

@@ -7,7 +7,7 @@
 #include "core/ui_colours.h"
 #include "graphics/blit.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include "core/font.h"
 #include "core/texts.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
-#include "platform/machine.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/machine.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -146,12 +147,20 @@ void draw_page() {
     hand_picture(screen, 280, 2);
     panel(screen, 4, 22, pc::SCREEN_WIDTH - 5, 186);
     const auto& lines = texts.english ? ENGLISH : GERMAN;
+    // Without a sound device one more line says why there is no music; the lines close up
+    // by a pixel to make room for it.
+    const bool silent = music.music_unavailable == 1;
+    const int line_height = silent ? LINE_HEIGHT - 1 : LINE_HEIGHT;
     int y = 26;
     for (const char* line : lines) {
         if (line[0] == '#') shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
         else shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
-        y += LINE_HEIGHT;
+        y += line_height;
     }
+    if (silent)
+        shadow_text(texts.english ? "NO SOUND: NO AUDIO DEVICE WAS FOUND."
+                                  : "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.",
+                    TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
     shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK"
                               : "KLICK ODER TASTE: ZUR\x9A"
                                 "CK",

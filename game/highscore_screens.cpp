@@ -145,12 +145,14 @@ void total_page() {
 } // namespace
 
 void show_highscores() {
+    const FocusScope focus(focus_order::order(focus_order::HIGHSCORES, 1));
     enter_screen("PUZK008.MCP");
     puzzle_page();
     total_page();
 }
 
 void show_result_highscores(uint8_t puzzle) {
+    const FocusScope focus(focus_order::order(focus_order::RESULT, 0));
     enter_screen("PUZK007.MCP");
     char title[32];
     for (;;) {

@@ -9,7 +9,7 @@
 #include "graphics/blit.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 
 namespace {
@@ -24,6 +24,7 @@ void empty_keyboard() {
 
 // The question over the board; true when the player buys the picture.
 bool ask_for_hint() {
+    const FocusScope focus(focus_order::order(focus_order::HINT, 1));
     compose_label_number("SCORE ", game.score);
     uint8_t k = 192;
     for (;;) {
@@ -68,8 +69,11 @@ void show_hint() {
 }
 
 int16_t game_menu() {
+    FocusScope focus(focus_order::order(focus_order::GAME_MENU, 6));
     int16_t result = -1;
     while (result < 0) {
+        focus.set(music.music_enabled == 1 ? focus_order::order(focus_order::GAME_MENU_SONGS, 12)
+                                           : focus_order::order(focus_order::GAME_MENU, 6));
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         blit_rect(SPRITE_PAGE, 0, 0, 148, 116, FRAME_PAGE, 30, 30);
@@ -81,6 +85,7 @@ int16_t game_menu() {
         if (music.music_enabled == 1) draw_toggle_mark(53, 82);
         if (game.show_score == 1) draw_toggle_mark(53, 95);
         if (game.show_grid_lines == 1) draw_toggle_mark(53, 121);
+        if (music.music_unavailable == 1) draw_unavailable(game_menu_fields::option_row(2));
         mouse_poll();
         draw_pointer();
         copy_page(FRAME_PAGE, SCREEN_PAGE);
@@ -91,7 +96,10 @@ int16_t game_menu() {
             continue;
         }
         const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
-        auto option = [&](int r) { return game_menu_fields::OPTIONS[r].contains(x, y); };
+        // A switch's word clicks like its box.
+        auto option = [&](int r) {
+            return game_menu_fields::option_row(static_cast<size_t>(r)).contains(x, y);
+        };
         if (option(0)) result = GAME_MENU_GIVE_UP;
         else if (option(1)) game.show_counters = game.show_counters == 1 ? 0 : 1;
         else if (option(2)) music_toggle(music.music_track);
@@ -101,7 +109,7 @@ int16_t game_menu() {
         else if (option(6)) result = GAME_MENU_RESUME;
         else if (music.music_enabled == 1) {
             for (uint8_t s = 0; s < 7; ++s) {
-                if (!game_menu_fields::SONGS[s].contains(x, y)) continue;
+                if (!game_menu_fields::song_row(s).contains(x, y)) continue;
                 if (music.music_track != s) music_play(s);
                 break;
             }

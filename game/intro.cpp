@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -10,9 +11,12 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 #include "sound/music.h"
 #include "storage/archive.h"
+#include "storage/progress.h"
+#include "storage/returning_player.h"
 #include "text/line_input.h"
 
 namespace {
@@ -27,13 +31,39 @@ constexpr int16_t HELD_PAGE = 2;    // a picture kept whole: the band's ground, 
 constexpr int16_t NEXT_PAGE = 3;    // the picture dissolved in next: NRS2, the closing record
 constexpr int16_t COMPOSE_PAGE = 4; // where a rising strip is drawn over its background
 
+// A returning player may skip the intro: true when a key (taken) or a button asked for it.
+bool skip_asked(bool skippable) {
+    if (!skippable) return false;
+    bool asked = false;
+    while (pc::key_waiting()) {
+        pc::key_read();
+        asked = true;
+    }
+    return asked || mouse_buttons() != 0;
+}
+
+// timed_delay, ended early by a skip; true when skipped.
+bool pause(uint16_t ms, bool skippable) {
+    if (!skippable) {
+        timed_delay(ms);
+        return false;
+    }
+    constexpr uint16_t STEP_MS = 10;
+    for (uint16_t waited = 0; waited < ms; waited = static_cast<uint16_t>(waited + STEP_MS)) {
+        if (skip_asked(true)) return true;
+        timed_delay(STEP_MS);
+    }
+    return skip_asked(true);
+}
+
 // A strip of SHOWN_PAGE grows out of the bottom edge over a background page and rises until its
-// top stands one line below stop_y. The full-page copies alone pace it.
-void rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
-          int16_t full_height, int16_t destination_x, int16_t stop_y) {
+// top stands one line below stop_y. The full-page copies alone pace it. True when skipped.
+bool rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
+          int16_t full_height, int16_t destination_x, int16_t stop_y, bool skippable) {
     int16_t h = 1;
     int16_t y = 199;
     do {
+        if (skip_asked(skippable)) return true;
         copy_page(background, COMPOSE_PAGE);
         blit_rect_transparent(SHOWN_PAGE, source_x, source_y, width, h, COMPOSE_PAGE, destination_x,
                               y);
@@ -41,20 +71,20 @@ void rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
         if (h < full_height) ++h;
         --y;
     } while (y > stop_y);
+    return false;
 }
 
-void wait_for_press_and_release() {
-    while (mouse_buttons() == 0) music_tick();
+void wait_for_press_and_release(bool skippable) {
+    while (mouse_buttons() == 0 && !skip_asked(skippable)) music_tick();
     while (mouse_buttons() != 0) music_tick();
 }
 
-} // namespace
-
-void run_intro() {
+// The title pictures with the rising band and caption; true when the player skipped them.
+bool opening(bool skippable) {
     load_mcp(FRAME_PAGE, SHOWN_PAGE, "NRS1.MCP", 1);
     apply_palette();
     copy_page(SHOWN_PAGE, SCREEN_PAGE);
-    timed_delay(1000);
+    if (pause(1000, skippable)) return true;
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
 
@@ -65,12 +95,15 @@ void run_intro() {
     apply_palette();
     dissolve_to_screen(HELD_PAGE);
 
-    rise(HELD_PAGE, 0, 0, 320, 40, 0, 64);
-    timed_delay(2000);
+    if (rise(HELD_PAGE, 0, 0, 320, 40, 0, 64, skippable)) return true;
+    if (pause(2000, skippable)) return true;
     dissolve_to_screen(NEXT_PAGE);
-    rise(NEXT_PAGE, 0, 155, 100, 16, 135, 130);
+    if (rise(NEXT_PAGE, 0, 155, 100, 16, 135, 130, skippable)) return true;
+    return pause(1000, skippable);
+}
 
-    timed_delay(1000);
+// PUZT005 to PUZT000 in turn, then KLICK and a wait for a press.
+void animation(bool skippable) {
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
 
@@ -86,21 +119,56 @@ void run_intro() {
     }
 
     draw_text(SCREEN_PAGE, tr("KLICK"), 2, 190, ui::WHITE, -1);
-    wait_for_press_and_release();
+    wait_for_press_and_release(skippable);
+}
+
+} // namespace
+
+void run_intro() {
+    const FocusScope focus({});
+    const bool remember = pc::settings.skip_seen_intro || pc::settings.offer_last_name;
+    if (remember) returning_player_load();
+    const bool skippable = pc::settings.skip_seen_intro && returning_player.intro_seen;
+    if (opening(skippable)) {
+        // Straight to the name, on the picture the intro would have ended on.
+        while (mouse_buttons() != 0) music_tick();
+        fade_out();
+        clear_page(ui::BLACK, SCREEN_PAGE);
+        load_mcp(FRAME_PAGE, HELD_PAGE, "PUZT006.MCP", 1);
+        apply_palette();
+    } else {
+        animation(skippable);
+    }
     copy_page(HELD_PAGE, FRAME_PAGE);
     wipe_from_page5(5);
     music_tick();
 
     // The highscore tables need a name: ask until one has at least one character. The editor
     // takes the screen as its background, so a name left with Escape would stay behind the
-    // next one: the picture is put back first.
+    // next one: the picture is put back first. The name typed last time is offered.
+    // A folder from before PLAYER.DAT offers the player whose progress was stored last.
+    if (pc::settings.offer_last_name && returning_player.last_name[0] == 0) {
+        PlayerName stored{};
+        if (progress_names(&stored, 1) == 1 && typable_name(stored.data()))
+            copy_string(returning_player.last_name.data(), RETURNING_NAME_BYTES, stored.data());
+    }
+    const bool offer = pc::settings.offer_last_name && returning_player.last_name[0] != 0;
     for (bool first = true; first || game.text_buffer[0] == 0; first = false) {
         if (!first) copy_page(HELD_PAGE, SCREEN_PAGE);
         game.text_buffer[0] = 0;
+        if (offer)
+            copy_string(game.text_buffer.data(), TEXT_BUFFER_SIZE,
+                        returning_player.last_name.data());
         // Kept on purpose: keys typed during the intro go into the name (docs/quirks.md).
-        input_line(NAME_RIGHT_X, NAME_Y, NAME_MAX_LENGTH);
+        input_line(NAME_RIGHT_X, NAME_Y, NAME_MAX_LENGTH, offer);
     }
     copy_string(game.player_name.data(), PLAYER_NAME_SIZE, game.text_buffer.data());
+    if (remember) {
+        returning_player.intro_seen = true;
+        copy_string(returning_player.last_name.data(), RETURNING_NAME_BYTES,
+                    game.player_name.data());
+        returning_player_save();
+    }
 
     load_archive_picture(CLOSING_RECORD, NEXT_PAGE, "PUZ.001", 0);
     block_reveal(NEXT_PAGE);

@@ -1,10 +1,12 @@
 #include "game/menu.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/click_fields.h"
 #include "core/font.h"
 #include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "core/ui_colours.h"
@@ -14,6 +16,7 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "storage/highscores.h"
 #include "storage/saved_game.h"
@@ -57,6 +60,11 @@ void draw_menu_frame() {
     draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, ui::YELLOW);
     if (game.show_counters == 1) draw_toggle_mark(98, 122);
     if (music.music_enabled == 1) draw_toggle_mark(98, 135);
+    // Without a sound device the music switch can do nothing, and says so.
+    if (music.music_unavailable == 1) {
+        draw_unavailable({menu_fields::MUSIC.x0, menu_fields::MUSIC_WORD.y0,
+                          menu_fields::MUSIC_WORD.x1, menu_fields::MUSIC_WORD.y1});
+    }
     if (game.show_score == 1) draw_toggle_mark(98, 148);
     if (game.current_puzzle < game.highest_puzzle)
         draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, ui::WHITE, -1);
@@ -73,7 +81,12 @@ void save_from_menu() {
         const auto used = static_cast<int>(std::strlen(name));
         copy_string(name + used, TEXT_BUFFER_SIZE - used, ".PGS");
     }
-    save_game(game.text_buffer.data());
+    // A save that did not land is said where the player looks; the old file stays whole.
+    if (!save_game(game.text_buffer.data())) {
+        std::fprintf(stderr, "quadrello: %s was not saved: %s\n", game.text_buffer.data(),
+                     pc::file_error_text());
+        notice_show(tr("SPEICHERN FEHLGESCHLAGEN!"));
+    }
 }
 
 void load_from_menu() {
@@ -96,11 +109,11 @@ Next menu_click(int16_t x, int16_t y) {
         refresh_puzzle_highscores();
     } else if (QUIT.contains(x, y)) {
         return Next::Quit;
-    } else if (COUNTERS.contains(x, y)) {
+    } else if (COUNTERS.contains(x, y) || COUNTERS_WORD.contains(x, y)) {
         game.show_counters = game.show_counters == 1 ? 0 : 1;
-    } else if (MUSIC.contains(x, y)) {
+    } else if (MUSIC.contains(x, y) || MUSIC_WORD.contains(x, y)) {
         music_toggle(music.music_track);
-    } else if (SCORE.contains(x, y)) {
+    } else if (SCORE.contains(x, y) || SCORE_WORD.contains(x, y)) {
         game.show_score = game.show_score == 1 ? 0 : 1;
     } else if (PLAY.contains(x, y)) {
         play_puzzle();
@@ -125,6 +138,7 @@ Next menu_click(int16_t x, int16_t y) {
 } // namespace
 
 void run_menu() {
+    const FocusScope focus(focus_order::order(focus_order::MENU, -1));
     enter_menu();
     for (;;) {
         draw_menu_frame();

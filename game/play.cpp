@@ -14,8 +14,10 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/comforts.h"
-#include "platform/machine.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 #include "sound/music.h"
 #include "storage/archive.h"
 #include "storage/highscores.h"
@@ -74,6 +76,7 @@ void end_counters() {
 // Waits on a result screen until the first accepted press; the texts are drawn by draw.
 template <typename Draw>
 void result_screen_loop(Draw draw) {
+    const FocusScope focus(focus_order::order(focus_order::RESULT, 0));
     for (;;) {
         draw();
         mouse_poll();
@@ -197,9 +200,33 @@ void show_whole_board() {
     copy_page(FRAME_PAGE, SCREEN_PAGE);
 }
 
+// The finished picture to enjoy: the whole picture, with the final score in scored play, stays
+// until a click or a key, or 5 seconds, before the fade and the result screens.
+void hold_finished_picture() {
+    constexpr int HOLD_FRAMES = static_cast<int>(5 * pc::REFRESH_HZ);
+    copy_page(PICTURE_PAGE, FRAME_PAGE);
+    if (scored_play()) draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
+    copy_page(FRAME_PAGE, SCREEN_PAGE);
+    empty_keyboard();
+    // The winning click is held still: only a new press counts.
+    mouse.click_latch = 1;
+    for (int frame = 0; frame < HOLD_FRAMES; ++frame) {
+        wait_retrace();
+        music_tick();
+        if (pc::key_waiting()) break;
+        mouse.mouse_button_state = mouse_buttons();
+        if (accept_click(mouse.mouse_button_state)) break;
+    }
+    empty_keyboard();
+    // The press that ended it is not a click on the result screen.
+    mouse.click_latch = 1;
+}
+
 } // namespace
 
 void play_puzzle() {
+    // On the board the arrows go from cell to cell and the keys are the game's.
+    const FocusScope focus({});
     clamp_progress();
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
@@ -254,6 +281,7 @@ void play_puzzle() {
         case FrameResult::Continue: break;
         case FrameResult::Whole:
             show_whole_board();
+            if (pc::settings.hold_finished_picture) hold_finished_picture();
             complete_puzzle();
             return;
         case FrameResult::GiveUp: return;

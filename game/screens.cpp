@@ -28,6 +28,7 @@ uint16_t wait_for_press() {
 } // namespace
 
 void show_solved_gallery() {
+    const FocusScope focus({}); // any press goes on
     screens.gallery_shown_any = 0;
     // Every byte but the last: the flags of a loaded game may be set anywhere.
     for (int16_t n = 1; n < SOLVED_FLAG_COUNT; ++n) {
@@ -56,6 +57,7 @@ void show_solved_gallery() {
 }
 
 uint8_t confirm_new_game() {
+    const FocusScope focus(focus_order::order(focus_order::QUESTION, 1));
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
     load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "PUZK002.MCP", 1);

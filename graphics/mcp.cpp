@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

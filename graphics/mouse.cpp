@@ -1,6 +1,6 @@
 #include "graphics/mouse.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 MouseState mouse;
 

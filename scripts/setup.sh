@@ -21,7 +21,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libadplug-dev)
 # libvips and libimagequant are for the picture-pack tool only (decoding, resampling and
 # palettes of the player's photos); the game never links them.
 if [ "$mode" != game ] && [ "$mode" != web ]; then
-  packages+=(libvips-dev libimagequant-dev)
+  packages+=(libvips-dev libimagequant-dev libpng-dev)
 fi
 # The browser page: Debian's emscripten, and dpkg-source for the source package of the OPL3
 # core; its test drives Debian's chromium (puppeteer-core comes from npm, see below).
@@ -36,10 +36,11 @@ if [ "$mode" = test ]; then
   # adplay and imagemagick are for the tests: a song player and a picture reader that no one
   # here wrote check our songs and pictures. desktop-file-utils and appstream validate the
   # installed launcher and metainfo; dpkg-dev gives cpack the package's dependencies. clang-14
-  # with its runtime libraries builds the fuzz targets (libFuzzer); clang-format and clang-tidy
-  # are for scripts/check_format.sh and scripts/check_tidy.sh.
+  # with its runtime libraries builds the fuzz targets (libFuzzer), and libomp-14-dev is its
+  # OpenMP, which the picture-pack tool asks for in that configuration too; clang-format and
+  # clang-tidy are for scripts/check_format.sh and scripts/check_tidy.sh.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev adplay imagemagick desktop-file-utils
-             appstream dpkg-dev clang-14 libclang-rt-14-dev clang-format clang-tidy)
+             appstream dpkg-dev clang-14 libclang-rt-14-dev libomp-14-dev clang-format clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -77,7 +78,7 @@ if [ "$mode" != test ]; then
   fi
   targets=(quadrello game_data)
   [ "$mode" = pictures ] && targets+=(quadrello-pack)
-  [ "$mode" = web ] && targets=(game_data)
+  [ "$mode" = web ] && targets=(game_data game_icons)
   cmake --build --preset release --target "${targets[@]}"
   [ "$mode" = web ] && build_web
   exit 0

@@ -1,7 +1,7 @@
 #include "sound/fm.h"
 
-#include "platform/machine.h"
-#include "platform/opl_registers.h"
+#include "platform/machine/machine.h"
+#include "platform/opl/registers.h"
 
 FmState fm;
 

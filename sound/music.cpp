@@ -1,6 +1,6 @@
 #include "sound/music.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/fm.h"
 #include "sound/player.h"
 

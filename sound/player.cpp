@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/le_bytes.h"
-#include "platform/opl_registers.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/opl/registers.h"
 #include "sound/cmf_header.h"
 
 PlayerState player;

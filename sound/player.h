@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/fm.h"
 
 inline constexpr uint16_t PLAYER_BUSY = 3;

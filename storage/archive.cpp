@@ -2,7 +2,7 @@
 
 #include "core/state.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

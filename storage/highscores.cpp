@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "platform/le_bytes.h"
-#include "platform/machine.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/machine/machine.h"
 
 HighscoreState highscores;
 

@@ -1,10 +1,11 @@
 #include "storage/saved_game.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/state.h"
-#include "platform/le_bytes.h"
-#include "platform/machine.h"
+#include "platform/machine/le_bytes.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
@@ -26,19 +27,32 @@ void read_field(pc::FileHandle file, T& value) {
     value = le::get<T>(bytes);
 }
 
+constexpr int FLAGS_AT = 4, SCORE_AT = 204, LAST_SCORE_AT = 208, TOTAL_SCORE_AT = 212;
+
+template <typename T>
+void field_from(const uint8_t* in, int size, int at, T& value) {
+    uint8_t bytes[sizeof(T)];
+    le::put(bytes, value);
+    const int have = size - at;
+    if (have <= 0) return;
+    std::memcpy(bytes, in + at,
+                static_cast<size_t>(have < static_cast<int>(sizeof(T)) ? have : sizeof(T)));
+    value = le::get<T>(bytes);
+}
+
 } // namespace
 
-void save_game(const char* file_name) {
+bool save_game(const char* file_name) {
     const pc::FileHandle file = pc::file_create(file_name);
-    if (file == pc::NO_FILE) return;
-    // The machine layer keeps the old file when any write fails, so the results need no check.
+    if (file == pc::NO_FILE) return false;
+    // The machine layer keeps the old file when any write fails, and says so on close.
     write_field(file, game.current_puzzle);
     write_field(file, game.highest_puzzle);
     pc::file_write(file, game.solved_flags.data(), SOLVED_FLAG_COUNT);
     write_field(file, game.score);
     write_field(file, game.last_score);
     write_field(file, game.total_score);
-    pc::file_close(file);
+    return pc::file_close(file);
 }
 
 void load_game(const char* file_name) {
@@ -53,4 +67,26 @@ void load_game(const char* file_name) {
     read_field(file, game.last_score);
     read_field(file, game.total_score);
     pc::file_close(file);
+}
+
+void progress_to_bytes(uint8_t out[SAVED_GAME_BYTES]) {
+    le::put(out, game.current_puzzle);
+    le::put(out + 2, game.highest_puzzle);
+    std::memcpy(out + FLAGS_AT, game.solved_flags.data(), SOLVED_FLAG_COUNT);
+    le::put(out + SCORE_AT, game.score);
+    le::put(out + LAST_SCORE_AT, game.last_score);
+    le::put(out + TOTAL_SCORE_AT, game.total_score);
+}
+
+void progress_from_bytes(const uint8_t* in, int size) {
+    field_from(in, size, 0, game.current_puzzle);
+    field_from(in, size, 2, game.highest_puzzle);
+    if (size > FLAGS_AT) {
+        const int have = size - FLAGS_AT;
+        std::memcpy(game.solved_flags.data(), in + FLAGS_AT,
+                    static_cast<size_t>(have < SOLVED_FLAG_COUNT ? have : SOLVED_FLAG_COUNT));
+    }
+    field_from(in, size, SCORE_AT, game.score);
+    field_from(in, size, LAST_SCORE_AT, game.last_score);
+    field_from(in, size, TOTAL_SCORE_AT, game.total_score);
 }

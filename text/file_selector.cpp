@@ -4,6 +4,7 @@
 
 #include "core/click_fields.h"
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -12,7 +13,7 @@
 #include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "sound/music.h"
 #include "text/line_input.h"
 
@@ -190,6 +191,8 @@ void list_files(const char* mask) {
 }
 
 int16_t run_file_selector(uint8_t mode, const char* mask) {
+    const FocusScope focus(
+        focus_order::order(focus_order::FILE_DIALOG, focus_order::FILE_DIALOG_CANCEL));
     // The press that opened the dialog is not a click in it.
     file_selector.press_latch = 1;
     char extension[5];

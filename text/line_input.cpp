@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "core/font.h"
+#include "core/frame.h"
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/ui_colours.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 LineInputState line_input;
 
@@ -41,16 +42,43 @@ uint8_t filter_key(uint8_t k) {
     return k;
 }
 
+// Appends a character the filter passed; false when the line is full.
+bool append(uint8_t c, uint8_t max_length) {
+    if (line_input.length >= max_length) return false;
+    line_input.line[line_input.length++] = static_cast<char>(c);
+    line_input.line[line_input.length] = 0;
+    return true;
+}
+
 void set_text_buffer(const char* text) {
     copy_string(game.text_buffer.data(), TEXT_BUFFER_SIZE, text);
 }
 
 } // namespace
 
+const char* plain_spelling(uint8_t key) {
+    switch (key) {
+    case 0x8E: // Ä
+    case 0x84: return "AE";
+    case 0x99: // Ö
+    case 0x94: return "OE";
+    case 0x9A: // Ü
+    case 0x81: return "UE";
+    case 0xE1: return "SS"; // ß
+    default: return nullptr;
+    }
+}
+
 void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
+    input_line(right_x, y, max_length, false);
+}
+
+void input_line(int16_t right_x, uint8_t y, uint8_t max_length, bool offered) {
     // The line holds 23 characters; a longer limit from a caller would run past it.
     if (max_length > LINE_INPUT_MAX) max_length = LINE_INPUT_MAX;
 
+    // Enter and Esc end the line, Tab is a typed key.
+    const FocusScope focus({});
     mouse_hide();
     copy_page(SCREEN_PAGE, FRAME_PAGE);
 
@@ -62,6 +90,7 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
     }
 
     redraw(right_x, y);
+    pc::text_entry(true);
     const auto cursor_x = static_cast<int16_t>(right_x + 2);
     for (;;) {
         if (++line_input.cursor_colour > CURSOR_LAST_COLOUR) line_input.cursor_colour = 0;
@@ -72,6 +101,13 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
             continue;
         }
         const uint8_t key = pc::key_read();
+        if (offered && key != KEY_ENTER) {
+            // The offer is taken or left whole.
+            offered = false;
+            line_input.length = 0;
+            line_input.line[0] = 0;
+            redraw(right_x, y);
+        }
         if (key == KEY_EXTENDED) {
             // Only Delete means something among the keys without a character code.
             if (pc::key_read() == SCAN_DELETE) {
@@ -89,17 +125,25 @@ void input_line(int16_t right_x, uint8_t y, uint8_t max_length) {
             continue;
         }
         if (key == KEY_ENTER) {
+            pc::text_entry(false);
             set_text_buffer(line_input.line.data());
             return;
         }
         if (key == KEY_ESCAPE) {
+            pc::text_entry(false);
             set_text_buffer("");
             return;
         }
+        // A letter the filter would drop is written the plain way, both letters or none.
+        if (const char* plain = plain_spelling(key)) {
+            if (line_input.length + 2 > max_length) continue;
+            append(static_cast<uint8_t>(plain[0]), max_length);
+            append(static_cast<uint8_t>(plain[1]), max_length);
+            redraw(right_x, y);
+            continue;
+        }
         const uint8_t c = filter_key(key);
-        if (c == 0 || line_input.length >= max_length) continue;
-        line_input.line[line_input.length++] = static_cast<char>(c);
-        line_input.line[line_input.length] = 0;
+        if (c == 0 || !append(c, max_length)) continue;
         redraw(right_x, y);
     }
 }

@@ -18,3 +18,10 @@ extern LineInputState line_input;
 // Edits the text in text_buffer (taken as the starting text when it fits max_length) and
 // leaves the result there: the line after Enter, the empty string after Escape.
 void input_line(int16_t right_x, uint8_t y, uint8_t max_length);
+// The same with the starting text as an offer (the name typed last time): Enter keeps it, and
+// any other key starts a new line before it is taken as usual.
+void input_line(int16_t right_x, uint8_t y, uint8_t max_length, bool offered);
+
+// The plain spelling of a letter the filter would drop ("AE" for the code page's Ä and ä, "OE",
+// "UE", "SS" for ß), or nullptr.
+const char* plain_spelling(uint8_t key);

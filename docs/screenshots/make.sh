@@ -10,4 +10,5 @@ cd "$here"
 "$build/bin/quadrello-robot" --data "$build/data" --seed 1 puzzles.robot
 "$build/bin/quadrello-robot" --data "$build/data" --seed 1 --lang en comforts.robot
 "$build/bin/quadrello-robot" --data "$build/data" --seed 1 help.robot
+"$build/bin/quadrello-robot" --data "$build/data" --seed 1 focus.robot
 ls -1 "$here"/*.png

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
-#include "platform/opl.h"
+#include "platform/machine/backend.h"
+#include "platform/opl/chip.h"
 
 namespace pc {
 namespace {

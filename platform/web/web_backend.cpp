@@ -13,11 +13,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/backend.h"
-#include "platform/folders.h"
-#include "platform/input_pacing.h"
-#include "platform/opl.h"
-#include "platform/screen_change.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/input_pacing.h"
+#include "platform/machine/screen_change.h"
+#include "platform/opl/chip.h"
+#include "platform/settings/folders.h"
 #include "platform/web/chip_stream.h"
 
 // ---- The page's side (shell.html defines window.quadrelloPage) ---------------------------------
@@ -41,12 +42,20 @@ EM_ASYNC_JS(void, page_store_file, (const char* name, const uint8_t* data, int l
 });
 EM_JS(void, page_ended, (), { quadrelloPage.ended(); });
 EM_JS(int, page_halted, (), { return quadrelloPage.halted ? 1 : 0; });
+// The machine stands still (true) or goes on (false): the page holds the sound meanwhile.
+EM_JS(void, page_paused, (int paused), { quadrelloPage.paused(!!paused); });
+// The line editor waits for text: the page brings up a text field (and a phone's keyboard).
+EM_JS(void, page_text_entry, (int active), { quadrelloPage.textEntry(!!active); });
 
 namespace pc {
 namespace {
 
 constexpr int TEXT_WIDTH = CONSOLE_WIDTH;
 constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
+// audioTarget's answer while the page's sound is held (paused, or taken by the system): the
+// stream stands where it is, so the music goes on where it stopped.
+constexpr double AUDIO_HELD = -2;
+constexpr unsigned PAUSE_POLL_MS = 100;
 // Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
 // the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (5 ms).
 constexpr uint32_t LEAD_FRAMES = 1536;
@@ -57,6 +66,10 @@ constexpr uint32_t MAX_FRAMES = 8192;
 class WebBackend final : public Backend {
   public:
     double start_ms = emscripten_get_now();
+    // The page's time the machine stood still (a hidden or unfocused page): not machine time.
+    double paused_ms = 0;
+    double paused_since_ms = -1; // while it stands still: since when
+
     // The machine's time: the page's clock, pushed ahead by bus time the game spends (the
     // browser's clock is too coarse to spin a microsecond on). Waits let the page's clock
     // catch up, so over any stretch with a wait in it the game runs in real time.
@@ -73,7 +86,8 @@ class WebBackend final : public Backend {
     InputPacer pacer;
 
     uint64_t clock_ns() override {
-        const auto real = static_cast<uint64_t>((emscripten_get_now() - start_ms) * 1e6);
+        const double page_ms = paused_since_ms >= 0 ? paused_since_ms : emscripten_get_now();
+        const auto real = static_cast<uint64_t>((page_ms - start_ms - paused_ms) * 1e6);
         if (real > now_ns) now_ns = real;
         return now_ns;
     }
@@ -88,6 +102,7 @@ class WebBackend final : public Backend {
     void wait_until_ns(uint64_t t) override {
         pacer.waited();
         for (;;) {
+            stand_still_while_paused();
             service();
             const uint64_t now = clock_ns();
             if (now >= t) return;
@@ -103,6 +118,7 @@ class WebBackend final : public Backend {
         const uint64_t now = clock_ns();
         const uint64_t go_on = pacer.pace(call, now);
         if (go_on > now) sleep_ns(go_on - now);
+        stand_still_while_paused();
         service();
     }
 
@@ -125,6 +141,20 @@ class WebBackend final : public Backend {
         page_store_file(name, buffer.data(), static_cast<int>(n));
     }
 
+    void text_entry(bool active) override { page_text_entry(active ? 1 : 0); }
+
+    // Hidden or unfocused (as the settings say): the machine's clock stops, so no refresh,
+    // no timer tick and no time unit passes; the page holds the sound where it is.
+    void stand_still_while_paused() {
+        if (!machine_paused() || in_interrupt()) return;
+        paused_since_ms = emscripten_get_now();
+        page_paused(1);
+        while (machine_paused() && !page_halted()) emscripten_sleep(PAUSE_POLL_MS);
+        page_paused(0);
+        paused_ms += emscripten_get_now() - paused_since_ms;
+        paused_since_ms = -1;
+    }
+
     void sleep_ns(uint64_t ns) {
         // Another tab took the game over: this one stands still for good (shell.html).
         while (page_halted()) emscripten_sleep(1000);
@@ -145,6 +175,7 @@ class WebBackend final : public Backend {
     void feed_audio(uint32_t extra_frames = 0) {
         if (in_interrupt()) return;
         const double target = page_audio_target();
+        if (target == AUDIO_HELD) return;
         const uint64_t position = chip_stream_position();
         uint64_t want = 0;
         if (target >= 0) {
@@ -239,6 +270,38 @@ EMSCRIPTEN_KEEPALIVE void web_buttons(int buttons) {
 }
 EMSCRIPTEN_KEEPALIVE void web_key(int character, int scan) {
     pc::key_push(static_cast<uint8_t>(character), static_cast<uint8_t>(scan));
+}
+// The comforts: keys that move the pointer or press its buttons, the gamepad, the page's state.
+EMSCRIPTEN_KEEPALIVE void web_host_key(int key, int down) {
+    if (key < 0 || key >= static_cast<int>(pc::HostKey::Count)) return;
+    pc::host_key(static_cast<pc::HostKey>(key), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_fine(int held) { pc::host_fine(held != 0); }
+// Tab, Shift+Tab, Enter, Esc among a screen's controls: 1 when taken, 0 for the keyboard buffer.
+EMSCRIPTEN_KEEPALIVE int web_focus_key(int key, int down) {
+    if (key < 0 || key >= static_cast<int>(pc::FocusKey::Count)) return 0;
+    return pc::focus_key(static_cast<pc::FocusKey>(key), down != 0) ? 1 : 0;
+}
+// A finger's tap: onto the screen's control when it lands within a few pixels of one.
+EMSCRIPTEN_KEEPALIVE void web_tap(int x640, int y200) {
+    constexpr int TAP_REACH_PIXELS = 4;
+    int x = x640 / 2, y = y200;
+    pc::focus_snap(x, y, TAP_REACH_PIXELS);
+    if (x != x640 / 2 || y != y200) pc::mouse_set_position(x * 2, y);
+    else pc::mouse_set_position(x640, y200);
+}
+EMSCRIPTEN_KEEPALIVE void web_pad_button(int button, int down) {
+    if (button < 0 || button >= static_cast<int>(pc::PadButton::Count)) return;
+    pc::pad_button(static_cast<pc::PadButton>(button), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_pad_stick(int x, int y) { pc::pad_stick(x, y); }
+EMSCRIPTEN_KEEPALIVE void web_pad_released() { pc::pad_released(); }
+EMSCRIPTEN_KEEPALIVE void web_window_state(int hidden, int focused) {
+    pc::window_state(hidden != 0, focused != 0);
+}
+// The machine's clock, for the page's tests: it stands still while the machine is paused.
+EMSCRIPTEN_KEEPALIVE double web_machine_ms() {
+    return static_cast<double>(pc::clock_ns()) / static_cast<double>(pc::NS_PER_MS);
 }
 EMSCRIPTEN_KEEPALIVE double web_stream_position() {
     return static_cast<double>(pc::chip_stream_position());

@@ -1,10 +1,14 @@
 #include "tests/data/data_files.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <unistd.h>
+
+#include "core/data_files.h"
 
 namespace datatest {
 
@@ -24,6 +28,37 @@ Scratch scratch;
 
 } // namespace
 
+std::string english_name(const std::string& german) {
+    return german.substr(0, german.find('.')) + "E" + german.substr(german.find('.'));
+}
+
+std::vector<std::string> table_english_originals() {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES)
+        if (f.english_twin) out.emplace_back(f.name);
+    return out;
+}
+
+std::vector<std::string> table_pictures(bool with_twins) {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES) {
+        if (f.kind != data_files::Kind::Picture) continue;
+        out.emplace_back(f.name);
+        if (with_twins && f.english_twin) out.push_back(english_name(f.name));
+    }
+    return out;
+}
+
+std::vector<std::string> table_files() {
+    std::vector<std::string> out;
+    for (const data_files::DataFile& f : data_files::DATA_FILES) {
+        out.emplace_back(f.name);
+        if (f.english_twin) out.push_back(english_name(f.name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string run_generator(const std::string& name) {
     char tmpl[] = "/tmp/quadrello-data-XXXXXX";
     const char* base = mkdtemp(tmpl);
@@ -35,7 +70,18 @@ std::string run_generator(const std::string& name) {
 }
 
 const std::string& data_dir() {
-    static const std::string dir = run_generator("data");
+    static const std::string dir = QUADRELLO_DATA_DIR;
+    return dir;
+}
+
+const std::string& scratch_dir() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/quadrello-datatest-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        if (!made) return std::string("/tmp");
+        scratch.dirs.emplace_back(made);
+        return std::string(made);
+    }();
     return dir;
 }
 

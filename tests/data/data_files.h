@@ -10,8 +10,21 @@ namespace datatest {
 
 using Bytes = std::vector<uint8_t>;
 
-// The directory of one generator run, made once per test program.
+// The files of the game's table (core/data_files.h), read independently of the generator.
+// Every file with the English twins, sorted.
+std::vector<std::string> table_files();
+// The German pictures that have an English twin.
+std::vector<std::string> table_english_originals();
+// Every picture, the twins included when asked.
+std::vector<std::string> table_pictures(bool with_twins);
+// The twin's name: the base name and an E ("NRS1.MCP", "NRS1E.MCP").
+std::string english_name(const std::string& german);
+
+// The build's own data folder, made once by the build (the game_data target); the tests only
+// read it.
 const std::string& data_dir();
+// A folder of this test program's own for what the tests write, removed when it ends.
+const std::string& scratch_dir();
 // Runs the generator into a fresh directory; returns it, or "" on failure.
 std::string run_generator(const std::string& name);
 Bytes read_bytes(const std::string& path);

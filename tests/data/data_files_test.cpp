@@ -7,35 +7,13 @@
 #include <array>
 #include <set>
 
-#include "tools/datagen/screens.h"
+#include "tools/datagen/screens/screens.h"
 
 namespace datatest {
 namespace {
 
-// The German pictures with words in them have an English twin: the base name and an E.
-const std::vector<std::string> ENGLISH = {
-    "FILE.MCP",    "NRS1.MCP",    "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP",
-    "PUZK004.MCP", "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "PUZT000.MCP", "PUZT001.MCP",
-    "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
-};
-
-std::string english_name(const std::string& german) {
-    return german.substr(0, german.find('.')) + "E" + german.substr(german.find('.'));
-}
-
-std::vector<std::string> expected_files() {
-    std::vector<std::string> files = {
-        "C_Z88.FNT",   "FILE.MCP",    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZ.001",
-        "PUZ.002",     "PUZ.003",     "PUZ000.CMF",  "PUZ001.CMF",  "PUZ002.CMF",  "PUZ004.CMF",
-        "PUZ005.CMF",  "PUZ006.CMF",  "PUZ007.CMF",  "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP",
-        "PUZK003.MCP", "PUZK004.MCP", "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "PUZT000.MCP",
-        "PUZT001.MCP", "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
-    };
-    for (const std::string& f : ENGLISH) files.push_back(english_name(f));
-    std::sort(files.begin(), files.end());
-    return files;
-}
-const std::vector<std::string> EXPECTED = expected_files();
+// The game's table, with the twins: what the program looks for and the packs copy.
+const std::vector<std::string> EXPECTED = table_files();
 
 TEST(DataFiles, GeneratorWritesExactlyTheGamesFiles) {
     ASSERT_FALSE(data_dir().empty()) << "generator failed";
@@ -55,7 +33,7 @@ TEST(DataFiles, TwoRunsGiveTheSameBytes) {
 }
 
 TEST(DataFiles, TheEnglishSetHasTheGermanColoursAndOtherWords) {
-    for (const std::string& german : ENGLISH) {
+    for (const std::string& german : table_english_originals()) {
         const Bytes de = read_bytes(data_dir() + "/" + german);
         const Bytes en = read_bytes(data_dir() + "/" + english_name(german));
         const Mcp a = decode_mcp(de), b = decode_mcp(en);
@@ -67,9 +45,7 @@ TEST(DataFiles, TheEnglishSetHasTheGermanColoursAndOtherWords) {
 
 TEST(DataFiles, TheEnglishScreensHaveTheGermanClickFields) {
     using namespace datagen;
-    for (Screen (*make)(Lang) :
-         {make_sprite_sheet, make_menu, make_new_game_question, make_empty_gallery, make_completion,
-          make_score_exhausted, make_result_table, make_highscores, make_file_dialog}) {
+    for (Screen (*make)(Lang) : SCREEN_MAKERS) {
         const Screen de = make(Lang::German), en = make(Lang::English);
         EXPECT_EQ(en.file, english_name(de.file));
         ASSERT_EQ(de.fields.size(), en.fields.size()) << de.file;

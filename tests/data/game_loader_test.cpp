@@ -8,7 +8,7 @@
 #include "core/state.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "storage/archive.h"
 #include "tests/data/data_files.h"
 #include "tests/support/fresh_state.h"
@@ -56,9 +56,8 @@ TEST_F(GameLoader, EveryPictureFillsItsWholePage) {
             std::equal(expected.pal.begin(), expected.pal.end(), graphics.current_palette.begin()))
             << name;
     }
-    // NRS0-2, PUZT000-006, PUZK000-005, PUZK007, PUZK008, FILE, and the English twins of all
-    // but NRS0 and NRS2.
-    EXPECT_EQ(pictures, 36);
+    // Every picture of the game's table and its English twin: none was left out.
+    EXPECT_EQ(pictures, static_cast<int>(datatest::table_pictures(true).size()));
 }
 
 TEST_F(GameLoader, EveryPuzzleLoadsThroughTheArchiveLoader) {

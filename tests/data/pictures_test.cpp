@@ -12,12 +12,8 @@
 namespace datatest {
 namespace {
 
-const std::vector<std::string> PICTURES = {
-    "NRS0.MCP",    "NRS1.MCP",    "NRS2.MCP",    "PUZT000.MCP", "PUZT001.MCP",
-    "PUZT002.MCP", "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP",
-    "PUZK000.MCP", "PUZK001.MCP", "PUZK002.MCP", "PUZK003.MCP", "PUZK004.MCP",
-    "PUZK005.MCP", "PUZK007.MCP", "PUZK008.MCP", "FILE.MCP",
-};
+// Every picture of the game's table, the English twins too.
+const std::vector<std::string> PICTURES = table_pictures(true);
 
 bool is_ui(uint8_t i) { return i == 0 || i >= 224; }
 
@@ -49,7 +45,7 @@ TEST(Pictures, ImageMagickReadsTheSamePixels) {
         GTEST_SKIP() << "ImageMagick not installed";
     for (const std::string& name :
          {std::string("PUZK001.MCP"), std::string("FILE.MCP"), std::string("PUZT003.MCP")}) {
-        const std::string out = data_dir() + "/../" + name + ".rgb";
+        const std::string out = scratch_dir() + "/" + name + ".rgb";
         const std::string cmd =
             "convert 'pcx:" + data_dir() + "/" + name + "' -depth 8 'rgb:" + out + "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << name;

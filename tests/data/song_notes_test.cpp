@@ -1,7 +1,7 @@
 // The arrangements held against the scores they come from, read from the generator's note
 // data; and the tune above its accompaniment, played through the game's own player.
-#include "tools/datagen/cmf.h"
-#include "tools/datagen/song_render.h"
+#include "tools/datagen/songs/cmf.h"
+#include "tools/datagen/songs/song_render.h"
 
 #include <gtest/gtest.h>
 

@@ -188,7 +188,7 @@ TEST(Songs, AdplayRendersTheTitleThemeToSound) {
     if (std::system("command -v adplay >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "adplay not installed";
     const std::string name = SONGS[0];
-    const std::string wav = data_dir() + "/../" + name + ".wav";
+    const std::string wav = scratch_dir() + "/" + name + ".wav";
     // A low rate keeps the rendering quick; loudness does not depend on it.
     const std::string cmd = "timeout 120 adplay -f 11025 --mono -O disk -d '" + wav + "' -o '" +
                             data_dir() + "/" + name + "' >/dev/null 2>&1";

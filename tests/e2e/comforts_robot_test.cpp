@@ -29,33 +29,52 @@ std::string repeat(const std::string& line, int n) {
     return s;
 }
 
-// Keyboard or pad: the same moves under their names.
+// Keyboard or pad: the same moves under their names. In the menu the arrow keys move the
+// pointer 4 pixels a press; the d-pad steps from control to control.
 struct Controls {
     std::string button, right, left, up, down, solve;
+    std::string to_music, to_start; // in the menu, from (156, 96)
+    int music_x;
 };
-const Controls KEYS{"press ctrl", "press alt",  "press left",
-                    "press up",   "press down", "solve keys"};
-const Controls PAD{"pad a", "pad b", "pad left", "pad up", "pad down", "solve pad"};
+const Controls KEYS{"press ctrl",
+                    "press alt",
+                    "press left",
+                    "press up",
+                    "press down",
+                    "solve keys",
+                    repeat("press left", 14) + repeat("press down", 10),
+                    repeat("press up", 6),
+                    100};
+// Down to SPEICHERN, left to SPIELEN, down past ZÄHLER to MUSIK; up to SPIELEN again.
+const Controls PAD{"pad a",
+                   "pad b",
+                   "pad left",
+                   "pad up",
+                   "pad down",
+                   "solve pad",
+                   "pad down\npad left\npad down\npad down\n",
+                   "pad up\npad up\n",
+                   102};
 
 // From the start to the menu, the pointer moved between the letters of the name; then to the
 // music switch and off (a song's restart would hold the game 164 ms), and to the start field.
 // The pointer starts in the middle (160, 100); each step off the board is 4 pixels.
 std::string play_first_puzzle(const Controls& c) {
     return "wait 20000\n" + c.button + "\nwait 3000\ntype TE\n" + c.left + "\n" + c.up +
-           "\ntype ST\n" + "key enter\nwait 8000\nstate menu.json\n" + repeat(c.left, 14) +
-           repeat(c.down, 10) + "state music.json\n" + c.button + "\nwait 300\n" + repeat(c.up, 6) +
-           "state start.json\n" + c.button + "\nwait 3000\nstate board.json\n" + c.solve +
+           "\ntype ST\n" + "key enter\nwait 8000\nstate menu.json\n" + c.to_music +
+           "state music.json\n" + c.button + "\nwait 300\n" + c.to_start + "state start.json\n" +
+           c.button + "\nwait 3000\nstate board.json\n" + c.solve +
            "\nwait 3000\nstate done.json\n" + c.button + "\nwait 3000\n" + c.right +
            "\nwait 3000\nstate menu2.json\n";
 }
 
-void expect_whole_puzzle_played(const RobotRun& run) {
+void expect_whole_puzzle_played(const RobotRun& run, const Controls& c) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
     // The arrows typed nothing into the name.
     EXPECT_EQ(state("menu.json").str("player_name"), "TEST");
     const Json music = state("music.json");
-    EXPECT_EQ(music.num("mouse_x"), 100);
+    EXPECT_EQ(music.num("mouse_x"), c.music_x);
     EXPECT_EQ(music.num("mouse_y"), 136);
     EXPECT_EQ(state("start.json").num("music_enabled"), 0);
     const Json board = state("board.json");
@@ -80,7 +99,7 @@ void expect_whole_puzzle_played(const RobotRun& run) {
 
 TEST(Comforts, AWholePuzzleWithTheKeyboardAlone) {
     const RobotRun run = run_robot(play_first_puzzle(KEYS));
-    expect_whole_puzzle_played(run);
+    expect_whole_puzzle_played(run, KEYS);
 }
 
 TEST(Comforts, TheFileDialogTheGalleryAndTheTablesWithTheKeyboardAlone) {
@@ -112,12 +131,13 @@ TEST(Comforts, TheFileDialogTheGalleryAndTheTablesWithTheKeyboardAlone) {
 }
 
 TEST(Comforts, AWholePuzzleWithAGamepad) {
-    // Start opens the in-game menu as the right button does (the same screen), B closes it, A
-    // gives up there; then the puzzle played out.
+    // Start opens the in-game menu as the right button does (the same screen), B closes it
+    // (pressing WEITERSPIELEN), A gives up there; then the puzzle played out.
     const std::string give_up = "wait 20000\npad a\nwait 3000\ntype PAD\nkey enter\nwait 8000\n" +
                                 music_off() + click(START_X, START_Y) + wait() +
                                 "move 56 57\nwait 100\n" +
                                 "pad start\nwait 300\nshot by_start.png\npad b\nwait 300\n" +
+                                "state resumed.json\nmove 56 57\nwait 100\n" +
                                 "down right\nwait 50\nup\nwait 300\nshot by_right.png\n" +
                                 "pad a\nwait 3000\nstate gave_up.json\n";
     const RobotRun first = run_robot(give_up);
@@ -126,17 +146,19 @@ TEST(Comforts, AWholePuzzleWithAGamepad) {
     EXPECT_EQ(gave_up.num("score"), 0);
     EXPECT_EQ(gave_up.num("moves"), 0);
     EXPECT_EQ(gave_up.num("highest_puzzle"), 1);
+    EXPECT_EQ(read_state(first.out_dir + "/resumed.json").num("mouse_y"), 135);
     const auto by_start = read_bytes(first.out_dir + "/by_start.png");
     ASSERT_FALSE(by_start.empty());
     EXPECT_EQ(by_start, read_bytes(first.out_dir + "/by_right.png"));
 
-    expect_whole_puzzle_played(run_robot(play_first_puzzle(PAD)));
+    expect_whole_puzzle_played(run_robot(play_first_puzzle(PAD)), PAD);
 
-    // The stick glides, faster the longer it is held; the d-pad steps.
-    const RobotRun stick =
-        run_robot(startup() + "move 160 100\nwait 100\nstick -32767 0\nwait 300\n"
-                              "stick 0 0\nstate short.json\nmove 160 100\nwait 100\n"
-                              "stick -32767 0\nwait 600\nstick 0 0\nstate long.json\n");
+    // On the board (a screen without controls to step to) the stick glides, faster the longer
+    // it is held.
+    const RobotRun stick = run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+                                     "move 160 100\nwait 100\nstick -32767 0\nwait 300\n"
+                                     "stick 0 0\nstate short.json\nmove 160 100\nwait 100\n"
+                                     "stick -32767 0\nwait 600\nstick 0 0\nstate long.json\n");
     ASSERT_EQ(stick.exit_code, 0) << stick.output;
     const int64_t short_way = 160 - read_state(stick.out_dir + "/short.json").num("mouse_x");
     const int64_t long_way = 160 - read_state(stick.out_dir + "/long.json").num("mouse_x");
@@ -183,75 +205,142 @@ const std::string SAVE_AS_HAND =
     click(168, 110) + wait(1000) + click(89, 130) + wait(300) + "type hand\nkey enter\nwait 1500\n";
 const std::string ENDE = click(102, 163) + wait(1000);
 
-TEST(Comforts, TheAutosaveIsTheSavedGameOfTheMomentAndLoadingItResumes) {
-    const std::string game = startup() + music_off() + click(START_X, START_Y) + wait() +
-                             "solve\n" + wait() + click(150, 100) + wait() +
-                             click(160, 100, "right") + wait() + "state menu.json\n";
-    const RobotRun run = run_robot(game + SAVE_AS_HAND + ENDE + "state never.json\n");
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_FALSE(fs::exists(run.out_dir + "/never.json")); // ENDE ended the game
-    const auto hand = read_bytes(run.workdir + "/HAND.PGS");
-    ASSERT_EQ(hand.size(), 216u);
-    EXPECT_EQ(read_bytes(run.workdir + "/AUTOSAVE.PGS"), hand);
-
-    // The next session: LADEN opens on the first file, AUTOSAVE.PGS; a click on it loads it.
-    const RobotRun next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) +
-                                        click(100, 35) + wait(1500) + "state loaded.json\n",
-                                    run.workdir);
-    ASSERT_EQ(next.exit_code, 0) << next.output;
-    const Json menu = read_state(run.out_dir + "/menu.json");
-    const Json loaded = read_state(next.out_dir + "/loaded.json");
-    for (const char* key : {"current_puzzle", "highest_puzzle", "last_score", "total_score"})
-        EXPECT_EQ(loaded.num(key), menu.num(key)) << key;
-    EXPECT_EQ(loaded.arr("solved_flags"), menu.arr("solved_flags"));
-    EXPECT_EQ(loaded.num("current_puzzle"), 2);
+// The progress PROGRESS.DAT keeps under a name (its 216 bytes), empty when it has none.
+std::vector<uint8_t> progress_of(const std::string& dir, const std::string& name) {
+    const auto bytes = read_bytes(dir + "/PROGRESS.DAT");
+    constexpr size_t HEADER = 8, RECORD = 21 + 216;
+    if (bytes.size() < HEADER) return {};
+    const size_t count = bytes[6] | (bytes[7] << 8);
+    for (size_t i = 0; i < count && HEADER + (i + 1) * RECORD <= bytes.size(); ++i) {
+        const auto* record = bytes.data() + HEADER + i * RECORD;
+        if (name == reinterpret_cast<const char*>(record)) return {record + 21, record + RECORD};
+    }
+    return {};
 }
 
-TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndNeverLosesTheOldFile) {
-    const std::vector<uint8_t> old(216, 7);
-    // Closed during the intro: nothing of this session to keep, the old file stays.
+std::vector<uint8_t> progress_bytes(const Json& state) {
+    std::vector<uint8_t> b(216, 0);
+    const auto put = [&](size_t at, int64_t v, size_t n) {
+        for (size_t i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(0, state.num("current_puzzle"), 2);
+    put(2, state.num("highest_puzzle"), 2);
+    const auto flags = state.arr("solved_flags");
+    for (size_t i = 0; i < flags.size() && i < 200; ++i) b[4 + i] = static_cast<uint8_t>(flags[i]);
+    put(208, state.num("last_score"), 4);
+    put(212, state.num("total_score"), 4);
+    return b;
+}
+
+std::vector<uint8_t> fresh_progress() {
+    std::vector<uint8_t> fresh(216, 0);
+    fresh[0] = fresh[2] = 1;
+    return fresh;
+}
+
+TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
+    // Puzzle 1 solved, then SPEICHERN and its save button at once: the list holds no autosave,
+    // so the button asks for a name.
+    const std::string solve_one = startup() + music_off() + click(START_X, START_Y) + wait() +
+                                  "solve\n" + wait() + click(150, 100) + wait() +
+                                  click(160, 100, "right") + wait() + "state menu.json\n";
+    const std::string save_button = click(168, 110) + wait(1000) + click(30, 130) + wait(300) +
+                                    "type hand\nkey enter\n" + wait(1500);
+    const RobotRun run = run_robot(solve_one + save_button + ENDE);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string dir = run.workdir;
+    const Json menu = read_state(run.out_dir + "/menu.json");
+    ASSERT_EQ(menu.num("highest_puzzle"), 2);
+    const auto hand = read_bytes(dir + "/HAND.PGS");
+    EXPECT_EQ(hand, progress_bytes(menu));
+    int saves = 0;
+    for (const auto& e : fs::directory_iterator(dir)) saves += e.path().extension() == ".PGS";
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // The next start with the same name goes on at puzzle 2 without LADEN; ENDE at once keeps it.
+    const std::string at_menu = startup() + "state start.json\n";
+    RobotRun next = run_robot(at_menu + ENDE, dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), hand);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+    EXPECT_EQ(read_bytes(dir + "/HAND.PGS"), hand);
+
+    // An older saved game loaded to replay puzzle 1: the further progress stays the name's.
+    ASSERT_TRUE(testsupport::write_bytes(dir + "/OLD.PGS", fresh_progress()));
+    next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) + click(100, 46) + wait(200) +
+                         click(100, 46) + wait(1500) + "state loaded.json\n" + ENDE,
+                     dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(read_state(next.out_dir + "/loaded.json").num("highest_puzzle"), 1);
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // Another player of the folder starts afresh, and both keep their own.
+    next = run_robot(startup_as("ZWEI") + "state start.json\n" + click(START_X, START_Y) + wait() +
+                         "solve 3\nwindow close\n",
+                     dir);
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), fresh_progress());
+    EXPECT_EQ(progress_of(dir, "ZWEI"), fresh_progress());
+    EXPECT_EQ(progress_of(dir, PLAYER), hand);
+
+    // Switched off, the designed game: a fresh start, and nothing written.
+    const auto before = read_bytes(dir + "/PROGRESS.DAT");
+    next = run_robot(at_menu + ENDE, dir, 1, "", "--no-autosave");
+    ASSERT_EQ(next.exit_code, 0) << next.output;
+    EXPECT_EQ(progress_bytes(read_state(next.out_dir + "/start.json")), fresh_progress());
+    EXPECT_EQ(read_bytes(dir + "/PROGRESS.DAT"), before);
+}
+
+TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndSaysWhenItCannot) {
+    // Closed during the intro: nothing of this session to keep.
     const std::string dir = testsupport::make_temp_dir();
-    ASSERT_TRUE(testsupport::write_bytes(dir + "/AUTOSAVE.PGS", old));
     RobotRun run = run_robot("wait 5000\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(read_bytes(dir + "/AUTOSAVE.PGS"), old);
+    EXPECT_FALSE(fs::exists(dir + "/PROGRESS.DAT"));
 
     // Closed in the middle of a puzzle: the progress without the running score.
     run = run_robot(startup() + click(START_X, START_Y) + wait() + "solve 5\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    std::vector<uint8_t> fresh(216, 0);
-    fresh[0] = fresh[2] = 1;
-    EXPECT_EQ(read_bytes(dir + "/AUTOSAVE.PGS"), fresh);
+    EXPECT_EQ(progress_of(dir, PLAYER), fresh_progress());
 
     // Given up in the in-game menu: written at once.
+    const std::string give_up = click(START_X, START_Y) + wait() + click(150, 100, "right") +
+                                wait(300) + click(56, 57) + wait();
     const std::string give_up_dir = testsupport::make_temp_dir();
-    run = run_robot(startup() + click(START_X, START_Y) + wait() + click(150, 100, "right") +
-                        wait(300) + click(56, 57) + wait() + "state menu.json\n",
-                    give_up_dir);
+    run = run_robot(startup() + give_up + "state menu.json\n", give_up_dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(read_bytes(give_up_dir + "/AUTOSAVE.PGS"), fresh);
+    EXPECT_EQ(progress_of(give_up_dir, PLAYER), fresh_progress());
 
     // Switched off: no file.
     run = run_robot(startup() + ENDE, "", 1, "", "--no-autosave");
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_FALSE(fs::exists(run.workdir + "/AUTOSAVE.PGS"));
+    EXPECT_FALSE(fs::exists(run.workdir + "/PROGRESS.DAT"));
 
-    // A directory the game may not write: the old file stays whole. (As root, the robot runs
-    // as nobody, to whom the directory is closed.)
+    // A directory the game may not write: the old file stays whole, and the player is told on
+    // the screen and on the terminal. (As root, the robot runs as nobody, to whom the directory
+    // is closed.)
     const std::string locked = testsupport::make_temp_dir();
     for (const auto& e : fs::directory_iterator(testsupport::data_dir()))
         fs::copy_file(e.path(), fs::path(locked) / e.path().filename());
-    ASSERT_TRUE(testsupport::write_bytes(locked + "/AUTOSAVE.PGS", old));
+    const auto old = read_bytes(give_up_dir + "/PROGRESS.DAT");
+    ASSERT_TRUE(testsupport::write_bytes(locked + "/PROGRESS.DAT", old));
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
-    const std::string script = startup() + "state menu.json\n" + ENDE;
+    const std::string script =
+        startup() + give_up + "move 300 10\nwait 100\nshot told.png\n" + "state menu.json\n" + ENDE;
     run = geteuid() == 0 ? testsupport::run_robot_as(65534, script, locked)
                          : run_robot(script, locked);
     fs::permissions(locked, fs::perms::owner_all);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").str("player_name"), PLAYER); // it got that far
-    EXPECT_EQ(read_bytes(locked + "/AUTOSAVE.PGS"), old);
+    EXPECT_EQ(read_bytes(locked + "/PROGRESS.DAT"), old);
+    EXPECT_TRUE(
+        shows_text(read_png(run.out_dir + "/told.png"), "FORTSCHRITT NICHT GESPEICHERT!", -1, 96));
+    EXPECT_NE(run.output.find("the progress of SPIELER was not saved in PROGRESS.DAT"),
+              std::string::npos)
+        << run.output;
 }
 
 int64_t frames(const Json& s) { return s.num("time_units") * 41 + s.num("frame_counter"); }
@@ -320,7 +409,7 @@ TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     EXPECT_TRUE(shows_text(shot("table.png"), " SCORES PUZZLE NO. 1", 20, 188));
     // The German game is the German game; the files are the same in both.
     EXPECT_TRUE(shows_text(read_png(de.out_dir + "/menu.png"), "AKTUELL > 1", 242, 2));
-    for (const char* file : {"PUZH.1", "PUZHIGH.DAT", "HAND.PGS", "AUTOSAVE.PGS"}) {
+    for (const char* file : {"PUZH.1", "PUZHIGH.DAT", "HAND.PGS", "PROGRESS.DAT"}) {
         const auto bytes = read_bytes(en.workdir + "/" + file);
         EXPECT_FALSE(bytes.empty()) << file;
         EXPECT_EQ(bytes, read_bytes(de.workdir + "/" + file)) << file;

@@ -152,11 +152,11 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
     expect_progress(state("cancelled.json"), loaded);
     EXPECT_EQ(read_bytes(run.workdir + "/SIEG.PGS"), sieg);
     int saves = 0;
-    // The player's two, and the autosave the completion wrote beside them.
+    // The player's two; the autosave the completion wrote is not a saved game of the list.
     for (const auto& e : fs::directory_iterator(run.workdir))
-        saves += e.path().extension() == ".PGS" && e.path().filename() != "AUTOSAVE.PGS";
+        saves += e.path().extension() == ".PGS";
     EXPECT_EQ(saves, 2);
-    EXPECT_TRUE(fs::exists(run.workdir + "/AUTOSAVE.PGS"));
+    EXPECT_TRUE(fs::exists(run.workdir + "/PROGRESS.DAT"));
     // The highscore screen after the load shows puzzle 2's table, as before the save (names,
     // moves and times; the scores cycle their colours).
     const Screen table_before{shot("table_before.png").rgb};

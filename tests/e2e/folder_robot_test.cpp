@@ -172,8 +172,10 @@ TEST(PlayerFolder, ASecondGameInTheSameFolderRefusesToStart) {
     const std::vector<uint8_t> after_first = read_bytes(workdir + "/PUZH.1");
     EXPECT_EQ(count_entries_named(after_first, PLAYER), 1);
 
-    // The first game has ended: now the second one runs, and its result joins the first.
-    const RobotRun second = testsupport::run_robot(startup() + solve_puzzle_one(), workdir, 2);
+    // The first game has ended: now the second one runs, and its result joins the first. (The
+    // autosave off: with it the same name would go on at puzzle 2.)
+    const RobotRun second =
+        testsupport::run_robot(startup() + solve_puzzle_one(), workdir, 2, "", "--no-autosave");
     ASSERT_EQ(second.exit_code, 0) << second.output;
     EXPECT_EQ(count_entries_named(read_bytes(workdir + "/PUZH.1"), PLAYER), 2);
     EXPECT_EQ(count_entries_named(read_bytes(workdir + "/PUZHIGH.DAT"), PLAYER), 2);

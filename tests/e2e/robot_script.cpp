@@ -7,13 +7,15 @@
 
 namespace e2e {
 
-std::string startup() {
+std::string startup() { return startup_as(PLAYER); }
+
+std::string startup_as(const std::string& name) {
     // The intro waits for a click on "KLICK" and asks for the name; a game whose intro takes
     // the name at once meets the click and the keys in its menu, where they do nothing.
     return "wait 20000\n"
            "click 300 60\n"
            "type " +
-           std::string(PLAYER) +
+           name +
            "\n"
            "key enter\n"
            "wait 8000\n";

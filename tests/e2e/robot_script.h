@@ -22,6 +22,8 @@ inline constexpr int SCREEN_MS = 3000;
 
 // From program start to the settled main menu, the same for every test.
 std::string startup();
+// The same with another name typed.
+std::string startup_as(const std::string& name);
 std::string click(int x, int y, const char* button = "left");
 std::string wait(int ms = SCREEN_MS);
 // The pointer out of the way of the texts a shot is checked for.

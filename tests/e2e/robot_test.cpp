@@ -1,12 +1,17 @@
 // The robot itself: a picture loaded by the real game comes out of a shot pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
+#include "tests/e2e/robot_script.h"
 #include "tests/support/robot_run.h"
 
 namespace fs = std::filesystem;
 using namespace testsupport;
+using namespace e2e;
 
 namespace {
 
@@ -52,6 +57,77 @@ TEST(Robot, BadScriptsAreRefusedWithTheirLine) {
     const RobotRun run = run_robot("wait 10\nfly 3 4\n");
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+std::vector<int16_t> wav_samples(const std::string& path) {
+    const std::vector<uint8_t> bytes = read_bytes(path);
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+    return out;
+}
+
+TEST(Robot, AudioStartedAfterASongSwitchHearsTheChipAsItIs) {
+    // The in-game menu switches to the fourth song; one run records from before the switch,
+    // the other from three seconds after it. Both end together, so the late recording is the
+    // tail of the early one, sample for sample: the chip played on while nothing recorded.
+    const std::string play = startup() + click(START_X, START_Y) + wait();
+    const std::string to_song = click(160, 100, "right") + wait(1000) + click(190, 96) + wait(500) +
+                                click(160, 100, "right") + wait();
+    const RobotRun early = run_robot(play + "audio a.wav\n" + to_song + wait() + "state s.json\n");
+    const RobotRun late = run_robot(play + to_song + "audio b.wav\n" + wait() + "state s.json\n");
+    ASSERT_EQ(early.exit_code, 0) << early.output;
+    ASSERT_EQ(late.exit_code, 0) << late.output;
+    EXPECT_EQ(read_state(late.out_dir + "/s.json").num("music_track"), 3);
+    const std::vector<int16_t> a = wav_samples(early.out_dir + "/a.wav");
+    const std::vector<int16_t> b = wav_samples(late.out_dir + "/b.wav");
+    ASSERT_GT(b.size(), 2u * 49716 * 2);
+    ASSERT_GT(a.size(), b.size());
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), a.end() - static_cast<long>(b.size())));
+    double sum = 0;
+    for (int16_t v : b) sum += v;
+    EXPECT_LT(std::abs(sum / static_cast<double>(b.size())), 300.0) << "a DC offset";
+}
+
+TEST(Robot, SolveWaitsForTheGameThroughASongRestart) {
+    // Every restart of a song runs the chip test, and the game stands still for about 164 ms.
+    // A first run finds that stall in the puzzle's first minutes as a quarter second with the
+    // fewest frames; the second solves the puzzle across it, and every click must arrive.
+    const std::string play = startup() + click(START_X, START_Y) + wait();
+    constexpr int STEP_MS = 250, STEPS = 600;
+    std::string scan = play;
+    for (int i = 0; i < STEPS; ++i)
+        scan += wait(STEP_MS) + "state s" + std::to_string(i) + ".json\n";
+    const RobotRun found = run_robot(scan, "", 12345);
+    ASSERT_EQ(found.exit_code, 0) << found.output;
+    auto frames = [](const Json& s) { return s.num("time_units") * 41 + s.num("frame_counter"); };
+    int64_t previous = frames(read_state(found.out_dir + "/s0.json"));
+    int64_t fewest = 1 << 30, usual = 0, stall_ms = 0;
+    for (int i = 1; i < STEPS; ++i) {
+        const Json s = read_state(found.out_dir + "/s" + std::to_string(i) + ".json");
+        const int64_t n = frames(s) - previous;
+        previous = frames(s);
+        usual = std::max(usual, n);
+        if (n < fewest) {
+            fewest = n;
+            stall_ms = s.num("time_ms") - STEP_MS;
+        }
+    }
+    ASSERT_LE(fewest, usual - 8) << "no song restart in " << STEPS * STEP_MS << " ms";
+
+    const RobotRun run = run_robot(
+        play + "wait " +
+            std::to_string(stall_ms - 300 - read_state(found.out_dir + "/s0.json").num("time_ms") +
+                           STEP_MS) +
+            "\nstate before.json\nsolve\nstate after.json\n",
+        "", 12345);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const Json before = read_state(run.out_dir + "/before.json");
+    const Json after = read_state(run.out_dir + "/after.json");
+    EXPECT_LT(before.num("time_ms"), stall_ms);
+    EXPECT_GT(after.num("time_ms"), stall_ms + STEP_MS) << "the solve ended before the stall";
+    EXPECT_EQ(after.num("correct_count"), 40);
+    EXPECT_EQ(after.num("held_piece"), -1);
 }
 
 } // namespace

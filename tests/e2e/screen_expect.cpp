@@ -4,7 +4,7 @@
 
 #include "core/font.h"
 #include "graphics/mcp.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "storage/archive.h"
 
 namespace intro_test {

@@ -6,7 +6,7 @@
 #include "core/state.h"
 #include "game/board.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

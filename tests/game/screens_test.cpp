@@ -4,7 +4,7 @@
 #include "game/screens.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/headless_fixture.h"
 
 namespace intro_test {

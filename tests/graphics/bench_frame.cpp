@@ -6,8 +6,8 @@
 #include "core/frame.h"
 #include "graphics/mcp.h"
 #include "graphics/pages.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
 
 namespace {
 

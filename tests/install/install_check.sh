@@ -21,7 +21,9 @@ for size in 16 32 48 64 128 256; do
   [ "$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x0806' "$size" "$size")" ] ||
     fail "icon $size is not ${size}x${size} RGBA"
 done
-[ "$(ls "$data" | wc -l)" -eq 47 ] || fail "the data folder should hold the 47 data files (30 and 17 English pictures)"
+# The generator checks its files against the game's table; the install takes every one of them.
+diff <(ls "$data") <(ls "$build/data") > "$tmp/data.diff" ||
+  { cat "$tmp/data.diff"; fail "the installed data folder should hold the files the build made"; }
 desktop=$(ls "$prefix"/share/applications/*.desktop)
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
@@ -63,6 +65,6 @@ done
 (cd "$data" && sha256sum ./*) | cmp -s - "$tmp/before" || fail "the data folder changed"
 # Besides the tables the autosave the completion wrote, and the folder's lock file (one game at a
 # time), which stays.
-[ "$(ls -A "$player")" = "$(printf '.quadrello.lock\nAUTOSAVE.PGS\nPUZH.1\nPUZHIGH.DAT')" ] ||
+[ "$(LC_ALL=C ls -A "$player")" = "$(printf '.quadrello.lock\nPROGRESS.DAT\nPUZH.1\nPUZHIGH.DAT')" ] ||
   fail "stray files: $(ls -A "$player")"
 echo "installed layout, launcher, metainfo, data and player's folder: all good"

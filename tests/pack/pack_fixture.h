@@ -2,7 +2,12 @@
 // game's files read back as the game reads them.
 #pragma once
 
+#include "tests/support/robot_run.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,5 +49,30 @@ struct DeltaE {
 };
 // CIELAB colour difference of two 320 x 200 RGB pictures, over all pixels.
 DeltaE delta_e(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
+// A temporary folder for each test, removed when the test passed.
+class Pack : public ::testing::Test {
+  protected:
+    std::string dir;
+    void SetUp() override {
+        dir = testsupport::make_temp_dir();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+    // Nothing of a pack at out, and no working folder left beside it.
+    void expect_nothing_written(const std::string& out) const {
+        EXPECT_FALSE(std::filesystem::exists(out)) << out;
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::path(out).parent_path()))
+            EXPECT_EQ(e.path().filename().string().find(".packing-"), std::string::npos)
+                << e.path();
+    }
+};
 
 } // namespace packtest

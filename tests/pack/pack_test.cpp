@@ -24,29 +24,6 @@ bool is_ui(uint8_t i) { return i == 0 || i >= 224; }
 constexpr double MEAN_DELTA_E = 4.0;
 constexpr double P95_DELTA_E = 10.0;
 
-class Pack : public ::testing::Test {
-  protected:
-    std::string dir;
-    void SetUp() override {
-        dir = testsupport::make_temp_dir();
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    }
-    std::string at(const std::string& name) const { return dir + "/" + name; }
-    // Nothing of a pack at out, and no working folder left beside it.
-    void expect_nothing_written(const std::string& out) const {
-        EXPECT_FALSE(fs::exists(out)) << out;
-        for (const auto& e : fs::directory_iterator(fs::path(out).parent_path()))
-            EXPECT_EQ(e.path().filename().string().find(".packing-"), std::string::npos)
-                << e.path();
-    }
-};
-
 TEST_F(Pack, ReadsEveryCommonFormatColourOrGreyWithOrWithoutAlpha) {
     make_photo(at("photo.png"), 400, 300, 3);
     struct Case {

@@ -2,11 +2,11 @@
 // as mouse buttons and never reach the keyboard buffer, the pause, and the help hook.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/settings.h"
 
 namespace {
 

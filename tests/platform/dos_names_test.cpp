@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos_names.h"
+#include "platform/machine/dos_names.h"
 
 namespace {
 

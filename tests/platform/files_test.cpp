@@ -4,16 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/dos_names.h"
-#include "platform/folders.h"
-#include "platform/headless.h"
-#include "platform/player_folder.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/dos_names.h"
+#include "platform/machine/player_folder.h"
+#include "platform/settings/folders.h"
 #include "tests/support/fresh_state.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +162,26 @@ TEST_F(Files, TheFolderLockRefusesASecondProcess) {
     EXPECT_FALSE(other_process_gets_it());
     pc::folder_unlock();
     EXPECT_TRUE(other_process_gets_it());
+
+    // Whatever takes the lock file's name, the folder stays locked.
+    struct Planted {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Planted planted[] = {
+        {"a folder", [] { fs::create_directory(pc::FOLDER_LOCK_NAME); }},
+        {"a dangling link", [] { fs::create_symlink("/nonexistent/lock", pc::FOLDER_LOCK_NAME); }},
+        {"a link to a folder", [] { fs::create_directory_symlink("/", pc::FOLDER_LOCK_NAME); }},
+    };
+    for (const Planted& p : planted) {
+        fs::remove(pc::FOLDER_LOCK_NAME);
+        p.plant();
+        ASSERT_TRUE(pc::folder_lock()) << p.what;
+        EXPECT_FALSE(other_process_gets_it()) << p.what;
+        pc::folder_unlock();
+        EXPECT_TRUE(other_process_gets_it()) << p.what;
+        fs::remove(pc::FOLDER_LOCK_NAME);
+    }
 }
 
 } // namespace
@@ -259,6 +280,9 @@ TEST_F(TwoFolders, OneFolderForBothIsTheOldArrangement) {
 }
 
 TEST(DataFolder, FoundBesideTheProgramAsBuiltOrAsInstalled) {
+    // The game tells the layer which file marks a data folder and which files it needs.
+    const char* const marker = "C_Z88.FNT";
+    const std::array<const char*, 3> needed = {"C_Z88.FNT", "NRS0.MCP", "PUZ.001"};
     char t[] = "/tmp/quadrello-prefix-XXXXXX";
     const fs::path root = mkdtemp(t);
     fs::create_directories(root / "build/bin");
@@ -267,18 +291,19 @@ TEST(DataFolder, FoundBesideTheProgramAsBuiltOrAsInstalled) {
     fs::create_directories(root / "usr/share/games/quadrello");
     std::ofstream(root / "build/data/C_Z88.FNT") << "f";
     std::ofstream(root / "usr/share/games/quadrello/c_z88.fnt") << "f";
-    EXPECT_EQ(fs::canonical(pc::find_data_folder((root / "build/bin/quadrello").string(), "")),
-              root / "build/data");
-    EXPECT_EQ(fs::canonical(pc::find_data_folder((root / "usr/games/quadrello").string(), "")),
-              root / "usr/share/games/quadrello");
+    EXPECT_EQ(
+        fs::canonical(pc::find_data_folder((root / "build/bin/quadrello").string(), "", marker)),
+        root / "build/data");
+    EXPECT_EQ(
+        fs::canonical(pc::find_data_folder((root / "usr/games/quadrello").string(), "", marker)),
+        root / "usr/share/games/quadrello");
     // Elsewhere, the folder the build was made to install into.
-    EXPECT_EQ(pc::find_data_folder("/nowhere/quadrello", (root / "build/data").string()),
+    EXPECT_EQ(pc::find_data_folder("/nowhere/quadrello", (root / "build/data").string(), marker),
               (root / "build/data").string());
     // A folder that lacks files names the first missing one.
-    EXPECT_STREQ(pc::missing_data_file((root / "build/data").string()), "NRS0.MCP");
-    for (int i = 0; i < pc::DATA_FILE_COUNT; ++i)
-        std::ofstream(root / "build/data" / pc::DATA_FILE_NAMES[i]) << "x";
-    EXPECT_EQ(pc::missing_data_file((root / "build/data").string()), nullptr);
+    EXPECT_STREQ(pc::missing_data_file((root / "build/data").string(), needed), "NRS0.MCP");
+    for (const char* name : needed) std::ofstream(root / "build/data" / name) << "x";
+    EXPECT_EQ(pc::missing_data_file((root / "build/data").string(), needed), nullptr);
     fs::remove_all(root);
 }
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/input_pacing.h"
-#include "platform/machine.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/input_pacing.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

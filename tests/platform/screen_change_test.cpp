@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/screen_change.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screen_change.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // window's focus events.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/sdl_test_input.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl_testing/test_input.h"
 
 namespace {
 
@@ -113,6 +113,62 @@ TEST_F(SdlInput, FocusAndMinimisePauseTheMachine) {
     EXPECT_TRUE(window(TestWindow::Minimised));
     EXPECT_TRUE(window(TestWindow::FocusGained)); // still minimised
     EXPECT_FALSE(window(TestWindow::Restored));
+}
+
+TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {
+    // No controls (the board, the name entry): Tab, Enter and Esc go on to the keyboard buffer.
+    EXPECT_FALSE(pc::sdl_test_key(TestKey::Tab, true));
+    EXPECT_FALSE(pc::sdl_test_key(TestKey::Enter, true));
+    EXPECT_FALSE(pc::sdl_test_key(TestKey::Escape, true));
+
+    constexpr pc::FocusRect controls[] = {{10, 10, 30, 20}, {100, 10, 120, 20}, {10, 40, 30, 50}};
+    pc::focus_controls(controls, 3, 2);
+    pc::sdl_test_queue_key(TestKey::Tab, true, false);
+    pc::sdl_test_queue_key(TestKey::Tab, false, false);
+    pc::sdl_test_queue_key(TestKey::Tab, true, false);
+    pc::sdl_test_pump();
+    EXPECT_EQ(poll().cx, 2 * 110);
+    pc::sdl_test_queue_key(TestKey::Tab, true, true); // Shift+Tab: back to the first
+    pc::sdl_test_pump();
+    EXPECT_EQ(poll().cx, 2 * 20);
+    pc::sdl_test_queue_key(TestKey::Enter, true, false);
+    pc::sdl_test_pump();
+    EXPECT_EQ(poll().bx, 1);
+    pc::sdl_test_queue_key(TestKey::Enter, false, false);
+    pc::sdl_test_pump();
+    let_time_pass();
+    EXPECT_EQ(poll().bx, 0);
+    pc::sdl_test_queue_key(TestKey::Escape, true, false);
+    pc::sdl_test_queue_key(TestKey::Escape, false, false);
+    pc::sdl_test_pump();
+    pc::MouseRegisters r = poll();
+    EXPECT_EQ(r.dx, 45); // at the cancel
+    EXPECT_EQ(poll().bx, 1);
+    let_time_pass();
+
+    const int pad = pc::sdl_test_pad_attach();
+    ASSERT_GE(pad, 0);
+    pc::sdl_test_pump();
+    pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, true); // nothing left of the cancel
+    pc::sdl_test_pump();
+    EXPECT_EQ(poll().cx, 2 * 20);
+    pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, false);
+    pc::sdl_test_pad_left_stick(pad, 0, -32000); // up to the first control
+    pc::sdl_test_pump();
+    EXPECT_EQ(poll().dx, 15);
+    pc::sdl_test_pad_left_stick(pad, 0, 0);
+    pc::sdl_test_pad_button(pad, TestPadButton::B, true); // the cancel, with the left button
+    pc::sdl_test_pump();
+    r = poll();
+    EXPECT_EQ(r.dx, 45);
+    EXPECT_EQ(poll().bx, 1);
+    pc::sdl_test_pad_button(pad, TestPadButton::B, false);
+    pc::sdl_test_pump();
+    let_time_pass();
+    EXPECT_EQ(poll().bx, 0);
+    EXPECT_TRUE(pc::sdl_test_pad_detach(pad));
+    pc::sdl_test_pump();
+    pc::focus_controls(nullptr, 0, -1);
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/screen_change.h"
-#include "platform/sdl_test_present.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screen_change.h"
+#include "platform/sdl_testing/test_present.h"
 
 namespace {
 

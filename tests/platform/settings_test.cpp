@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/settings/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +29,9 @@ pc::Settings odd_settings() {
     s.pause_when_unfocused = false;
     s.autosave = false;
     s.language = pc::Language::English;
+    // Two of the three play comforts off, so that a mix-up of their keys shows.
+    s.hold_finished_picture = false;
+    s.offer_last_name = false;
     return s;
 }
 
@@ -259,6 +266,7 @@ TEST_F(SettingsFile, OneRunOptionsAreNotWrittenBackAndTheEnvironmentSetsTheLangu
     EXPECT_EQ(pc::settings.language, pc::Language::German);
 }
 
+// A bad value is mended to the one in force; a line the game does not know stays.
 TEST_F(SettingsFile, ADamagedFileIsMendedAtTheEnd) {
     fs::create_directories(dir / "quadrello");
     std::ofstream(file()) << "scale = 12\nfullscreen = on\n\x01\x02garbage\n";
@@ -269,9 +277,95 @@ TEST_F(SettingsFile, ADamagedFileIsMendedAtTheEnd) {
     pc::settings_finish();
     std::vector<std::string> warnings;
     const pc::Settings back = pc::settings_parse(text(), warnings);
-    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("line 3: not 'key = value'"), std::string::npos) << warnings[0];
+    EXPECT_EQ(text().rfind("scale = auto\nfullscreen = on\n\x01\x02garbage\n", 0), 0u) << text();
     EXPECT_TRUE(back.fullscreen);
     EXPECT_EQ(back.scale, 0);
+}
+
+TEST_F(SettingsFile, ARewriteKeepsThePlayersLinesAndChangesOnlyWhatChanged) {
+    fs::create_directories(dir / "quadrello");
+    const std::string mine = "# my settings, by hand\n"
+                             "autosave = off   # the kids share the folder\n"
+                             "window_size = 640x480\n"
+                             "colour_theme = dark\n"
+                             "\n"
+                             "language = en\n";
+    std::ofstream(file()) << mine;
+    const char* argv[] = {"quadrello", "--lang", "de"}; // one run's option stays out of the file
+    pc::settings_start(3, argv);
+    EXPECT_FALSE(pc::settings.autosave);
+    pc::settings_remember_window(960, 720, 10, 20, false);
+    pc::settings_finish();
+    const std::string after = text();
+    EXPECT_EQ(after.rfind("# my settings, by hand\n"
+                          "autosave = off   # the kids share the folder\n"
+                          "window_size = 960x720\n"
+                          "colour_theme = dark\n"
+                          "\n"
+                          "language = en\n",
+                          0),
+              0u)
+        << after;
+    // What the file lacked joins it with its explanation.
+    EXPECT_NE(after.find("\n# Where the window opens on the desktop, X,Y, or centred.\n"
+                         "window_position = 10,20\n"),
+              std::string::npos)
+        << after;
+    std::vector<std::string> warnings;
+    const pc::Settings back = pc::settings_parse(after, warnings);
+    EXPECT_EQ(warnings.size(), 1u); // colour_theme, as at the start
+    EXPECT_EQ(back, pc::stored_settings);
+}
+
+// A file the game cannot read, or that is no regular file, is left as it is at the end, and a
+// FIFO never blocks the start. A link is followed: the file it points to is the one updated.
+TEST_F(SettingsFile, WhatCannotBeReadIsLeftAloneAndALinkStaysALink) {
+    fs::create_directories(dir / "quadrello");
+    const fs::path elsewhere = dir / "elsewhere.conf";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file().c_str(), 0644), 0); }},
+        {"a folder", [&] { fs::create_directory(file()); }},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "nothing.conf", file()); }},
+        {"a file no one may read",
+         [&] {
+             std::ofstream(file()) << "autosave = off\n";
+             fs::permissions(file(), fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "a file no one may read" && geteuid() == 0) continue;
+        c.plant();
+        const auto type = fs::symlink_status(file()).type();
+        alarm(10); // a start that blocks ends the test here
+        const char* argv[] = {"quadrello"};
+        pc::settings_start(1, argv);
+        alarm(0);
+        pc::settings_remember_window(960, 720, 10, 20, true);
+        pc::settings_finish();
+        EXPECT_EQ(fs::symlink_status(file()).type(), type) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "nothing.conf")) << c.what;
+        fs::remove_all(file());
+    }
+
+    std::ofstream(elsewhere) << "# kept elsewhere\nautosave = off\n";
+    fs::create_symlink(elsewhere, file());
+    const char* argv[] = {"quadrello"};
+    pc::settings_start(1, argv);
+    EXPECT_FALSE(pc::settings.autosave);
+    pc::settings_remember_window(960, 720, 10, 20, true);
+    pc::settings_finish();
+    EXPECT_TRUE(fs::is_symlink(file()));
+    std::ifstream f(elsewhere);
+    std::ostringstream s;
+    s << f.rdbuf();
+    EXPECT_EQ(s.str().rfind("# kept elsewhere\nautosave = off\n", 0), 0u) << s.str();
+    EXPECT_NE(s.str().find("fullscreen = on"), std::string::npos) << s.str();
 }
 
 TEST_F(SettingsFile, AnUnwritableFolderKeepsNothingAndBreaksNothing) {

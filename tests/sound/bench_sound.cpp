@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "platform/opl.h"
+#include "platform/opl/chip.h"
+#include "platform/opl/recorder.h"
 #include "sound_support.h"
 
 using namespace sound_test;

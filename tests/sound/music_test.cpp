@@ -2,7 +2,7 @@
 // restarts, toggling, stopping, and an hour of a song repeating.
 #include <gtest/gtest.h>
 
-#include "platform/opl.h"
+#include "platform/opl/chip.h"
 #include "sound_support.h"
 
 using namespace sound_test;

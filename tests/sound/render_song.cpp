@@ -7,9 +7,10 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/opl.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/opl/chip.h"
+#include "platform/opl/recorder.h"
 #include "sound/music.h"
 #include "sound/player.h"
 

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/opl.h"
+#include "platform/opl/chip.h"
+#include "platform/opl/recorder.h"
 #include "sound_support.h"
 
 using namespace sound_test;

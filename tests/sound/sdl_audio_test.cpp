@@ -8,7 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/opl.h"
+#include "platform/opl/chip.h"
+#include "platform/sdl/audio.h"
 #include "sound_support.h"
 
 using namespace sound_test;

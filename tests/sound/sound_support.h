@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
 #include "sound/fm.h"
 #include "sound/music.h"
 #include "sound/player.h"

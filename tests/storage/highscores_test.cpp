@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/dos_names.h"
+#include "platform/machine/dos_names.h"
 #include "storage/highscores.h"
 #include "tests/support/game_fixture.h"
 

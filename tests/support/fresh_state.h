@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/settings/settings.h"
 
 #if __has_include("graphics/pages.h")
 #include "graphics/mouse.h"
@@ -22,6 +23,8 @@
 #endif
 #if __has_include("core/state.h")
 #include "core/font.h"
+#include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #define FRESH_STATE_CORE 1
 #endif
@@ -43,6 +46,11 @@ namespace testsupport {
 
 inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* events = nullptr) {
     pc::headless_start(start_time, events);
+    // The tests play the designed game, as the robot does: the play comforts that change what
+    // it shows are off unless a test turns them on.
+    pc::settings.hold_finished_picture = false;
+    pc::settings.skip_seen_intro = false;
+    pc::settings.offer_last_name = false;
 #ifdef FRESH_STATE_GRAPHICS
     graphics = GraphicsState{};
     graphics.screen_memory = pc::vga_memory(); // as the program entry sets it
@@ -57,6 +65,8 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
 #ifdef FRESH_STATE_CORE
     font = FontState{};
     game = GameState{};
+    notice = NoticeState{};
+    screen_focus = ScreenFocusState{};
 #endif
 #ifdef FRESH_STATE_STORAGE
     highscores = HighscoreState{};

@@ -11,8 +11,8 @@
 
 #include "core/state.h"
 #include "graphics/pages.h"
-#include "platform/backend.h"
-#include "platform/dos_names.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/dos_names.h"
 #include "tests/support/fresh_state.h"
 
 class GameFixture : public ::testing::Test {

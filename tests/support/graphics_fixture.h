@@ -6,7 +6,7 @@
 
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "tests/support/fresh_state.h"
 
 class FreshMachine : public ::testing::Test {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
 
 namespace intro_test {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "tests/support/headless_fixture.h"
 #include "text/line_input.h"
 
@@ -67,7 +67,18 @@ TEST_F(LineInputTest, KeyHandling) {
         {"punctuation, brackets and the typed underscore are dropped", "", 12,
          typed("./-:;@[\\]^_{|}~!") + ENTER, ""},
         {"codes above 122 are dropped", "", 12,
-         std::vector<Key>{{0x84, 0}, {0xE1, 0}, {127, 0}} + typed("x") + ENTER, "X"},
+         std::vector<Key>{{0x82, 0}, {0xFF, 0}, {127, 0}, {0xE0, 0}} + typed("x") + ENTER, "X"},
+        // The code page's German letters, as the window and the page deliver them.
+        {"umlauts and sharp s in their plain spelling", "", 12,
+         typed("J") + Key{0x94, 0} + typed("rg m") + Key{0x81, 0} + Key{0xE1, 0} + typed("ig") +
+             ENTER,
+         "JOERG_MUESSI"},
+        {"upper-case umlauts too", "", 12,
+         std::vector<Key>{{0x8E, 0}, {0x99, 0}, {0x9A, 0}, {0x84, 0}} + ENTER, "AEOEUEAE"},
+        {"a plain spelling goes in whole or not at all", "", 8,
+         typed("abcdefg") + Key{0x84, 0} + ENTER, "ABCDEFG"},
+        {"backspace takes one letter of a plain spelling", "", 8,
+         typed("x") + Key{0x9A, 0} + BACKSPACE + ENTER, "XU"},
         {"a ninth character is ignored at length 8", "", 8, typed("123456789") + ENTER, "12345678"},
         {"backspace then enter gives the first seven", "", 8,
          typed("123456789") + BACKSPACE + ENTER, "1234567"},
@@ -94,6 +105,35 @@ TEST_F(LineInputTest, KeyHandling) {
         SCOPED_TRACE(c.name);
         events.clear();
         run(c.start, c.max_length, c.keys);
+        EXPECT_STREQ(game.text_buffer.data(), c.expected);
+    }
+}
+
+// The name typed last time, offered: Enter keeps it, any other key starts a new line.
+TEST_F(LineInputTest, AnOfferedTextIsKeptWithEnterOrLeftWhole) {
+    struct Offer {
+        const char* name;
+        std::vector<Key> keys;
+        const char* expected;
+    } const cases[] = {
+        {"enter keeps it", {ENTER}, "ANNA"},
+        {"a letter starts anew", typed("bo") + ENTER, "BO"},
+        {"backspace empties it", {BACKSPACE, ENTER}, ""},
+        {"a cursor key empties it too", typed("") + LEFT + typed("x") + ENTER, "X"},
+        {"escape leaves it as before", {ESCAPE}, ""},
+        {"after the first key it edits as usual", typed("ab") + BACKSPACE + ENTER, "A"},
+    };
+    for (const Offer& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        copy_string(game.text_buffer.data(), TEXT_BUFFER_SIZE, "ANNA");
+        const uint64_t start_ns = pc::clock_ns();
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const Key k = c.keys[i];
+            events.at(start_ns + 20 * pc::NS_PER_MS * (i + 1),
+                      [k] { pc::key_push(k.character, k.scan); });
+        }
+        input_line(140, 164, 12, true);
         EXPECT_STREQ(game.text_buffer.data(), c.expected);
     }
 }

@@ -1,13 +1,17 @@
 // The browser page in a real browser: Debian's chromium, headless, driven through its DevTools
-// protocol with real mouse and key events, on the game's own real-time clock.
-//   node browser_test.mjs URL EXPECTED_DIR OUT_DIR
-// EXPECTED_DIR holds the robot's shots as raw RGB (menu.rgb, menu-loaded.rgb) and the saved
-// game VORLAGE.PGS; OUT_DIR gets screenshots, downloads and measurements.js on.
+// protocol with real mouse, key and touch events, on the game's own real-time clock. A laptop
+// (German) and a phone (English, touch, portrait and landscape) play it; the test serves the
+// site itself, so that it can take the server away and see the page play offline.
+//   node browser_test.mjs SITE_DIR EXPECTED_DIR OUT_DIR
+// EXPECTED_DIR holds the robot's shots as raw RGB (menu.rgb, menu-loaded.rgb, name.rgb,
+// pointer.rgb, help.rgb, en-name.rgb, en-menu.rgb) and the saved game VORLAGE.PGS; OUT_DIR gets
+// screenshots, downloads and measurements.json.
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-const [url, expectedDir, outDir] = process.argv.slice(2);
+const [siteDir, expectedDir, outDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
@@ -21,13 +25,51 @@ async function mark(label) {
   measured.marks.push([label, Math.round(await page.evaluate(() => performance.now()))]);
 }
 
+// ---- A static server of the site, which the test can stop and start again ------------------
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
+                ".webmanifest": "application/manifest+json" };
+const site = { server: null, port: 0, requests: 0 };
+function serve(req, res) {
+  ++site.requests;
+  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
+  const file = path.join(siteDir, name === "" ? "index.html" : name);
+  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    return res.end();
+  }
+  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                       "Cache-Control": "no-cache" });
+  res.end(fs.readFileSync(file));
+}
+async function startServer() {
+  site.server = http.createServer(serve);
+  await new Promise((resolve) => site.server.listen(site.port, "127.0.0.1", resolve));
+  site.port = site.server.address().port;
+}
+async function stopServer() {
+  const closed = new Promise((resolve) => site.server.close(resolve));
+  site.server.closeAllConnections();
+  await closed;
+}
+await startServer();
+const url = `http://127.0.0.1:${site.port}/`;
+
+const browserProfile = fs.mkdtempSync(path.join(outDir, "profile-"));
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-              `--user-data-dir=${fs.mkdtempSync(path.join(outDir, "profile-"))}`];
+              "--autoplay-policy=user-gesture-required",
+              `--user-data-dir=${browserProfile}`];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
                                          args, defaultViewport: { width: 960, height: 760 } });
+// The browser's language as a page reads it (navigator.language).
+async function speaks(p, locale) {
+  const cdp = await p.createCDPSession();
+  await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(),
+                                                     acceptLanguage: locale });
+}
 const page = await browser.newPage();
+await speaks(page, "de-DE");
 page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
 
 // ---- Helpers: the game's screen coordinates through the letterbox --------------------------
@@ -84,11 +126,12 @@ function differing(a, b, box) {
   return n;
 }
 // Waits (up to a few seconds of the game's real time) for the canvas to show exactly want.
-async function expectScreen(want, what, source = "the robot's shot", timeoutMs = 5000, box = 0) {
+async function expectScreen(want, what, source = "the robot's shot", timeoutMs = 5000, box = 0,
+                            p = page) {
   const until = Date.now() + timeoutMs;
   let last = Infinity, got = null;
   while (Date.now() < until) {
-    got = await canvasPixels();
+    got = await canvasPixels(p);
     last = got.size === "320x200" ? differing(got.rgb, want, box) : Infinity;
     if (last === 0) break;
     await sleep(150);
@@ -120,12 +163,34 @@ async function throughIntro(name, nameShot) {
   await page.keyboard.press("Enter");
   await sleep(10000);
 }
+// The page's work (TaskDuration) and the CPU time of chromium's renderer and audio processes
+// (from /proc), each over the wall time, as shares of one core.
+function processTicks() {
+  const ticks = { renderer: 0, audio: 0 };
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    let cmd = "", stat = "";
+    try {
+      cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    } catch (e) { continue; }
+    if (!cmd.includes(browserProfile)) continue;
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const t = Number(fields[11]) + Number(fields[12]); // utime + stime
+    if (cmd.includes("--type=renderer")) ticks.renderer += t;
+    else if (cmd.includes("audio.mojom")) ticks.audio += t;
+  }
+  return ticks;
+}
+const TICKS_PER_S = 100;
 async function cpuShare(ms, action) {
-  const before = await page.metrics();
+  const before = await page.metrics(), ticks0 = processTicks();
   const t0 = Date.now();
   await action(ms);
-  const after = await page.metrics();
-  return (after.TaskDuration - before.TaskDuration) / ((Date.now() - t0) / 1000);
+  const after = await page.metrics(), ticks1 = processTicks();
+  const wall = (Date.now() - t0) / 1000;
+  return { page: (after.TaskDuration - before.TaskDuration) / wall,
+           renderer: (ticks1.renderer - ticks0.renderer) / TICKS_PER_S / wall,
+           audio: (ticks1.audio - ticks0.audio) / TICKS_PER_S / wall };
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
 // The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
@@ -134,6 +199,144 @@ async function rowOf(name) {
   const names = await page.evaluate(() => Module.FS.readdir("/player")
                                             .filter((n) => /^[^.].*\.PGS$/.test(n)).sort());
   return Math.max(0, names.indexOf(name));
+}
+
+
+// ---- The phone: touch, a soft keyboard, portrait and landscape -------------------------------
+async function touchAt(p, x, y) {
+  const [px, py] = await toPage(x, y, p);
+  return { x: px, y: py };
+}
+async function tap(p, cdp, x, y, holdMs = 80) {
+  const point = await touchAt(p, x, y);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await sleep(holdMs);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await sleep(300);
+}
+async function twoFingerTap(p, cdp, x, y) {
+  const a = await touchAt(p, x, y), b = await touchAt(p, x + 20, y);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [a, b] });
+  await sleep(80);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await sleep(300);
+}
+// The picture fits without scrolling, 4:3, and no control covers it.
+async function checkLayout(p, what, controlsBeside) {
+  const l = await p.evaluate(() => {
+    const rect = (el) => { const r = el.getBoundingClientRect();
+                           return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+    const c = rect(document.getElementById("canvas"));
+    const controls = [...document.querySelectorAll("#controls button")]
+                       .filter((b) => b.offsetParent).map(rect);
+    return { c, controls, vw: innerWidth, vh: innerHeight,
+             scrollW: document.documentElement.scrollWidth,
+             scrollH: document.documentElement.scrollHeight };
+  });
+  const w = l.c.r - l.c.l, h = l.c.b - l.c.t;
+  const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
+  const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
+  check(l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
+        l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
+        l.controls.every((b) => b.b - b.t >= 44),
+        `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh}, no scrolling, ` +
+        `the controls ${controlsBeside ? "beside" : "below"} it, none over it, each 44 px high`);
+  return w;
+}
+async function phoneRun() {
+  await mark("phone");
+  const context = await browser.createBrowserContext();
+  const phone = await context.newPage();
+  phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
+  await speaks(phone, "en-US");
+  await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true });
+  const cdp = await phone.createCDPSession();
+  await phone.goto(url, { waitUntil: "load" });
+  await untilLoaded(phone);
+  check(await phone.evaluate(() => quadrelloPage.language === "en"),
+        "a browser that speaks English gets the game in English");
+  await checkLayout(phone, "phone, portrait", false);
+
+  await sleep(14500);
+  await tap(phone, cdp, 160, 100);
+  await sleep(800);
+  check(await phone.evaluate(() => quadrelloPage.textActive() &&
+                                   document.activeElement.id === "text"),
+        "the name entry brings up a real text field (the phone's keyboard)");
+  // A soft keyboard's text: inserted text and a composition, no key events; one letter too
+  // many, taken back with the keyboard's backspace (an input that deletes).
+  await cdp.send("Input.insertText", { text: "Jörg M" });
+  await cdp.send("Input.imeSetComposition", { text: "ü", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.insertText", { text: "ü" });
+  await cdp.send("Input.insertText", { text: "ßx" });
+  await phone.evaluate(() => {
+    const t = document.getElementById("text");
+    t.value = t.value.slice(0, -1);
+    t.dispatchEvent(new InputEvent("input", { inputType: "deleteContentBackward" }));
+  });
+  await expectScreen(readRgb("en-name.rgb"), "phone: the name typed on a soft keyboard",
+                     "the robot's shot", 3000, 9, phone);
+  await phone.keyboard.press("Enter");
+  await sleep(10000);
+  check(await phone.evaluate(() => !quadrelloPage.textActive() &&
+                                   document.activeElement.id !== "text"),
+        "after Enter the text field is gone");
+  // A tap acts where it lands: on empty space nothing, on a switch it switches.
+  const menuEn = readRgb("en-menu.rgb");
+  await tap(phone, cdp, 300, 60);
+  await expectScreen(menuEn, "phone: the menu, the pointer where the tap was", "the robot's shot",
+                     5000, 0, phone);
+  const menuShown = (await canvasPixels(phone)).rgb;
+  const toggled = async (what) => {
+    await tap(phone, cdp, 300, 60);
+    await sleep(200);
+    check(differing((await canvasPixels(phone)).rgb, menuShown) > 0, what);
+  };
+  await tap(phone, cdp, 102, 123);
+  await toggled("phone: a tap on a switch switches it");
+  await tap(phone, cdp, 102, 123, 800); // a long press: the right button, a click in the menu
+  await tap(phone, cdp, 300, 60);
+  await expectScreen(menuEn, "phone: a long press (the right button) switches it back",
+                     "the robot's shot", 3000, 0, phone);
+  await twoFingerTap(phone, cdp, 102, 123);
+  await toggled("phone: a two-finger tap (the right button) switches it");
+  await tap(phone, cdp, 102, 123);
+  await tap(phone, cdp, 300, 60);
+  await expectScreen(menuEn, "phone: and a tap back", "the robot's shot", 3000, 0, phone);
+  // Two game pixels above the switch's box, on no field of its own: a finger's tap there is
+  // meant for the switch, and lands on it.
+  await tap(phone, cdp, 102, 119);
+  await toggled("phone: a tap just beside a switch switches it");
+  await tap(phone, cdp, 102, 119);
+  await tap(phone, cdp, 300, 60);
+  await expectScreen(menuEn, "phone: and back", "the robot's shot", 3000, 0, phone);
+  await phone.screenshot({ path: path.join(outDir, "phone-portrait.png") });
+
+  await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true });
+  await sleep(300);
+  await checkLayout(phone, "phone, landscape", true);
+  await phone.screenshot({ path: path.join(outDir, "phone-landscape.png") });
+  await phone.setViewport({ width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true,
+                            hasTouch: true });
+  await sleep(300);
+  await checkLayout(phone, "tablet, portrait", false);
+  await phone.screenshot({ path: path.join(outDir, "tablet-portrait.png") });
+
+  // The controls: the right button (here the in-game menu over the board) and back.
+  await tap(phone, cdp, 102, 110);
+  await sleep(4000);
+  const board = (await canvasPixels(phone)).rgb;
+  await phone.tap("#c-menu");
+  await sleep(800);
+  const gameMenu = (await canvasPixels(phone)).rgb;
+  check(differing(gameMenu, board) > 2000, "phone: the menu control opens the in-game menu");
+  await phone.tap("#c-menu");
+  await sleep(800);
+  check(differing((await canvasPixels(phone)).rgb, gameMenu) > 2000,
+        "phone: and closes it again");
+  await context.close();
 }
 
 try {
@@ -158,6 +361,63 @@ try {
   check(stats.running, "audio runs after the intro's click");
   const level = await maxLevel(2000);
   check(level > 0.01, `the music is heard in the menu (level ${level.toFixed(4)})`);
+
+  measured.cpuMenu = await cpuShare(5000, sleep);
+  await mark("keys");
+  // ---- The keyboard's comforts: the arrows move the pointer, F1 the help page ------------------
+  for (const [key, n] of [["ArrowLeft", 3], ["ArrowDown", 2]]) {
+    for (let i = 0; i < n; ++i) {
+      await page.keyboard.press(key);
+      await sleep(100);
+    }
+  }
+  await expectScreen(readRgb("pointer.rgb"), "the pointer moved by the arrow keys");
+  await page.keyboard.press("F1");
+  await expectScreen(readRgb("help.rgb"), "the help page on F1");
+  await page.keyboard.press("Escape");
+  await sleep(500);
+  await move(300, 60);
+  await expectScreen(readRgb("menu.rgb"), "the menu again after the help page");
+  // Ctrl alone is the left button; Ctrl with another key is a chord and never clicks.
+  await move(102, 123);
+  await sleep(100);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("a");
+  await page.keyboard.up("Control");
+  await sleep(400);
+  const afterChord = await canvasPixels();
+  await page.keyboard.press("Control");
+  await sleep(400);
+  const afterCtrl = await canvasPixels();
+  check(differing(afterChord.rgb, afterCtrl.rgb) > 0, "Ctrl alone clicks the switch under the pointer");
+  await page.keyboard.press("Alt"); // the right button, which the menu takes as a click too
+  await sleep(400);
+  check(differing(afterChord.rgb, (await canvasPixels()).rgb) === 0,
+        "Ctrl+A did not click, Alt alone clicked the switch back");
+  await move(300, 60);
+  await expectScreen(readRgb("menu.rgb"), "the menu as before the keys");
+
+  await mark("hidden");
+  // ---- A hidden page stands still: the machine's clock and the music hold --------------------
+  const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
+                                            audio: quadrelloPage.audioStats().time }));
+  const other = await browser.newPage(); // in front: this page is hidden now
+  await sleep(300);
+  const hidden0 = await clock();
+  await sleep(2000);
+  const hidden1 = await clock();
+  check(hidden1.machine - hidden0.machine < 50 && hidden1.audio === hidden0.audio,
+        `hidden, the machine's clock and the music stand still (${
+          (hidden1.machine - hidden0.machine).toFixed(0)} ms, ${
+          ((hidden1.audio - hidden0.audio) * 1000).toFixed(0)} ms of sound in 2 s)`);
+  await other.close();
+  await page.bringToFront();
+  await sleep(1500);
+  const shown = await clock();
+  check(shown.machine - hidden1.machine > 1000 && shown.audio > hidden1.audio,
+        `in front again, the game goes on (${(shown.machine - hidden1.machine).toFixed(0)} ms)`);
+  const levelBack = await maxLevel(1000);
+  check(levelBack > 0.01, `the music plays on (level ${levelBack.toFixed(4)})`);
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
@@ -265,9 +525,15 @@ try {
   await move(300, 60);
   measured.cpuIdleSilent = await cpuShare(5000, sleep);
 
-  // ---- Reload: the saved game comes back through the file dialog -----------------------------
+  // ---- Offline: the server is gone, a reload plays, the saved game comes back -----------------
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await stopServer();
+  const gone = await fetch(url).then(() => false, () => true);
+  const requestsBefore = site.requests;
   await page.reload({ waitUntil: "load" });
   await untilLoaded();
+  check(gone && site.requests === requestsBefore,
+        "with the server stopped, a reload starts the game from the offline cache");
   await throughIntro("Jörg");
   await press(168, 123);
   await sleep(800);
@@ -282,6 +548,7 @@ try {
   check(differing(beforeReload.rgb, readRgb("menu.rgb")) > 0,
         "the values brought back are not those of a new game");
 
+  await startServer();
   // ---- A second tab: it offers to take the game over, and then the first one stops -----------
   const second = await browser.newPage();
   await second.goto(url, { waitUntil: "load" });
@@ -293,6 +560,8 @@ try {
   const sees = await second.evaluate(() => Module.FS.readdir("/player").includes("WEBTEST.PGS"));
   check(sees, "the first tab stops and the second starts with the stored files");
   await second.close();
+
+  await phoneRun();
 } catch (e) {
   console.log("FAIL  " + (e && e.stack || e));
   ++failures;

@@ -10,10 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/dos_names.h"
-#include "platform/folders.h"
-#include "platform/machine.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/dos_names.h"
+#include "platform/machine/machine.h"
+#include "platform/settings/folders.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The browser test: the robot makes the screens to compare with, a static server serves
-# build/web, and Debian's chromium plays the page (browser_test.mjs).
-#   tests/web/run.sh      (after scripts/setup.sh release web web-test)
+# The browser test: the robot makes the screens to compare with, and Debian's chromium plays
+# build/web from a static server of the test's own (browser_test.mjs), which it also stops to
+# play offline.
+#   tests/web/run.sh      (after scripts/setup.sh test)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 out=$root/build/web-test
 mkdir -p "$out"
 expected=$out/expected
-rm -rf "$expected" && mkdir -p "$expected/work"
+rm -rf "$expected" && mkdir -p "$expected/work" "$expected/en"
+robot=$root/build/release/bin/quadrello-robot
 
 # The saved game to upload and load: puzzles 1 to 3 solved, last score 4321, total 12345.
 python3 - "$expected/VORLAGE.PGS" <<'PY'
@@ -17,26 +19,43 @@ flags = bytes([0, 1, 1, 1] + [0] * 196)
 open(sys.argv[1], "wb").write(struct.pack("<hh", 4, 4) + flags + struct.pack("<iii", 0, 4321, 12345))
 PY
 cp "$expected/VORLAGE.PGS" "$expected/work/"
-(cd "$expected" && "$root/build/release/bin/quadrello-robot" --workdir "$expected/work" \
-   "$root/tests/web/menu.robot" >/dev/null)
+(cd "$expected" && "$robot" --lang de --workdir "$expected/work" "$root/tests/web/menu.robot" >/dev/null)
 # The name entry with "Jörg Müß" typed: the robot types the font's code page bytes.
-printf 'wait 14500\nmove 160 100\nwait 50\ndown left\nwait 250\nup\nwait 1000\ntype J\x94rg M\x81\xe1\nwait 300\nshot name.png\n' \
-  > "$expected/name.robot"
-(cd "$expected" && "$root/build/release/bin/quadrello-robot" "$expected/name.robot" >/dev/null)
-for shot in menu menu-loaded name; do
-  convert "$expected/$shot.png" -depth 8 "rgb:$expected/$shot.rgb"
+intro='wait 14500\nmove 160 100\nwait 50\ndown left\nwait 250\nup\nwait 1000\n'
+printf "${intro}"'type J\x94rg M\x81\xe1\nwait 300\nshot name.png\n' > "$expected/name.robot"
+(cd "$expected" && "$robot" --lang de "$expected/name.robot" >/dev/null)
+# The same in English, and its menu, for the phone (its browser speaks English).
+(cd "$expected/en" && "$robot" --lang en "$expected/name.robot" >/dev/null)
+printf "${intro}"'type x\nkey enter\nwait 10000\nmove 300 60\nwait 200\nshot menu.png\n' \
+  > "$expected/menu-en.robot"
+(cd "$expected/en" && "$robot" --lang en "$expected/menu-en.robot" >/dev/null)
+# From the menu: the pointer moved by the arrow keys, and the help page on F1.
+{ printf "${intro}"; cat <<'ROBOT'; } > "$expected/keys.robot"
+type x
+key enter
+wait 10000
+move 300 60
+wait 200
+press left
+wait 100
+press left
+wait 100
+press left
+wait 100
+press down
+wait 100
+press down
+wait 400
+shot pointer.png
+press f1
+wait 1000
+shot help.png
+ROBOT
+(cd "$expected" && "$robot" --lang de "$expected/keys.robot" >/dev/null)
+for shot in menu menu-loaded name pointer help en/name en/menu; do
+  convert "$expected/$shot.png" -depth 8 "rgb:$expected/${shot/\//-}.rgb"
 done
 
-# Any static server will do; this one is Python's.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build/web" >"$out/server.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
-  sleep 0.1
-done
-
-# Beside its node_modules (scripts/setup.sh web-test installs puppeteer-core there).
+# Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
 cp "$root/tests/web/browser_test.mjs" "$out/"
-node "$out/browser_test.mjs" "http://127.0.0.1:$port/" "$expected" "$out/results"
+node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results"

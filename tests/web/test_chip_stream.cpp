@@ -9,7 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/opl.h"
+#include "platform/opl/chip.h"
+#include "platform/sdl/audio.h"
 #include "platform/web/chip_stream.h"
 #include "sound_support.h"
 

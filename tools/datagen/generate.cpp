@@ -1,13 +1,16 @@
 #include "tools/datagen/generate.h"
 
-#include "platform/bios_font.h"
-#include "tools/datagen/bytes.h"
-#include "tools/datagen/motifs.h"
-#include "tools/datagen/palette.h"
-#include "tools/datagen/pcx.h"
-#include "tools/datagen/quantize.h"
+#include "core/data_files.h"
+#include "platform/machine/bios_font.h"
+#include "tools/datagen/art/palette.h"
+#include "tools/datagen/art/quantize.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/formats/pcx.h"
+#include "tools/datagen/motifs/motifs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace datagen {
 
@@ -33,10 +36,7 @@ GameData build_game_data() {
     }
     // The German set, then the English one under its own names.
     for (const Lang lang : {Lang::German, Lang::English}) {
-        for (Screen (*make)(Lang) : {make_sprite_sheet, make_menu, make_new_game_question,
-                                     make_empty_gallery, make_completion, make_score_exhausted,
-                                     make_result_table, make_highscores, make_file_dialog})
-            data.screens.push_back(make(lang));
+        for (Screen (*make)(Lang) : SCREEN_MAKERS) data.screens.push_back(make(lang));
     }
     for (Screen& s : make_intro_english(intro_motif)) data.screens.push_back(std::move(s));
     for (Screen& s : intro.screens) data.screens.push_back(std::move(s));
@@ -62,9 +62,40 @@ std::vector<uint8_t> build_font() {
     return out.bytes();
 }
 
+bool matches_listed_files(std::vector<std::string> written) {
+    std::sort(written.begin(), written.end());
+    const std::vector<std::string> listed = listed_data_files();
+    // A file the game would never look for, or one the program and the picture packs expect
+    // but nothing makes: both are a table and a generator that went apart.
+    std::vector<std::string> unlisted, unmade;
+    std::set_difference(written.begin(), written.end(), listed.begin(), listed.end(),
+                        std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), written.begin(), written.end(),
+                        std::back_inserter(unmade));
+    for (const std::string& f : unlisted)
+        std::fprintf(stderr, "quadrello-datagen: %s is made but not listed in core/data_files.h\n",
+                     f.c_str());
+    for (const std::string& f : unmade)
+        std::fprintf(stderr, "quadrello-datagen: %s is listed in core/data_files.h but not made\n",
+                     f.c_str());
+    return unlisted.empty() && unmade.empty();
+}
+
+std::vector<std::string> listed_data_files() {
+    std::vector<std::string> names;
+    for (const data_files::DataFile& f : data_files::DATA_FILES) {
+        names.emplace_back(f.name);
+        if (f.english_twin) names.push_back(picture_file(f.name, Lang::English));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool write_game_data(const GameData& data, const std::string& dir) {
     bool ok = true;
+    std::vector<std::string> written;
     auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        written.push_back(name);
         if (!write_file(dir + "/" + name, bytes)) {
             std::fprintf(stderr, "quadrello-datagen: cannot write %s/%s\n", dir.c_str(),
                          name.c_str());
@@ -77,7 +108,7 @@ bool write_game_data(const GameData& data, const std::string& dir) {
     put("PUZ.002", build_archive(data.puzzles, 19, 20));
     put("PUZ.003", build_archive(data.puzzles, 39, 1));
     for (size_t i = 0; i < data.songs.size(); ++i) put(data.songs[i].file, data.cmf[i].bytes);
-    return ok;
+    return ok && matches_listed_files(written);
 }
 
 } // namespace datagen

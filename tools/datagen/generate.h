@@ -1,9 +1,9 @@
 // Everything the game ships, built in memory, then written out or previewed.
 #pragma once
 
-#include "tools/datagen/cmf.h"
-#include "tools/datagen/picture.h"
-#include "tools/datagen/screens.h"
+#include "tools/datagen/formats/picture.h"
+#include "tools/datagen/screens/screens.h"
+#include "tools/datagen/songs/cmf.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +23,12 @@ GameData build_game_data();
 std::vector<uint8_t> build_archive(const std::vector<Picture>& puzzles, int first, int count);
 std::vector<uint8_t> build_font();
 
-// Writes every file into dir. Returns false (after a message) when a file cannot be written.
+// Every file a data folder holds, sorted: the table of core/data_files.h with the English twins.
+std::vector<std::string> listed_data_files();
+// Whether the names written are exactly those; says on standard error which are not.
+bool matches_listed_files(std::vector<std::string> written);
+
+// Writes every file into dir; the names must be those of listed_data_files(). Returns false (after a message) when a file cannot be written.
 bool write_game_data(const GameData& data, const std::string& dir);
 
 } // namespace datagen

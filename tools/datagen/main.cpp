@@ -6,10 +6,10 @@
 // quadrello-datagen --levels DIR [SONG]
 //                                 plays every song through the game's player, part by part,
 //                                 and prints the parts' levels (SONG: only that one)
+#include "tools/datagen/art/icon.h"
 #include "tools/datagen/generate.h"
-#include "tools/datagen/icon.h"
 #include "tools/datagen/preview.h"
-#include "tools/datagen/song_render.h"
+#include "tools/datagen/songs/song_render.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -21,7 +21,9 @@ void usage(std::FILE* to) {
         "  --preview FILE.png        also write a contact sheet of the 40 puzzles\n"
         "  --max-pixels N            refuse larger images (default %llu)\n"
         "  --if-changed              leave DIR alone when it was made from the same files\n"
-        "  --strict                  write nothing when any picture cannot be read\n",
+        "  --strict                  write nothing when any picture cannot be read\n"
+        "  --home DIR                the player's folder of a game that plays DIR: the pack\n"
+        "                            is not replaced while that game runs\n",
         static_cast<unsigned long long>(pack::DEFAULT_MAX_PIXELS));
 }
 
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
             o.max_pixels = n;
         } else if (a == "--if-changed") {
             o.if_changed = true;
+        } else if (a == "--home") {
+            o.homes.push_back(value("a folder"));
         } else if (a == "--strict") {
             o.strict = true;
         } else if (a == "--") {

@@ -1,24 +1,26 @@
 #include "tools/pack/pack.h"
 
-#include "platform/folders.h"
-#include "tools/datagen/bytes.h"
+#include "core/data_files.h"
+#include "platform/machine/player_folder.h"
+#include "platform/settings/folders.h"
+#include "tools/datagen/art/palette.h"
+#include "tools/datagen/art/quantize.h"
+#include "tools/datagen/formats/bytes.h"
+#include "tools/datagen/formats/pcx.h"
 #include "tools/datagen/generate.h"
-#include "tools/datagen/labels.h"
-#include "tools/datagen/measure.h"
-#include "tools/datagen/palette.h"
-#include "tools/datagen/pcx.h"
-#include "tools/datagen/quantize.h"
+#include "tools/datagen/motifs/measure.h"
+#include "tools/datagen/screens/labels.h"
 #include "tools/pack/palette_fit.h"
 #include "tools/pack/sheet.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -59,6 +62,49 @@ const char* align_name(Align a) {
 
 std::string base_name(const std::string& p) { return fs::path(p).filename().string(); }
 
+// How a file name is shown on the terminal: control characters (and bytes that are no UTF-8)
+// as \xNN, so that a name cannot move the cursor, clear the screen or retitle the window.
+std::string printable(const std::string& name) {
+    std::string out;
+    const size_t n = name.size();
+    auto hex = [&](unsigned char c) {
+        static const char* digits = "0123456789abcdef";
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    };
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f || c == '\\') {
+                hex(c);
+            } else {
+                out += char(c);
+            }
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence stays, but not the C1 controls (U+0080 to U+009F).
+        const size_t len = c >= 0xf0 && c < 0xf5   ? 4
+                           : c >= 0xe0             ? 3
+                           : c >= 0xc2 && c < 0xe0 ? 2
+                                                   : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(name[i + k]) & 0xc0) == 0x80;
+        if (ok && len == 2 && c == 0xc2 && static_cast<unsigned char>(name[i + 1]) < 0xa0)
+            ok = false;
+        if (!ok) {
+            hex(c);
+            ++i;
+            continue;
+        }
+        out.append(name, i, len);
+        i += len;
+    }
+    return out;
+}
+
 std::string absolute(const std::string& p) {
     std::error_code ec;
     const fs::path a = fs::absolute(p, ec);
@@ -77,7 +123,7 @@ std::string own_data_folder() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     const std::string dir = (exe.parent_path().parent_path() / "data").string();
-    return pc::missing_data_file(dir) ? std::string() : dir;
+    return pc::missing_data_file(dir, data_files::DATA_FILE_NAMES) ? std::string() : dir;
 }
 
 // What the pack is made from: the tool itself, its options and every input file. A pack whose
@@ -92,9 +138,8 @@ std::string manifest_inputs(const Options& o, const std::vector<Candidate>& file
     m << "strict " << (o.strict ? 1 : 0) << "\n";
     const std::string own = own_data_folder();
     m << "game-data " << (own.empty() ? "(made by the tool)" : own) << "\n";
-    for (int i = 0; !own.empty() && i < pc::DATA_FILE_COUNT; ++i)
-        m << "game-file " << file_stamp(own + "/" + pc::DATA_FILE_NAMES[i]) << " "
-          << pc::DATA_FILE_NAMES[i] << "\n";
+    for (const char* name : data_files::DATA_FILE_NAMES)
+        if (!own.empty()) m << "game-file " << file_stamp(own + "/" + name) << " " << name << "\n";
     for (const Candidate& c : files)
         m << "file " << file_stamp(c.path) << " " << absolute(c.path) << "\n";
     m << "---\n";
@@ -133,27 +178,122 @@ bool natural_less(const std::string& a, const std::string& b) {
     return strverscmp(a.c_str(), b.c_str()) < 0;
 }
 
-// Hidden working folders of earlier runs that were killed: ".NAME.packing-PID".
-void remove_stale_work(const fs::path& parent, const std::string& name) {
+// Every file the game reads; anything else in a pack folder is the player's.
+std::set<std::string> data_file_names() {
+    std::set<std::string> names(data_files::DATA_FILE_NAMES.begin(),
+                                data_files::DATA_FILE_NAMES.end());
+    // The pictures' English twins are data too.
+    for (const char* name : data_files::DATA_FILE_NAMES)
+        names.insert(datagen::picture_file(name, datagen::Lang::English));
+    names.insert(MANIFEST);
+    return names;
+}
+
+bool same_contents(const fs::path& a, const fs::path& b) {
+    struct stat sa {
+    }, sb{};
+    if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0) return false;
+    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode)) return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    if (sa.st_size != sb.st_size) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    char ba[65536], bb[65536];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || std::memcmp(ba, bb, size_t(fa.gcount())) != 0)
+            return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+// Removes a pack folder that is no longer in use (the old pack after the exchange, or one an
+// interrupted run left). Only the data files go, and the player's files that live has too:
+// a highscore table or saved game found nowhere else stays, and so does the folder.
+bool remove_pack_copy(const fs::path& dir, const fs::path& live) {
+    const std::set<std::string> data = data_file_names();
+    std::error_code ec;
+    std::vector<fs::path> gone;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        const bool ours = data.count(name) || name == pc::FOLDER_LOCK_NAME;
+        if (ours || same_contents(e.path(), live / name)) gone.push_back(e.path());
+    }
+    for (const fs::path& f : gone) fs::remove(f, ec);
+    if (fs::remove(dir, ec)) return true;
+    std::fprintf(stderr,
+                 "quadrello-pack: kept %s: it holds files of the player's that the pack does "
+                 "not have\n",
+                 printable(dir.string()).c_str());
+    return false;
+}
+
+// Hidden folders of earlier runs that were killed: ".NAME.packing-PID" (a new pack not yet in
+// place) and ".NAME.packing-PID-old" (the old pack set aside where the file system has no
+// atomic exchange). An old pack set aside with no pack in place is put back first.
+void recover_interrupted(const fs::path& parent, const std::string& name, const fs::path& live) {
     std::error_code ec;
     const std::string prefix = "." + name + ".packing-";
+    std::vector<fs::path> work, aside;
     for (const auto& e : fs::directory_iterator(parent, ec)) {
         const std::string f = e.path().filename().string();
         if (f.rfind(prefix, 0) != 0) continue;
-        const long pid = std::strtol(f.c_str() + prefix.size(), nullptr, 10);
-        if (pid > 0 && (kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
-        fs::remove_all(e.path(), ec);
+        char* end = nullptr;
+        const long pid = std::strtol(f.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || (kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
+        (std::strcmp(end, "-old") == 0 ? aside : work).push_back(e.path());
     }
+    for (const fs::path& old : aside) {
+        struct stat st {};
+        if (lstat(live.c_str(), &st) != 0 && errno == ENOENT &&
+            std::rename(old.c_str(), live.c_str()) == 0) {
+            std::printf("put back %s, set aside by a run that was cut off\n",
+                        printable(live.string()).c_str());
+            continue;
+        }
+        remove_pack_copy(old, live);
+    }
+    for (const fs::path& w : work) remove_pack_copy(w, live);
 }
 
-// Every file the game reads; anything else in a pack folder is the player's.
-std::set<std::string> data_file_names() {
-    std::set<std::string> names(pc::DATA_FILE_NAMES, pc::DATA_FILE_NAMES + pc::DATA_FILE_COUNT);
-    // The pictures' English twins are data too.
-    for (int i = 0; i < pc::DATA_FILE_COUNT; ++i)
-        names.insert(datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English));
-    names.insert(MANIFEST);
-    return names;
+// Every file of a folder and the folder itself on the disk, so that the folder put in place
+// is whole after a power cut.
+bool sync_folder(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::error_code one;
+        if (!e.is_regular_file(one) || e.is_symlink(one)) continue;
+        const int fd = open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = fsync(fd) == 0;
+        close(fd);
+        if (!ok) return false;
+    }
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok && !ec;
+}
+
+// The player's folder taken as the game takes it, for the time the pack is replaced: a game
+// playing this pack keeps its highscores and saved game where it reads them. The lock goes
+// with the process.
+bool take_folder(const fs::path& dir, std::string& error) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true; // no game there
+    const int fd =
+        open((dir / pc::FOLDER_LOCK_NAME).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return true; // no lock file there: nor can a game keep its files there
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        if (!held) return true;
+        error = "a game is playing it (its folder " + printable(dir.string()) +
+                " is in use); close the game first";
+        return false;
+    }
+    return true; // held until the tool ends
 }
 
 // The player's highscore tables, saved games and whatever else they keep there go into the new
@@ -237,15 +377,13 @@ bool write_pack_files(const OwnData& own, const std::vector<datagen::Picture>& p
     if (own.dir.empty()) {
         if (!datagen::write_game_data(own.generated, dir)) return false;
     } else {
-        for (int i = 0; i < pc::DATA_FILE_COUNT; ++i) {
+        for (const char* name : data_files::DATA_FILE_NAMES) {
             std::error_code ec;
-            fs::copy_file(fs::path(own.dir) / pc::DATA_FILE_NAMES[i],
-                          fs::path(dir) / pc::DATA_FILE_NAMES[i], ec);
+            fs::copy_file(fs::path(own.dir) / name, fs::path(dir) / name, ec);
             if (ec) return false;
             // A picture's English twin comes along where the game's data has one.
-            const std::string twin =
-                datagen::picture_file(pc::DATA_FILE_NAMES[i], datagen::Lang::English);
-            if (twin != pc::DATA_FILE_NAMES[i] && fs::exists(fs::path(own.dir) / twin, ec))
+            const std::string twin = datagen::picture_file(name, datagen::Lang::English);
+            if (twin != name && fs::exists(fs::path(own.dir) / twin, ec))
                 fs::copy_file(fs::path(own.dir) / twin, fs::path(dir) / twin, ec);
         }
     }
@@ -319,12 +457,13 @@ int run_pack(const Options& o) {
         if (fs::is_directory(in, ec)) {
             const std::vector<std::string> found = folder_images(in);
             if (found.empty()) {
-                std::fprintf(stderr, "quadrello-pack: %s: the folder holds no files\n", in.c_str());
+                std::fprintf(stderr, "quadrello-pack: %s: the folder holds no files\n",
+                             printable(in).c_str());
                 bad_input = true;
             }
-            for (const std::string& f : found) files.push_back({f, f});
+            for (const std::string& f : found) files.push_back({f, printable(f)});
         } else {
-            files.push_back({in, in});
+            files.push_back({in, printable(in)});
         }
     }
     if (files.empty()) {
@@ -337,12 +476,20 @@ int run_pack(const Options& o) {
     const fs::path out_path(out_dir.back() == '/' && out_dir.size() > 1
                                 ? out_dir.substr(0, out_dir.size() - 1)
                                 : out_dir);
+    const std::string shown_out = printable(out_path.string());
+    {
+        // A run cut off between the two steps of a replacement left the old pack aside.
+        std::error_code ec;
+        const fs::path parent = out_path.has_parent_path() ? out_path.parent_path() : fs::path(".");
+        if (fs::is_directory(parent, ec))
+            recover_interrupted(parent, out_path.filename().string(), out_path);
+    }
     std::string why;
     const Target target = classify(out_path.string(), why);
     if (target == Target::NotAPack) {
         std::fprintf(stderr,
                      "quadrello-pack: %s: cannot write the pack there: %s; nothing written\n",
-                     out_path.c_str(), why.c_str());
+                     shown_out.c_str(), why.c_str());
         return 1;
     }
     const std::string inputs = manifest_inputs(o, files);
@@ -350,9 +497,28 @@ int run_pack(const Options& o) {
         const std::string old = read_text((out_path / MANIFEST).string());
         if (old.compare(0, inputs.size(), inputs) == 0 &&
             (o.preview.empty() || fs::exists(o.preview))) {
-            std::printf("%s is up to date\n", out_path.c_str());
+            std::printf("%s is up to date\n", shown_out.c_str());
             return 0;
         }
+    }
+    // The folders of any game that may be playing this pack: the pack itself (a game whose
+    // player's folder it is) and the player's folder given with --home.
+    {
+        std::vector<fs::path> taken = {out_path};
+        for (const std::string& h : o.homes) taken.emplace_back(h);
+        for (const fs::path& t : taken) {
+            if (!take_folder(t, why)) {
+                std::fprintf(stderr,
+                             "quadrello-pack: %s: cannot replace the pack: %s; nothing "
+                             "written\n",
+                             shown_out.c_str(), why.c_str());
+                return 1;
+            }
+        }
+        // The parent may be made only now: the work folder goes beside the pack.
+        std::error_code ec;
+        fs::create_directories(out_path.has_parent_path() ? out_path.parent_path() : fs::path("."),
+                               ec);
     }
 
     // The game's own data is made while the pictures are read.
@@ -364,59 +530,80 @@ int run_pack(const Options& o) {
     std::vector<Packed> packed;
     std::vector<std::string> left_out;
     int failed = 0;
-    std::vector<Prepared> prepared(files.size());
+    // Only a few pictures ahead of the one reported are worked on or kept, so memory stays
+    // the same for ten files or fifty thousand.
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t window = workers * 2;
+    std::vector<std::unique_ptr<Prepared>> prepared(files.size());
     std::mutex lock;
     std::condition_variable ready;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> enough{false};
+    size_t next = 0, reported = 0;
+    bool enough = false;
     auto worker = [&] {
-        for (size_t i = next++; i < files.size() && !enough; i = next++) {
-            Prepared r;
-            r.packed.source = files[i];
-            r.ok = prepare(files[i], o, r.packed, r.error);
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                ready.wait(hold, [&] {
+                    return enough || next >= files.size() || next < reported + window;
+                });
+                if (enough || next >= files.size()) return;
+                i = next++;
+            }
+            auto r = std::make_unique<Prepared>();
+            r->packed.source = files[i];
+            r->ok = prepare(files[i], o, r->packed, r->error);
             std::lock_guard<std::mutex> hold(lock);
             prepared[i] = std::move(r);
-            prepared[i].done = true;
             ready.notify_all();
         }
     };
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::vector<std::thread> pool;
     for (size_t w = 0; w < std::min(workers, files.size()); ++w) pool.emplace_back(worker);
     for (size_t i = 0; i < files.size(); ++i) {
         const Candidate& c = files[i];
         if (int(packed.size()) == PUZZLES) {
-            enough = true;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                enough = true;
+                ready.notify_all();
+            }
             left_out.push_back(c.shown);
             continue;
         }
-        Prepared r;
+        std::unique_ptr<Prepared> r;
         {
             std::unique_lock<std::mutex> hold(lock);
-            ready.wait(hold, [&] { return prepared[i].done; });
+            ready.wait(hold, [&] { return prepared[i] != nullptr; });
             r = std::move(prepared[i]);
+            reported = i + 1;
+            ready.notify_all();
         }
         std::printf("[%zu/%zu] %s", i + 1, files.size(), c.shown.c_str());
-        if (!r.ok) {
+        if (!r->ok) {
             std::printf(": skipped\n");
             std::fflush(stdout);
-            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), r.error.c_str());
+            std::fprintf(stderr, "quadrello-pack: %s: %s\n", c.shown.c_str(), r->error.c_str());
             ++failed;
             continue;
         }
-        const Packed& p = r.packed;
+        const Packed& p = r->packed;
         std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
                     p.image.format.c_str(), p.look.lookalikes);
         std::fflush(stdout);
-        packed.push_back(std::move(r.packed));
+        packed.push_back(std::move(r->packed));
     }
-    enough = true;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        enough = true;
+        ready.notify_all();
+    }
     for (std::thread& t : pool) t.join();
     if (!finish_own_data(own)) {
         std::fprintf(
             stderr,
             "quadrello-pack: the game's own data files in %s cannot be read; nothing written\n",
-            own.dir.c_str());
+            printable(own.dir).c_str());
         return 1;
     }
     if (packed.empty()) {
@@ -499,18 +686,16 @@ int run_pack(const Options& o) {
     // Written beside its final name, then put in place in one step.
     std::error_code ec;
     const fs::path parent = out_path.has_parent_path() ? out_path.parent_path() : fs::path(".");
-    fs::create_directories(parent, ec);
     const std::string name = out_path.filename().string();
-    remove_stale_work(parent, name);
     const fs::path work = parent / ("." + name + ".packing-" + std::to_string(getpid()));
-    fs::remove_all(work, ec);
     auto give_up = [&](const std::string& msg) {
-        std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n", out_path.c_str(),
+        std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n", shown_out.c_str(),
                      msg.c_str());
         std::error_code e2;
-        fs::remove_all(work, e2);
+        if (fs::exists(work, e2)) remove_pack_copy(work, out_path);
         return 1;
     };
+    if (fs::exists(work, ec)) remove_pack_copy(work, out_path); // an earlier run of the same id
     if (!fs::create_directory(work, ec))
         return give_up("cannot make a folder beside it: " + ec.message());
     if (!write_pack_files(own, puzzles, intro_screens, work.string(), record.str()))
@@ -520,12 +705,13 @@ int run_pack(const Options& o) {
         if (!carry_player_files(out_path.string(), work.string(), data_file_names(), error))
             return give_up(error);
     }
+    if (!sync_folder(work)) return give_up("cannot write the files to the disk");
     if (target == Target::Missing) {
         if (std::rename(work.c_str(), out_path.c_str()) != 0) return give_up(std::strerror(errno));
     } else if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, out_path.c_str(), RENAME_EXCHANGE) !=
                0) {
         // Without an atomic exchange: the old folder aside, the new one in, the old one back
-        // if that fails.
+        // if that fails. A run cut off in between finds the old one aside and puts it back.
         const fs::path aside =
             parent / ("." + name + ".packing-" + std::to_string(getpid()) + "-old");
         if (std::rename(out_path.c_str(), aside.c_str()) != 0) return give_up(std::strerror(errno));
@@ -534,11 +720,14 @@ int run_pack(const Options& o) {
             std::rename(aside.c_str(), out_path.c_str());
             return give_up(msg);
         }
-        fs::remove_all(aside, ec);
+        sync_folder(parent);
+        remove_pack_copy(aside, out_path);
     } else {
-        fs::remove_all(work, ec); // the old pack, now under the working name
+        sync_folder(parent);
+        remove_pack_copy(work, out_path); // the old pack, now under the working name
     }
-    std::printf("wrote %s: %zu of your pictures", out_path.c_str(), packed.size());
+    sync_folder(parent);
+    std::printf("wrote %s: %zu of your pictures", shown_out.c_str(), packed.size());
     if (failed) std::printf(", %d file%s skipped", failed, failed == 1 ? "" : "s");
     std::printf("\n");
 
@@ -546,10 +735,10 @@ int run_pack(const Options& o) {
         std::string error;
         if (!write_contact_sheet(puzzles, labels, o.preview, error)) {
             std::fprintf(stderr, "quadrello-pack: %s: cannot write the contact sheet: %s\n",
-                         o.preview.c_str(), error.c_str());
+                         printable(o.preview).c_str(), error.c_str());
             return 1;
         }
-        std::printf("wrote %s\n", o.preview.c_str());
+        std::printf("wrote %s\n", printable(o.preview).c_str());
     }
     return 0;
 }

@@ -19,6 +19,8 @@ struct Options {
     std::string preview;     // contact sheet PNG, or empty
     bool if_changed = false; // leave an up-to-date pack as it is
     bool strict = false;     // any bad picture: write nothing
+    // Player's folders of games that may play this pack: held while it is replaced.
+    std::vector<std::string> homes;
 };
 
 // The name of the file that marks a folder as a pack and records what it was made from.

@@ -4,7 +4,7 @@
 // UI colours) and are never used for pixels.
 #pragma once
 
-#include "tools/datagen/picture.h"
+#include "tools/datagen/formats/picture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tools/pack/sheet.h"
 
-#include "platform/backend.h"
-#include "platform/bios_font.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/bios_font.h"
 
 #include <vips/vips.h>
 

@@ -2,7 +2,7 @@
 // with its number and where it came from.
 #pragma once
 
-#include "tools/datagen/picture.h"
+#include "tools/datagen/formats/picture.h"
 
 #include <string>
 #include <vector>

@@ -17,13 +17,13 @@
 #include "core/state.h"
 #include "entry/entry.h"
 #include "graphics/pages.h"
-#include "platform/backend.h"
-#include "platform/comforts.h"
-#include "platform/folders.h"
-#include "platform/headless.h"
-#include "platform/player_folder.h"
-#include "platform/png.h"
-#include "platform/settings.h"
+#include "platform/comforts/comforts.h"
+#include "platform/headless/headless.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/player_folder.h"
+#include "platform/png/png.h"
+#include "platform/settings/folders.h"
+#include "platform/settings/settings.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
 
@@ -39,6 +39,7 @@ struct Runner final : pc::HeadlessEvents {
     fs::path out_dir; // where the script's relative output paths point
     bool window_minimised = false;
     bool window_focused = true;
+    uint64_t seen_since_ns = 0; // when the running Seen action began to wait
 
     uint64_t next_event_ns() override { return script_ns; }
 
@@ -89,13 +90,23 @@ struct Runner final : pc::HeadlessEvents {
             for (int cell : solve_clicks(game.board.data(), PIECE_COUNT, game.held_piece)) {
                 if (left-- == 0) break;
                 if (a.y == 0)
-                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line);
+                    append_click(clicks, (cell % 8) * 40 + 16, (cell / 8) * 40 + 16, 1, a.line,
+                                 true);
                 else append_cell_steps(clicks, px, py, cell, a.y == 2, a.line);
             }
             actions.insert(actions.begin() + static_cast<long>(next), clicks.begin(), clicks.end());
             break;
         }
         case ActionKind::Audio: start_audio(out(a.path)); break;
+        case ActionKind::Seen:
+            // A game that no longer asks (it left the board) lets the script go on after a
+            // second.
+            if (seen_since_ns == 0) seen_since_ns = script_ns;
+            if (pc::mouse_buttons_unseen() && script_ns - seen_since_ns < 70 * FRAME_NS) {
+                script_ns += FRAME_NS / 4;
+                --next; // again, a quarter frame later
+            } else seen_since_ns = 0;
+            break;
         case ActionKind::Halt:
             // A test that runs a second game beside this one holds this one here, at a known
             // place of its script, for as long as it needs; the virtual clock stands still.
@@ -104,6 +115,8 @@ struct Runner final : pc::HeadlessEvents {
             break;
         case ActionKind::HostKey:
             if (a.x < 0) pc::host_fine(a.buttons != 0);
+            else if (a.x >= FOCUS_KEY_BASE)
+                pc::focus_key(static_cast<pc::FocusKey>(a.x - FOCUS_KEY_BASE), a.buttons != 0);
             else pc::host_key(static_cast<pc::HostKey>(a.x), a.buttons != 0);
             break;
         case ActionKind::Pad:
@@ -147,7 +160,8 @@ fs::path default_data_dir() {
 int usage() {
     std::fprintf(stderr,
                  "usage: quadrello-robot [--data DIR] [--workdir DIR] [--seed N] [--lang de|en]\n"
-                 "                       [--no-autosave] [--no-pause] SCRIPT\n");
+                 "                       [--no-autosave] [--no-pause] [--hold-finished-picture]\n"
+                 "                       [--skip-seen-intro] [--offer-last-name] SCRIPT\n");
     return 2;
 }
 
@@ -160,6 +174,11 @@ int main(int argc, char** argv) {
     fs::path workdir;
     uint32_t seed = 1;
     std::string script_path;
+    // The comforts that change what the designed game shows are off unless a test asks: the
+    // robot plays the game as designed.
+    pc::settings.hold_finished_picture = false;
+    pc::settings.skip_seen_intro = false;
+    pc::settings.offer_last_name = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc) data = argv[++i];
@@ -171,6 +190,9 @@ int main(int argc, char** argv) {
                 std::strcmp(argv[++i], "en") == 0 ? pc::Language::English : pc::Language::German;
         else if (arg == "--no-autosave") pc::settings.autosave = false;
         else if (arg == "--no-pause") pc::settings.pause_when_unfocused = false;
+        else if (arg == "--hold-finished-picture") pc::settings.hold_finished_picture = true;
+        else if (arg == "--skip-seen-intro") pc::settings.skip_seen_intro = true;
+        else if (arg == "--offer-last-name") pc::settings.offer_last_name = true;
         else if (!arg.empty() && arg[0] != '-' && script_path.empty()) script_path = arg;
         else return usage();
     }
@@ -213,7 +235,9 @@ int main(int argc, char** argv) {
     pc::remove_stale_temp_files();
 
     pc::headless_start(seed, &runner);
-    install_devices();
+    bool records = false;
+    for (const Action& a : runner.actions) records = records || a.kind == ActionKind::Audio;
+    install_devices(records);
     if (const char* blaster = std::getenv("BLASTER")) pc::environment_set("BLASTER", blaster);
     run_game();
     // The game quit before the script's end.

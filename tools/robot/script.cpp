@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/backend.h"
-#include "platform/comforts.h"
+#include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
 
 namespace robot {
 namespace {
@@ -53,17 +53,25 @@ bool parse_key(const std::string& name, uint8_t& c, uint8_t& scan) {
     return false;
 }
 
-// The keys of the host keyboard that the comforts take; Shift is -1.
+// The keys of the host keyboard that the comforts take; Shift is -1, the keys among a screen's
+// controls (Tab, Shift+Tab, Enter, Esc) are FOCUS_KEY_BASE and up.
 bool parse_host_key(const std::string& name, int& key) {
     struct Named {
         const char* name;
         int key;
     };
-    static constexpr Named keys[] = {
-        {"up", int(pc::HostKey::Up)},           {"down", int(pc::HostKey::Down)},
-        {"left", int(pc::HostKey::Left)},       {"right", int(pc::HostKey::Right)},
-        {"ctrl", int(pc::HostKey::LeftButton)}, {"alt", int(pc::HostKey::RightButton)},
-        {"f1", int(pc::HostKey::Help)},         {"shift", -1}};
+    static constexpr Named keys[] = {{"up", int(pc::HostKey::Up)},
+                                     {"down", int(pc::HostKey::Down)},
+                                     {"left", int(pc::HostKey::Left)},
+                                     {"right", int(pc::HostKey::Right)},
+                                     {"ctrl", int(pc::HostKey::LeftButton)},
+                                     {"alt", int(pc::HostKey::RightButton)},
+                                     {"f1", int(pc::HostKey::Help)},
+                                     {"shift", -1},
+                                     {"tab", FOCUS_KEY_BASE + int(pc::FocusKey::Next)},
+                                     {"backtab", FOCUS_KEY_BASE + int(pc::FocusKey::Previous)},
+                                     {"enter", FOCUS_KEY_BASE + int(pc::FocusKey::Press)},
+                                     {"esc", FOCUS_KEY_BASE + int(pc::FocusKey::Cancel)}};
     for (const auto& k : keys) {
         if (name == k.name) {
             key = k.key;
@@ -147,7 +155,7 @@ void append_cell_steps(std::vector<Action>& out, int& x, int& y, int cell, bool 
     step(int(pc::HostKey::LeftButton), int(pc::PadButton::A));
 }
 
-void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line) {
+void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line, bool paced) {
     Action move;
     move.kind = ActionKind::Move;
     move.x = x;
@@ -167,7 +175,11 @@ void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int 
     // arrives a frame before the press, as a hand moves before it clicks.
     Action settle = wait;
     settle.ns = FRAME_NS;
-    out.insert(out.end(), {move, settle, press, wait, release, wait});
+    Action seen;
+    seen.kind = ActionKind::Seen;
+    seen.line = line;
+    if (paced) out.insert(out.end(), {seen, move, settle, press, wait, seen, release, wait});
+    else out.insert(out.end(), {move, settle, press, wait, release, wait});
 }
 
 bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error) {
@@ -185,9 +197,22 @@ bool parse_script(const std::string& text, std::vector<Action>& out, std::string
         if (cmd == "type") {
             const auto at = raw.find("type") + 4;
             std::string t = at < raw.size() ? raw.substr(at + 1) : std::string();
-            for (char ch : t) {
+            for (size_t i = 0; i < t.size(); ++i) {
+                const auto ch = static_cast<uint8_t>(t[i]);
+                // The German letters arrive in the code page the font uses, as from a window.
+                static constexpr struct {
+                    uint8_t utf8, cp437;
+                } german[] = {{0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
+                              {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
+                if (ch == 0xC3 && i + 1 < t.size()) {
+                    const auto next = static_cast<uint8_t>(t[i + 1]);
+                    for (const auto& g : german)
+                        if (g.utf8 == next) append_key(out, g.cp437, 0, line);
+                    ++i;
+                    continue;
+                }
                 if (ch == ' ') append_key(out, 32, pc::SCAN_SPACE, line);
-                else append_key(out, static_cast<uint8_t>(ch), 0, line);
+                else append_key(out, ch, 0, line);
             }
             continue;
         }

@@ -7,6 +7,9 @@
 
 namespace robot {
 
+// A `press`, `hold` or `release` line's key from here up is a key among a screen's controls.
+inline constexpr int FOCUS_KEY_BASE = 100;
+
 enum class ActionKind : uint8_t {
     Wait,
     Move,
@@ -22,6 +25,7 @@ enum class ActionKind : uint8_t {
     Stick,   // the gamepad's left stick at x, y
     Window,  // x: 0 restored, 1 minimised, 2 unfocused, 3 focused, 4 closed
     Halt,    // the process stops itself (SIGSTOP) until a test lets it go on
+    Seen,    // waits, a quarter frame at a time, until the game has seen the mouse's buttons
 };
 
 struct Action {
@@ -41,8 +45,11 @@ inline constexpr uint64_t FRAME_NS = 14'268'185;
 bool parse_script(const std::string& text, std::vector<Action>& out, std::string& error);
 
 // A click at screen pixel (x, y) with a button word: move, one frame, press for two frames,
-// release, two frames.
-void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line);
+// release, two frames. Paced, the click waits until the game has seen the release before it
+// and holds its press until the game has seen it, so that clicks made while the game stands
+// still (a song's chip test) wait for it one by one.
+void append_click(std::vector<Action>& out, int x, int y, uint16_t buttons, int line,
+                  bool paced = false);
 
 // Solve's clicks made with the arrow keys and Ctrl (pad false) or the d-pad and A (pad true)
 // instead of the mouse, from the pointer's place at (x, y).

@@ -1,12 +1,13 @@
 #include "tools/robot/state_dump.h"
+#include "platform/opl/recorder.h"
 
 #include <cstdio>
 #include <string>
 
 #include "core/state.h"
 #include "graphics/mouse.h"
-#include "platform/backend.h"
-#include "platform/opl.h"
+#include "platform/machine/backend.h"
+#include "platform/opl/chip.h"
 #include "sound/music.h"
 
 namespace robot {
@@ -107,8 +108,13 @@ bool write_state_json(const char* path) {
     return std::fclose(f) == 0 && ok;
 }
 
-// The chip and the audio recording join with the music.
-void install_devices() { pc::opl_install(true); }
+// The chip and the audio recording join with the music. In a run that records, the chip plays
+// from the start, as a real one does, so that a recording started at any moment hears what a
+// player would; a run that records nothing spares the synth (it costs twenty times the game).
+void install_devices(bool clocked) {
+    pc::opl_install(true);
+    if (clocked) pc::audio_clock_start();
+}
 void start_audio(const std::string& path) {
     if (!pc::audio_record_start(path.c_str()))
         std::fprintf(stderr, "robot: cannot write %s\n", path.c_str());

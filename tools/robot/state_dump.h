@@ -6,7 +6,8 @@
 namespace robot {
 
 bool write_state_json(const char* path);
-void install_devices();
+// clocked: the synth runs all the time (a script that records), not only while recording.
+void install_devices(bool clocked);
 void start_audio(const std::string& wav_path);
 void stop_audio();
 

@@ -1,0 +1,494 @@
+// The window: screen memory through the DAC, handed to the presentation thread at each refresh
+// boundary when it changed (sdl_present.h), in a 4:3 letterboxed area with crisp pixels. The
+// game's clock is its own 70 Hz clock, never the monitor's, so presenting never blocks it.
+#include "platform/sdl/backend.h"
+#include "platform/sdl/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/bios_font.h"
+#include "platform/machine/dos_names.h"
+#include "platform/machine/input_pacing.h"
+#include "platform/machine/screen_change.h"
+#include "platform/opl/chip.h"
+#include "platform/sdl/exit.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/present.h"
+#include "platform/settings/settings.h"
+
+namespace pc {
+namespace {
+
+// Keeps the sound and display libraries' own chatter (each tried driver's complaint) off
+// standard error while SDL looks for a device; the game says in one line what it found.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        dup2(saved, 2);
+        close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved = -1;
+};
+
+class SdlBackend;
+SdlBackend& sdl();
+
+class SdlBackend final : public Backend {
+  public:
+    SDL_Window* window = nullptr;
+    Presenter presenter;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // Wall time the machine stood still (window minimised or unfocused): not on its clock.
+    std::chrono::steady_clock::duration paused_total{};
+    bool audio = false;
+
+    // What was presented last, to skip frames in which nothing changed.
+    std::array<uint8_t, SCREEN_BYTES> shown_screen{};
+    std::array<uint8_t, 768> shown_dac{};
+    uint8_t shown_mode = 0xFF;
+    uint32_t shown_generation = ~0u;
+    bool must_present = true;
+    uint64_t presented_refresh = ~uint64_t{0};
+
+    InputPacer pacer;
+    bool pointer_hidden = false;
+
+    uint64_t clock_ns() override {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - start - paused_total)
+                                         .count());
+    }
+
+    void spend_ns(uint64_t ns) override {
+        if (in_interrupt()) return; // the audio thread renders ahead of the clock anyway
+        const uint64_t until = clock_ns() + ns;
+        while (clock_ns() < until) {
+        }
+    }
+
+    void wait_until_ns(uint64_t t) override {
+        pacer.waited();
+        for (;;) {
+            pump();
+            const uint64_t now = clock_ns();
+            deliver_clock_ticks(now);
+            if (now >= t) return;
+            uint64_t until = t;
+            const uint64_t boundary = (now / REFRESH_PERIOD_NS + 1) * REFRESH_PERIOD_NS;
+            if (boundary < until) until = boundary;
+            const uint64_t tick = next_timer_tick_ns();
+            if (tick < until) until = tick;
+            sleep_until(until);
+        }
+    }
+
+    void input_call(InputCall call) override {
+        sleep_until(pacer.pace(call, clock_ns()));
+        const uint64_t now = clock_ns();
+        if (call == InputCall::Mouse) release_seen_presses();
+        pump();
+        deliver_clock_ticks(now);
+    }
+
+    uint32_t calendar_time() override { return static_cast<uint32_t>(std::time(nullptr)); }
+    bool has_audio() override { return audio; }
+
+    void shut_down() override {
+        exit_watchdog_start();
+        const bool lost = display_lost();
+        if (window) {
+            if (!lost) remember_windowed_geometry();
+            settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
+                                     is_fullscreen());
+            settings_finish();
+        }
+        sdl_audio_close();
+        sdl_input_close();
+        // Without a display the window cannot be closed, and the presentation thread may be
+        // standing still inside the display library: both end with the process.
+        if (lost) return;
+        presenter.stop();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_Quit();
+    }
+
+    void sleep_until(uint64_t t) {
+        const uint64_t now = clock_ns();
+        if (t <= now) return;
+        // A plain sleep: boundaries are absolute times, so a late wake-up never accumulates,
+        // and the music's timing comes from the audio thread, not from here.
+        std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
+    }
+
+    void deliver_clock_ticks(uint64_t now) {
+        // Without the audio thread the timer interrupt follows the clock (at most one
+        // is made up for, as a real controller keeps only one pending).
+        if (now >= next_timer_tick_ns()) {
+            timer_tick_due();
+            while (next_timer_tick_ns() <= now) timer_tick_due();
+        }
+    }
+
+    SDL_Rect picture_rect() {
+        int w = 0, h = 0;
+        presenter.output_size(w, h);
+        return picture_area(w, h);
+    }
+
+    // A signal or a lost display: the end a window close brings, from the main thread.
+    bool ending = false;
+    void end_if_asked() {
+        if (ending || (!exit_signalled() && !display_lost())) return;
+        ending = true;
+        exit_watchdog_start();
+        machine_exit();
+    }
+
+    // Events are fetched at most once a millisecond: a frame's waits and input calls would
+    // otherwise ask the display server half a dozen times a frame for nothing.
+    uint64_t polled_ns = 0;
+    bool polled_once = false;
+
+    void pump() {
+        end_if_asked();
+        if (display_lost()) return;
+        const uint64_t now = clock_ns();
+        if (!polled_once || now - polled_ns >= NS_PER_MS) {
+            polled_once = true;
+            polled_ns = now;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        if (machine_paused()) stand_still();
+        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
+        if (refresh != presented_refresh) {
+            presented_refresh = refresh;
+            present_if_changed();
+        }
+    }
+
+    // The machine stops where it is until the window is back: its clock does not run, so no
+    // refresh, no timer tick and no time unit passes, and the audio thread plays silence.
+    void stand_still() {
+        const auto from = std::chrono::steady_clock::now();
+        SDL_SetWindowTitle(window, "QUADRELLO (PAUSE)");
+        while (machine_paused()) {
+            end_if_asked();
+            if (display_lost()) break;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            if (must_present) present_if_changed();
+        }
+        if (!display_lost()) SDL_SetWindowTitle(window, "QUADRELLO");
+        paused_total += std::chrono::steady_clock::now() - from;
+    }
+
+    void handle(const SDL_Event& e) {
+        if (sdl_input_event(e)) return;
+        switch (e.type) {
+        case SDL_QUIT: machine_exit();
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                presenter.redraw_all();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED)
+                remember_windowed_geometry();
+            break;
+        case SDL_MOUSEMOTION: move_pointer(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            move_pointer(e.button.x, e.button.y);
+            button_event(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_TEXTINPUT: text_input(e.text.text); break;
+        default: break;
+        }
+    }
+
+    // The word follows the events themselves: SDL's own mouse state is already past a quick
+    // click when its press is read from the queue.
+    // A press and its release that reach us between two calls of the mouse driver (a slow
+    // frame, a busy desktop) would never be seen: the release then waits until two more calls
+    // have read the buttons (a frame often reads the position first and the buttons next).
+    uint16_t button_word = 0;
+    uint16_t held_releases = 0;
+    int calls_since_press = 0;
+    void button_event(uint8_t button, bool down) {
+        uint16_t bit = 0;
+        if (button == SDL_BUTTON_LEFT) bit = 1;
+        else if (button == SDL_BUTTON_RIGHT) bit = 2;
+        else if (button == SDL_BUTTON_MIDDLE) bit = 4;
+        if (down) {
+            button_word = static_cast<uint16_t>(button_word | bit);
+            held_releases = static_cast<uint16_t>(held_releases & ~bit);
+            calls_since_press = 0;
+        } else if (calls_since_press < 2) {
+            held_releases = static_cast<uint16_t>(held_releases | bit);
+        } else {
+            button_word = static_cast<uint16_t>(button_word & ~bit);
+        }
+        mouse_set_buttons(button_word);
+    }
+    // At the start of a mouse driver call.
+    void release_seen_presses() {
+        if (calls_since_press < 2) ++calls_since_press;
+        if (!held_releases || calls_since_press < 2) return;
+        button_word = static_cast<uint16_t>(button_word & ~held_releases);
+        held_releases = 0;
+        mouse_set_buttons(button_word);
+    }
+
+    void move_pointer(int wx, int wy) {
+        // Window coordinates to output pixels (they differ on high-density displays).
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        presenter.output_size(ow, oh);
+        const int x = wx * ow / (ww ? ww : 1);
+        const int y = wy * oh / (wh ? wh : 1);
+        const SDL_Rect r = picture_rect();
+        const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        if (inside != pointer_hidden) {
+            SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+            pointer_hidden = inside;
+        }
+        mouse_set_position(r.w ? (x - r.x) * 640 / r.w : 0, r.h ? (y - r.y) * 200 / r.h : 0);
+    }
+
+    void key_down(const SDL_Keysym& k) {
+        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+            const bool full = is_fullscreen();
+            if (!full) remember_windowed_geometry();
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            presenter.redraw_all();
+            return;
+        }
+        switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key_push(13, SCAN_ENTER); return;
+        case SDLK_ESCAPE: key_push(27, SCAN_ESCAPE); return;
+        case SDLK_BACKSPACE: key_push(8, SCAN_BACKSPACE); return;
+        case SDLK_TAB: key_push(9, 15); return;
+        case SDLK_DELETE: key_push(0, SCAN_DELETE); return;
+        case SDLK_UP: key_push(0, SCAN_UP); return;
+        case SDLK_DOWN: key_push(0, SCAN_DOWN); return;
+        case SDLK_LEFT: key_push(0, SCAN_LEFT); return;
+        case SDLK_RIGHT: key_push(0, SCAN_RIGHT); return;
+        case SDLK_HOME: key_push(0, 71); return;
+        case SDLK_END: key_push(0, 79); return;
+        case SDLK_PAGEUP: key_push(0, 73); return;
+        case SDLK_PAGEDOWN: key_push(0, 81); return;
+        case SDLK_INSERT: key_push(0, 82); return;
+        default: break;
+        }
+        if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
+            key_push(0, static_cast<uint8_t>(59 + (k.sym - SDLK_F1)));
+    }
+
+    void text_input(const char* utf8) {
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
+            if (*p < 0x80) {
+                if (*p >= 32 && *p < 127) key_push(*p, *p == ' ' ? SCAN_SPACE : 0);
+                continue;
+            }
+            // The German letters, in the code page the font uses.
+            if (p[0] == 0xC3 && p[1]) {
+                static constexpr struct {
+                    unsigned char utf8;
+                    uint8_t cp437;
+                } german[] = {{0x84, 0x8E}, {0x96, 0x99}, {0x9C, 0x9A}, {0xA4, 0x84},
+                              {0xB6, 0x94}, {0xBC, 0x81}, {0x9F, 0xE1}};
+                for (const auto& g : german)
+                    if (p[1] == g.utf8) key_push(g.cp437, 0);
+                ++p;
+            }
+        }
+    }
+
+    // At a refresh boundary: the frame goes to the presentation thread when it changed, with
+    // the part of it that did.
+    void present_if_changed() {
+        const uint8_t mode = bios_video_mode();
+        const bool text_mode = mode != MODE_13H;
+        const bool generation_changed = shown_generation != video_generation();
+        ScreenRect changed;
+        if (must_present || mode != shown_mode || (text_mode && generation_changed)) {
+            changed = whole_screen(); // the mode or the text changed
+        } else if (!text_mode) {
+            changed = screen_difference(shown_screen.data(), vga_memory());
+            // A new DAC repaints only the pixels whose colours it changed.
+            if (generation_changed)
+                changed = rect_union(
+                    changed, palette_difference(vga_memory(), shown_dac.data(), dac_registers()));
+        }
+        shown_generation = video_generation();
+        if (changed.empty()) return;
+        must_present = false;
+        shown_mode = mode;
+        std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        std::memcpy(shown_dac.data(), dac_registers(), shown_dac.size());
+        presenter.submit(vga_memory(), dac_registers(), text_mode, console_text(), changed);
+    }
+
+    // The window's size and place while it is not full screen, to open it there next time.
+    int windowed_w = 0, windowed_h = 0, windowed_x = 0, windowed_y = 0;
+    bool is_fullscreen() {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void remember_windowed_geometry() {
+        if (!window || is_fullscreen() ||
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+            return;
+        SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+        SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+    }
+
+    bool open() {
+        int init = 0;
+        // SIGINT and SIGTERM are ours (exit.h), with SIGHUP beside them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        {
+            const QuietStderr quiet;
+            init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        // Without a display SDL falls back to drawing nowhere; that is only wanted when asked
+        // for by name (SDL_VIDEODRIVER=dummy, as tests and the package check do).
+        const char* driver = init == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool nowhere =
+            driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (init != 0 || (nowhere && !(asked && asked[0]))) {
+            std::fprintf(stderr,
+                         "QUADRELLO: no display to open a window on (%s); start the game in a "
+                         "desktop session, or set DISPLAY or WAYLAND_DISPLAY to one\n",
+                         init != 0 ? SDL_GetError() : "none found");
+            if (init == 0) SDL_Quit();
+            return false;
+        }
+        exit_guard_install(std::strcmp(driver, "x11") == 0, [] { sdl().end_if_asked(); });
+        // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
+        // the settings ask for a scale or remember a size.
+        int scale = 2;
+        SDL_Rect usable{};
+        const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (know_desktop) {
+            scale = 1;
+            while (320 * (scale + 1) <= usable.w - 16 && 240 * (scale + 1) <= usable.h - 48)
+                ++scale;
+        }
+        int w = 320 * scale, h = 240 * scale;
+        if (settings.scale > 0) {
+            w = 320 * settings.scale;
+            h = 240 * settings.scale;
+        } else if (settings.window_width > 0 && settings.window_height > 0) {
+            w = settings.window_width;
+            h = settings.window_height;
+            // A size remembered on a larger desktop still fits this one.
+            if (know_desktop && (w > usable.w || h > usable.h)) {
+                w = std::min(w, usable.w);
+                h = std::min(h, usable.h);
+            }
+        }
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (settings.window_placed && on_some_display(settings.window_x, settings.window_y, w)) {
+            x = settings.window_x;
+            y = settings.window_y;
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow("QUADRELLO", x, y, w, h, flags);
+        if (!window) {
+            std::fprintf(stderr, "QUADRELLO: the window could not be opened (%s)\n",
+                         SDL_GetError());
+            return false;
+        }
+        if (!presenter.start(window)) {
+            std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n", SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        windowed_w = w;
+        windowed_h = h;
+        if (!settings.fullscreen) remember_windowed_geometry();
+        else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+        sdl_input_open();
+        return true;
+    }
+
+    // Whether a window whose top-left corner is at x, y would show a grip on some display
+    // (a remembered place on a monitor that is gone is not).
+    static bool on_some_display(int x, int y, int w) {
+        const int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect b{};
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            if (x + w > b.x + 32 && x < b.x + b.w - 32 && y >= b.y - 8 && y < b.y + b.h - 32)
+                return true;
+        }
+        return false;
+    }
+};
+
+// Made once and never destroyed: an exit() from anywhere (a library's own error handler) must
+// not wait for the presentation thread in a destructor.
+SdlBackend& sdl() {
+    static SdlBackend* const backend = new SdlBackend;
+    return *backend;
+}
+
+} // namespace
+
+void sdl_show_error(const char* text) {
+    std::fprintf(stderr, "quadrello: %s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+}
+
+bool sdl_backend_start() {
+    if (!sdl().open()) return false;
+    set_backend(&sdl());
+    machine_reset();
+    // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
+    if (const char* user_blaster = std::getenv("BLASTER")) environment_set("BLASTER", user_blaster);
+    // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
+    {
+        const QuietStderr quiet;
+        sdl().audio = sdl_audio_open();
+    }
+    // Said once: the game itself only finds no chip and goes on silently, as it always did.
+    const char* blaster = environment("BLASTER");
+    if (!sdl().audio && blaster && blaster[0])
+        std::fprintf(stderr,
+                     "QUADRELLO: no audio device (%s); the game plays silently (connect or "
+                     "unmute a sound device and start it again for music)\n",
+                     SDL_GetError());
+    return true;
+}
+
+} // namespace pc
