@@ -7,8 +7,13 @@
 
 namespace pc {
 
-// How long an orderly end may take once it has begun before the watchdog ends the process.
+// How long an orderly end may take once it has begun before the watchdog ends the process (a
+// sanitizer build checks the whole heap for leaks on its way out).
+#ifdef QUADRELLO_SANITIZED
+inline constexpr int EXIT_GRACE_MS = 4000;
+#else
 inline constexpr int EXIT_GRACE_MS = 900;
+#endif
 
 // Installs the signal handlers and starts the (sleeping) watchdog. With x11, also takes over
 // Xlib's fatal I/O error handler, whose default calls exit() from inside the library. Call

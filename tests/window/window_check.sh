@@ -2,12 +2,13 @@
 # The game in a real window on a private X server (Xvfb, with twm as the window manager where a
 # case needs one), played from outside as a desktop would: the server killed under the game,
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
-#   tests/window/window_check.sh GAME CASE
-# CASE: lost-display | signals
+#   tests/window/window_check.sh GAME CASE [END_MS]
+# CASE: lost-display | signals. END_MS: how long the game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
 game=$1
 case_name=$2
+end_ms=${3:-1000}
 tmp=$(mktemp -d /tmp/quadrello-window-XXXXXX)
 pids=()
 cleanup() {
@@ -79,10 +80,10 @@ start_game() {
   fail "no window within 10 s"
 }
 
-# Waits for the game to end within a second of $1 (ms); checks its status is 0.
-expect_exit_within_a_second() {
+# Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
+expect_exit_in_time() {
   local since=$1 what=$2
-  for _ in $(seq 40); do
+  for _ in $(seq $((end_ms / 25 + 20))); do
     kill -0 "$game_pid" 2> /dev/null || break
     sleep 0.05
   done
@@ -93,7 +94,7 @@ expect_exit_within_a_second() {
   local status=0
   wait "$game_pid" || status=$?
   [ "$status" -eq 0 ] || fail "$what: the game ended with status $status"
-  [ "$waited" -le 1000 ] || fail "$what: the game took $waited ms to end"
+  [ "$waited" -le "$end_ms" ] || fail "$what: the game took $waited ms to end"
   echo "$what: ended in $waited ms"
 }
 
@@ -105,7 +106,7 @@ case "$case_name" in
     start_game 1
     t=$(now_ms)
     kill "$xserver"
-    expect_exit_within_a_second "$t" "X server killed"
+    expect_exit_in_time "$t" "X server killed"
     [ -f "$settings" ] || fail "the settings were not written at the lost display"
     # The lock went with the game: a second start opens its window.
     start_x wm
@@ -114,11 +115,11 @@ case "$case_name" in
     # Another client destroys the connection (xkill, a session manager).
     t=$(now_ms)
     xdotool windowkill "$wid"
-    expect_exit_within_a_second "$t" "window killed"
+    expect_exit_in_time "$t" "window killed"
     start_game 3
     t=$(now_ms)
     kill -TERM "$game_pid"
-    expect_exit_within_a_second "$t" "SIGTERM"
+    expect_exit_in_time "$t" "SIGTERM"
     ;;
   signals)
     start_x
@@ -127,7 +128,7 @@ case "$case_name" in
       start_game "$signal"
       t=$(now_ms)
       kill -"$signal" "$game_pid"
-      expect_exit_within_a_second "$t" "SIG$signal"
+      expect_exit_in_time "$t" "SIG$signal"
       [ -f "$settings" ] || fail "SIG$signal: the settings were not written"
     done
     ;;
