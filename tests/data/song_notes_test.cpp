@@ -158,7 +158,7 @@ TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
 // The left hand's bass lies low, in the second octave, under the chords and two octaves and
 // more under the tune, through bars 1 to 36.
 TEST(SongNotes, GymnopedieBassStaysLow) {
-    const Song& s = song("PUZ001.CMF");
+    const Song& s = song("Gymnopedie No. 1");
     const int bar = 6;
     int checked = 0;
     for (const NoteEvent& n : notes(s, 1)) {
@@ -172,7 +172,7 @@ TEST(SongNotes, GymnopedieBassStaysLow) {
 // The form p p q q p p, 24 bars a pass; the bassoons' pedal under p's first three bars; the
 // close on B minor.
 TEST(SongNotes, MountainKingFormPedalAndClose) {
-    const Song& s = song("PUZ004.CMF");
+    const Song& s = song("In der Halle des Bergkoenigs");
     const std::vector<NoteEvent> tune = notes(s, 0), bass = notes(s, 1);
     auto bar_of = [](const std::vector<NoteEvent>& ns, int b) {
         std::vector<int> out;
