@@ -113,7 +113,6 @@ class SdlBackend final : public Backend {
         last_call = call;
         last_call_ns = clock_ns();
         waited_since_call = false;
-        if (call == InputCall::Mouse) release_seen_presses();
         pump();
         deliver_clock_ticks(last_call_ns);
     }
@@ -196,49 +195,10 @@ class SdlBackend final : public Backend {
                 e.window.event == SDL_WINDOWEVENT_MOVED)
                 remember_windowed_geometry();
             break;
-        case SDL_MOUSEMOTION: move_pointer(e.motion.x, e.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            move_pointer(e.button.x, e.button.y);
-            button_event(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-            break;
         case SDL_KEYDOWN: key_down(e.key.keysym); break;
         case SDL_TEXTINPUT: text_input(e.text.text); break;
         default: break;
         }
-    }
-
-    // The word follows the events themselves: SDL's own mouse state is already past a quick
-    // click when its press is read from the queue.
-    // A press and its release that reach us between two calls of the mouse driver (a slow
-    // frame, a busy desktop) would never be seen: the release then waits until two more calls
-    // have read the buttons (a frame often reads the position first and the buttons next).
-    uint16_t button_word = 0;
-    uint16_t held_releases = 0;
-    int calls_since_press = 0;
-    void button_event(uint8_t button, bool down) {
-        uint16_t bit = 0;
-        if (button == SDL_BUTTON_LEFT) bit = 1;
-        else if (button == SDL_BUTTON_RIGHT) bit = 2;
-        else if (button == SDL_BUTTON_MIDDLE) bit = 4;
-        if (down) {
-            button_word = static_cast<uint16_t>(button_word | bit);
-            held_releases = static_cast<uint16_t>(held_releases & ~bit);
-            calls_since_press = 0;
-        } else if (calls_since_press < 2) {
-            held_releases = static_cast<uint16_t>(held_releases | bit);
-        } else {
-            button_word = static_cast<uint16_t>(button_word & ~bit);
-        }
-        mouse_set_buttons(button_word);
-    }
-    // At the start of a mouse driver call.
-    void release_seen_presses() {
-        if (calls_since_press < 2) ++calls_since_press;
-        if (!held_releases || calls_since_press < 2) return;
-        button_word = static_cast<uint16_t>(button_word & ~held_releases);
-        held_releases = 0;
-        mouse_set_buttons(button_word);
     }
 
     void move_pointer(int wx, int wy) {
@@ -422,6 +382,8 @@ class SdlBackend final : public Backend {
 
 SdlBackend sdl;
 
+void window_pointer(int x, int y) { sdl.move_pointer(x, y); }
+
 } // namespace
 
 void sdl_show_error(const char* text) {
@@ -431,6 +393,7 @@ void sdl_show_error(const char* text) {
 
 bool sdl_backend_start() {
     if (!sdl.open()) return false;
+    sdl_input_pointer_map(window_pointer);
     set_backend(&sdl);
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).

@@ -115,6 +115,7 @@ TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
 
 TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIsSeenThere) {
     pc::headless_start(0);
+    poll(); // the game has the pointer's position, as each frame reads it
     pc::focus_controls(CONTROLS, COUNT, 4);
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Press, true));
     pc::MouseRegisters r = poll();
