@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine/backend.h"
+#include "platform/machine/input_pacing.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -296,5 +297,45 @@ TEST(Machine, ConsolePixelsDrawEachGlyphInItsCellInBothLayouts) {
         // Doubled in height: each glyph row is two identical pixel rows.
         for (int y = 16; y < 32; y += 2)
             for (int x = 16; x < 24; ++x) EXPECT_EQ(at(x, y)[0], at(x, y + 1)[0]);
+    }
+}
+
+// The pacing both real backends apply to input calls: each step is a call at a time (ms) that
+// goes on at the time given, or a wait.
+TEST(InputPacing, OnlyACallRepeatedWithoutAWaitIsHeld) {
+    enum class Do : uint8_t { Mouse, Key, Wait };
+    struct Step {
+        Do what;
+        double at_ms, goes_on_ms;
+    };
+    using D = Do;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the mouse alone", {{D::Mouse, 0, 0}, {D::Mouse, 0.02, 1}, {D::Mouse, 1.02, 2}}},
+        {"a key and the mouse in turn",
+         {{D::Key, 0, 0}, {D::Mouse, 0.02, 0.02}, {D::Key, 0.04, 1}, {D::Mouse, 1.02, 1.02}}},
+        {"a frame that waits between its calls",
+         {{D::Mouse, 0, 0},
+          {D::Wait, 0, 0},
+          {D::Mouse, 0.5, 0.5},
+          {D::Wait, 0, 0},
+          {D::Mouse, 0.9, 0.9}}},
+        {"a call a millisecond later",
+         {{D::Mouse, 0, 0}, {D::Mouse, 1, 1}, {D::Key, 1.5, 1.5}, {D::Key, 2.5, 2.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::InputPacer pacer;
+        for (const Step& s : c.steps) {
+            if (s.what == D::Wait) {
+                pacer.waited();
+                continue;
+            }
+            const auto call = s.what == D::Mouse ? pc::InputCall::Mouse : pc::InputCall::KeyTest;
+            const auto at = static_cast<uint64_t>(s.at_ms * 1e6);
+            EXPECT_EQ(pacer.pace(call, at), static_cast<uint64_t>(s.goes_on_ms * 1e6)) << s.at_ms;
+        }
     }
 }
