@@ -268,6 +268,9 @@ const char* settings_help_text() {
            "  --lang de|en    the language of the game's texts (German or English)\n"
            "  --no-pause      keep running while the window is not in front\n"
            "  --no-autosave   do not keep the progress under the player's name\n"
+           "  --pictures PATH play a folder of your own pictures (made into a pack by\n"
+           "                  quadrello-pack) or a pack file (.qpack)\n"
+           "  --my-pictures   play the pictures of your desktop's pictures folder\n"
            "  --help          show this help and end\n"
            "  --version       show the version and end\n"
            "\n"
@@ -315,6 +318,15 @@ CommandLine settings_apply_command_line(int argc, const char* const* argv, Setti
                 return result;
             }
             s.scale = n;
+        } else if (arg == "--my-pictures") {
+            result.my_pictures = true;
+        } else if (name == "--pictures") {
+            if (!value(v) || v.empty()) {
+                result.action = CommandAction::Error;
+                result.message = "--pictures needs a folder or a pack file";
+                return result;
+            }
+            result.pictures = v;
         } else if (name == "--lang") {
             if (!value(v) || !settings_parse_language(v, s.language)) {
                 result.action = CommandAction::Error;
