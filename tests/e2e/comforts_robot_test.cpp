@@ -405,7 +405,7 @@ TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     EXPECT_TRUE(shows_text(board_shot, "MOVE 21", 8, 8));
     EXPECT_TRUE(shows_text(board_shot, "HINTS 0", 58, 8));
     EXPECT_TRUE(
-        shows_text(board_shot, "RIGHT " + std::to_string(board.num("correct_count")), 183, 8));
+        shows_text(board_shot, "CORRECT " + std::to_string(board.num("correct_count")), 183, 8));
     EXPECT_TRUE(shows_text(board_shot, "TIME " + std::to_string(board.num("time_units")), 263, 8));
     const std::string score =
         std::to_string(read_state(en.out_dir + "/done.json").num("last_score"));
