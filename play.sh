@@ -2,17 +2,21 @@
 # Installs what the game needs, builds the game and its data files, and starts it.
 #   ./play.sh [OPTIONS]                     the game's own forty pictures
 #   ./play.sh --pictures FOLDER [OPTIONS]   your own pictures from FOLDER as the forty puzzles
+#   ./play.sh --pictures FILE [OPTIONS]     a pack someone made (quadrello-pack --bundle FILE)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 pictures=""
+bundle=""
 if [ "${1:-}" = "--pictures" ]; then
   if [ $# -lt 2 ]; then
-    echo "usage: ./play.sh --pictures FOLDER [game options]" >&2
+    echo "usage: ./play.sh --pictures FOLDER|FILE [game options]" >&2
     exit 2
   fi
-  if ! pictures="$(cd "$2" 2>/dev/null && pwd)"; then
-    echo "play.sh: $2: no such folder" >&2
+  if [ -f "$2" ]; then
+    bundle="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+  elif ! pictures="$(cd "$2" 2>/dev/null && pwd)"; then
+    echo "play.sh: $2: no such folder or file" >&2
     exit 1
   fi
   shift 2
@@ -28,7 +32,7 @@ fi
 # The game reads its data files where the build made them and keeps the player's highscores
 # and saved games in $XDG_DATA_HOME/quadrello (or $QUADRELLO_HOME), so a rebuild never
 # touches the player's files. Options go to the game (./play.sh --help lists them).
-if [ -z "$pictures" ]; then
+if [ -z "$pictures" ] && [ -z "$bundle" ]; then
   exec "$PWD/build/release/bin/quadrello" "$@"
 fi
 
@@ -46,11 +50,15 @@ else
   echo "play.sh: neither QUADRELLO_HOME, XDG_DATA_HOME nor HOME is set: no place for the pack" >&2
   exit 1
 fi
-hash="$(printf '%s' "$pictures" | cksum | cut -d' ' -f1)"
-name="$(basename "$pictures")"
+hash="$(printf '%s' "$pictures$bundle" | cksum | cut -d' ' -f1)"
+name="$(basename "$pictures$bundle")"
 name="${name//[^A-Za-z0-9._-]/_}"
 player="$base/packs/$name-$hash"
 mkdir -p "$player"
+# A pack as one file is checked and unpacked by the game itself, beside its own highscores.
+if [ -n "$bundle" ]; then
+  QUADRELLO_DATA="$bundle" QUADRELLO_HOME="$player" exec "$PWD/build/release/bin/quadrello" "$@"
+fi
 build/release/bin/quadrello-pack --out "$player/data" --home "$player" --order difficulty --if-changed \
   --preview "$player/puzzles.png" "$pictures"
 echo "The forty puzzles at a glance: $player/puzzles.png"

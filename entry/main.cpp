@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/data_files.h"
@@ -12,6 +13,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/settings/folders.h"
 #include "platform/settings/settings.h"
+#include "storage/bundle.h"
 
 namespace {
 
@@ -23,13 +25,25 @@ std::string own_path() {
 
 // The data folder (read-only) and the player's folder (highscores, saved games). A missing
 // file is said in one line and the game goes on without it, as it always has.
-// QUADRELLO_DATA names another data folder, such as a pack of the player's own pictures.
-void choose_folders() {
+// QUADRELLO_DATA names another data folder, such as a pack of the player's own pictures, or
+// a pack as one file (a bundle), which is unpacked once the player's folder is held.
+struct Chosen {
+    std::string data, player, bundle;
+};
+
+Chosen choose_folders() {
+    Chosen c;
     const char* chosen = std::getenv("QUADRELLO_DATA");
+    struct stat st {};
+    if (chosen && chosen[0] && stat(chosen, &st) == 0 && S_ISREG(st.st_mode)) {
+        c.bundle = chosen;
+        chosen = nullptr;
+    }
     const std::string data =
         chosen && chosen[0]
             ? std::string(chosen)
             : pc::find_data_folder(own_path(), QUADRELLO_INSTALLED_DATA, data_files::MARKER_FILE);
+    c.data = data;
     if (data.empty()) {
         std::fprintf(stderr,
                      "QUADRELLO: the game's data files (C_Z88.FNT and the rest) are neither beside "
@@ -49,9 +63,11 @@ void choose_folders() {
                      "XDG_DATA_HOME or HOME to a writable place to keep them\n",
                      player.empty() ? "neither XDG_DATA_HOME nor HOME is set" : player.c_str());
         pc::files_use_folders(data.c_str(), nullptr);
-        return;
+        return c;
     }
+    c.player = player;
     pc::files_use_folders(data.c_str(), player.c_str());
+    return c;
 }
 
 } // namespace
@@ -66,11 +82,19 @@ int main(int argc, char** argv) {
         return 2;
     case pc::CommandAction::Run: break;
     }
-    choose_folders();
+    const Chosen folders = choose_folders();
     // One game at a time writes into the player's folder.
     if (!pc::folder_lock()) {
         pc::sdl_show_error(pc::FOLDER_TAKEN_TEXT);
         return 1;
+    }
+    if (!folders.bundle.empty()) {
+        std::string played, error;
+        if (!bundle::open_for_play(folders.bundle, folders.data, folders.player, played, error)) {
+            pc::sdl_show_error(error.c_str());
+            return 1;
+        }
+        pc::files_use_folders(played.c_str(), folders.player.c_str());
     }
     pc::remove_stale_temp_files();
     // sdl_backend_start has said on stderr why it could not open the window.

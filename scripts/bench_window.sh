@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The window's cost, measured under Xvfb with SDL's default renderer: the least program
 # (quadrello-least-window: a 320 x 200 paletted picture converted and presented at 70 Hz in
-# the same window size), then the game on its main menu standing still with music, on the
-# menu with the pointer moving every frame, on the highscore screens (colour cycling every
-# frame) and on a fresh board. CPU is read per thread from /proc, so the music's own cost (the
-# audio thread, rendering the FM chip) is told apart from the window's.
+# the same window size), then the game on every screen that waits for the player: the intro's
+# last picture and the name entry, the main menu standing still with music and without, with
+# the pointer moving every frame, the file dialog, the new-game question, the help page, the
+# highscore screens (colour cycling every frame), a fresh board, the hint's question and its
+# finished picture, and the in-game menu. CPU is read per thread from /proc, so the music's
+# own cost (the audio thread, rendering the FM chip) is told apart from the window's.
 #   scripts/bench_window.sh [BUILD_DIR] [SECONDS_PER_PHASE]
 # Needs Xvfb and xdotool. Prints one line per phase; 1.00 cores is one whole core.
 set -euo pipefail
@@ -33,8 +35,11 @@ ticks=$(getconf CLK_TCK)
 # Screen pixels of the game to window pixels (960 x 720 shows 320 x 200).
 at() { echo "$(($1 * 3)) $(($2 * 18 / 5))"; }
 move() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
+# The pointer comes to rest before the press, as a player's hand does (a press that comes
+# with its move may be read at the pointer's old place).
 click() {
   move "$1" "$2"
+  sleep 0.1
   xdotool mousedown "${3:-1}"
   sleep 0.25
   xdotool mouseup "${3:-1}"
@@ -79,14 +84,23 @@ measure() {
     }' "$tmp/a" "$tmp/b"
 }
 
-# A fresh game through its intro and the name entry to the menu.
+# A fresh game through its intro and the name entry to the menu; with "measure", the intro's
+# wait for a click and the name entry are measured on the way.
 start_game() {
   "$build/bin/quadrello" --window --scale 3 --no-pause > "$tmp/game.log" 2>&1 &
   game=$!
   pids+=($game)
   wid=$(xdotool search --sync --name '^QUADRELLO$' | head -n1)
-  sleep 21
+  if [ "${1:-}" = measure ]; then
+    sleep 17
+    move 300 30
+    measure "intro, waiting for a click:"
+  else
+    sleep 21
+  fi
   click 300 60
+  sleep 2
+  [ "${1:-}" = measure ] && measure "name entry, cursor blinking:"
   xdotool type --delay 60 SPIELER
   xdotool key Return
   sleep 9
@@ -119,15 +133,64 @@ wait "$mover" || true
 move 300 30
 sleep 1
 
+# The file dialog (LADEN), left with its cancel field.
+click 168 123
+sleep 3
+move 300 30
+measure "file dialog:"
+click 214 130
+sleep 3
+# The new-game question, answered no with the right button.
+click 168 163
+sleep 3
+move 300 30
+measure "new-game question:"
+click 300 30 3
+sleep 3
+# The help page (F1), left with Escape.
+xdotool key F1
+sleep 1
+measure "help page:"
+xdotool key Escape
+sleep 1
+move 300 30
+measure "menu, still, music on (again):"
+# The music off, the menu still.
+click 102 136
+move 300 30
+sleep 1
+measure "menu, still, music off:"
+click 102 136
+move 300 30
+sleep 1
+
 click 168 150
 sleep 4
 measure "highscore screens:"
 stop_game
 
-start_game
+start_game measure
 click 102 110
 sleep 5
 move 300 195
 sleep 1
 measure "board, nothing clicked:"
+# The hint: the question, then the finished picture (bought), left with a key.
+xdotool key space
+sleep 1
+measure "hint, the question:"
+click 100 104
+sleep 4
+move 300 195
+sleep 1
+measure "hint, the finished picture:"
+xdotool key Escape
+sleep 3
+# The in-game menu, left with the right button.
+click 300 195 3
+sleep 1
+move 300 195
+measure "in-game menu:"
+click 300 195 3
+sleep 1
 stop_game

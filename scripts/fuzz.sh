@@ -24,6 +24,13 @@ seed 02 <(head -c 280 /dev/zero) table
 seed 03 <(printf '\001\000\001\000'; head -c 212 /dev/zero) saved_game
 seed 04 "$data/C_Z88.FNT" font
 cp "$data"/*.CMF "$work/player/"
+# The bundle reader's seed: a pack of the game's own screenshots as one file, where the
+# pack tool is built.
+mkdir -p "$work/bundle"
+pack_tool="$root/build/release/bin/quadrello-pack"
+if [ -x "$bin/fuzz_bundle" ] && [ -x "$pack_tool" ]; then
+  "$pack_tool" --bundle "$work/bundle/seed.qpack" "$root/docs/screenshots" >/dev/null 2>&1 || true
+fi
 
 # Run from the work folder with relative corpus paths, as a developer would.
 cd "$work"
@@ -34,9 +41,16 @@ readers=$!
 "$bin/fuzz_player" -max_total_time="$seconds" -artifact_prefix="$artifacts/player-" \
   player > player.log 2>&1 &
 player=$!
+targets="readers player"
+if [ -x "$bin/fuzz_bundle" ]; then
+  "$bin/fuzz_bundle" -max_total_time="$seconds" -max_len=3000000 \
+    -artifact_prefix="$artifacts/bundle-" bundle > bundle.log 2>&1 &
+  bundle=$!
+  targets="$targets bundle"
+fi
 
 status=0
-for target in readers player; do
+for target in $targets; do
   pid=${!target}
   if wait "$pid"; then
     echo "fuzz_$target: $(grep -Eo '^Done [0-9]+ runs in [0-9]+ second\(s\)' $target.log || tail -n 1 $target.log)"

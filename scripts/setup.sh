@@ -29,6 +29,9 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
   packages+=(emscripten dpkg-dev python3 xz-utils)
 fi
 [ "$mode" = test ] && packages+=(chromium chromium-driver)
+# The window's tests run the game on a private X server under a small window manager and drive
+# it from outside.
+[ "$mode" = test ] && packages+=(xvfb twm xdotool x11-utils)
 if [ "$mode" = test ]; then
   # adplay and imagemagick are for the tests: a song player and a picture reader that no one
   # here wrote check our songs and pictures. desktop-file-utils and appstream validate the

@@ -382,8 +382,9 @@ bool focus_key(FocusKey key, bool down) {
         update_buttons();
         return true;
     case FocusKey::Cancel:
-        if (comforts.focus_cancel < 0) return false;
-        cancel_press(true);
+        // A screen without a cancel takes Esc all the same: left in the keyboard buffer it
+        // would end the next name entry at once.
+        if (comforts.focus_cancel >= 0) cancel_press(true);
         return true;
     case FocusKey::Count: break;
     }

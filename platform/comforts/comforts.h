@@ -50,7 +50,7 @@ enum class FocusKey : uint8_t { Next, Previous, Press, Cancel, Count };
 // Tab, Shift+Tab, Enter and Esc: true when taken (only while focus_active()); false leaves the
 // key to the keyboard buffer. Next and Previous put the pointer on the next or previous control
 // in reading order; Press is the left button where the pointer is; Cancel puts the pointer on
-// the screen's cancel and presses it there.
+// the screen's cancel and presses it there (and does nothing where the screen has none).
 bool focus_key(FocusKey key, bool down);
 
 // A tap (touch) at a point in screen pixels: a finger is wider than the game's switches, so a

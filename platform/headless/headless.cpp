@@ -3,6 +3,7 @@
 #include "platform/comforts/comforts.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/dos_names.h"
+#include "platform/machine/input_pacing.h"
 
 namespace pc {
 namespace {
@@ -25,6 +26,7 @@ class HeadlessBackend final : public Backend {
     }
 
     void wait_until_ns(uint64_t t) override {
+        pacer.waited();
         if (in_interrupt()) {
             if (t > now) now = t;
             return;
@@ -32,7 +34,16 @@ class HeadlessBackend final : public Backend {
         advance_to(t);
     }
 
-    void input_call(InputCall) override { spend_ns(INPUT_CALL_NS); }
+    // Off unless a test asks: the robot's scenarios keep the timing they were made with.
+    bool pace_input = false;
+    InputPacer pacer;
+    uint64_t input_calls = 0;
+
+    void input_call(InputCall call) override {
+        ++input_calls;
+        if (pace_input) advance_to(pacer.pace(call, now));
+        spend_ns(INPUT_CALL_NS);
+    }
     uint32_t calendar_time() override { return start_time + static_cast<uint32_t>(now / NS_PER_S); }
     bool has_audio() override { return true; }
     void shut_down() override {}
@@ -83,10 +94,16 @@ void headless_start(uint32_t start_time, HeadlessEvents* events) {
     headless.paused_ns = 0;
     headless.start_time = start_time;
     headless.events = events;
+    headless.pace_input = false;
+    headless.pacer = InputPacer{};
+    headless.input_calls = 0;
     set_backend(&headless);
     machine_reset();
 }
 
 void headless_run_until(uint64_t t_ns) { headless.advance_to(t_ns); }
+
+void headless_pace_input(bool on) { headless.pace_input = on; }
+uint64_t headless_input_calls() { return headless.input_calls; }
 
 } // namespace pc

@@ -22,5 +22,10 @@ class HeadlessEvents {
 void headless_start(uint32_t start_time, HeadlessEvents* events = nullptr);
 // Lets virtual time run up to t (tests use it to let the machine run without the game).
 void headless_run_until(uint64_t t_ns);
+// Holds spinning input calls as the window's and the browser's backends do (input_pacing.h),
+// on the virtual clock; off after headless_start.
+void headless_pace_input(bool on);
+// Input calls (mouse driver, key test, key read) since headless_start.
+uint64_t headless_input_calls();
 
 } // namespace pc

@@ -24,6 +24,7 @@ struct EnvironmentEntry {
 };
 
 inline constexpr uint64_t NO_BOUNDARY = ~uint64_t{0};
+inline constexpr uint16_t NO_POSITION = 0xFFFF;
 inline constexpr int KEY_BUFFER_SIZE = 16;
 inline constexpr int ENVIRONMENT_SIZE = 8;
 
@@ -50,6 +51,15 @@ struct MachineState {
     std::array<uint64_t, 3> press_ns{};      // when each button last went down (0: no press)
     std::array<uint64_t, 3> press_seen_ns{}; // when the driver first reported that press
     uint16_t buttons_reported = 0;           // the word the game was last given
+    // The pointer where the last press happened, reported in its place while that press is new
+    // (press_bits), and the last position the driver reported (NO_POSITION: none yet).
+    uint16_t press_x640 = 0;
+    uint16_t press_y200 = 0;
+    uint16_t press_bits = 0;
+    uint16_t withheld_bits = 0; // new presses whose position no call has reported yet
+    uint16_t reported_x640 = NO_POSITION;
+    uint16_t reported_y200 = NO_POSITION;
+    bool dac_black = true;
     bool mouse_cursor_shown = false;
 
     // Keyboard
@@ -97,5 +107,7 @@ inline void bump_video() { ++machine.video_generation; }
 
 // Runs vector 8 in interrupt context (interrupts.cpp).
 void run_timer_handler();
+// The screen went black: presses the game has not taken are forgotten (mouse.cpp).
+void screen_went_black();
 
 } // namespace pc::machine_detail

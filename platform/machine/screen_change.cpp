@@ -1,6 +1,7 @@
 #include "platform/machine/screen_change.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/machine/machine.h"
@@ -28,6 +29,33 @@ ScreenRect screen_difference(const uint8_t* before, const uint8_t* after) {
         while (a[left] == b[left]) ++left;
         int right = SCREEN_WIDTH;
         while (a[right - 1] == b[right - 1]) --right;
+        r.x0 = std::min(r.x0, left);
+        r.x1 = std::max(r.x1, right);
+    }
+    return r.empty() ? ScreenRect{} : r;
+}
+
+ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
+                              const uint8_t* dac_after) {
+    std::array<bool, 256> changed{};
+    bool any = false;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        // Only the low 6 bits reach the screen.
+        for (size_t k = 0; k < 3; ++k)
+            if ((dac_before[i * 3 + k] ^ dac_after[i * 3 + k]) & 63) changed[i] = true;
+        any = any || changed[i];
+    }
+    if (!any) return {};
+    ScreenRect r{SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const uint8_t* row = screen + y * SCREEN_WIDTH;
+        int left = 0;
+        while (left < SCREEN_WIDTH && !changed[row[left]]) ++left;
+        if (left == SCREEN_WIDTH) continue;
+        int right = SCREEN_WIDTH;
+        while (!changed[row[right - 1]]) --right;
+        r.y0 = std::min(r.y0, y);
+        r.y1 = y + 1;
         r.x0 = std::min(r.x0, left);
         r.x1 = std::max(r.x1, right);
     }

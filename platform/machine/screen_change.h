@@ -17,5 +17,9 @@ ScreenRect whole_screen();
 ScreenRect rect_union(const ScreenRect& a, const ScreenRect& b);
 // The bounding rectangle of the bytes in which two 320 x 200 frames differ; empty when none.
 ScreenRect screen_difference(const uint8_t* before, const uint8_t* after);
+// The bounding rectangle of the pixels of a frame whose colour changed with the DAC (768 bytes,
+// before and after): a palette that cycles a few entries repaints only where they show.
+ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
+                              const uint8_t* dac_after);
 
 } // namespace pc

@@ -1,5 +1,6 @@
 // Screen memory, the DAC and the video mode, the retrace pacing, and the pictures backends make
 // of them.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/machine/bios_font.h"
@@ -15,6 +16,8 @@ void bios_set_video_mode(uint8_t mode) {
     machine.video_mode = mode;
     machine.vga.fill(0);
     machine.dac.fill(0);
+    machine.dac_black = true;
+    screen_went_black();
     machine.console = ConsoleText{};
     machine.cursor_column = 0;
     machine.cursor_row = 0;
@@ -29,6 +32,10 @@ void bios_set_dac_block(uint16_t first, uint16_t count, const uint8_t* table) {
             machine.dac[(first + i) * 3 + c] = static_cast<uint8_t>(table[i * 3 + c] & 0x3F);
     }
     bump_video();
+    const bool black =
+        std::all_of(machine.dac.begin(), machine.dac.end(), [](uint8_t v) { return v == 0; });
+    if (black && !machine.dac_black) screen_went_black();
+    machine.dac_black = black;
 }
 
 const uint8_t* dac_registers() { return machine.dac.data(); }

@@ -21,16 +21,16 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/bios_font.h"
 #include "platform/machine/dos_names.h"
+#include "platform/machine/input_pacing.h"
 #include "platform/machine/screen_change.h"
 #include "platform/opl/chip.h"
+#include "platform/sdl/exit.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/present.h"
 #include "platform/settings/settings.h"
 
 namespace pc {
 namespace {
-
-constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 
 // Keeps the sound and display libraries' own chatter (each tried driver's complaint) off
 // standard error while SDL looks for a device; the game says in one line what it found.
@@ -55,6 +55,9 @@ class QuietStderr {
     int saved = -1;
 };
 
+class SdlBackend;
+SdlBackend& sdl();
+
 class SdlBackend final : public Backend {
   public:
     SDL_Window* window = nullptr;
@@ -66,14 +69,13 @@ class SdlBackend final : public Backend {
 
     // What was presented last, to skip frames in which nothing changed.
     std::array<uint8_t, SCREEN_BYTES> shown_screen{};
+    std::array<uint8_t, 768> shown_dac{};
+    uint8_t shown_mode = 0xFF;
     uint32_t shown_generation = ~0u;
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
 
-    // Spin detection: the same input call again within a millisecond and no wait in between.
-    InputCall last_call = InputCall::Mouse;
-    uint64_t last_call_ns = 0;
-    bool waited_since_call = true;
+    InputPacer pacer;
     bool pointer_hidden = false;
 
     uint64_t clock_ns() override {
@@ -90,7 +92,7 @@ class SdlBackend final : public Backend {
     }
 
     void wait_until_ns(uint64_t t) override {
-        waited_since_call = true;
+        pacer.waited();
         for (;;) {
             pump();
             const uint64_t now = clock_ns();
@@ -106,30 +108,29 @@ class SdlBackend final : public Backend {
     }
 
     void input_call(InputCall call) override {
+        sleep_until(pacer.pace(call, clock_ns()));
         const uint64_t now = clock_ns();
-        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
-            sleep_until(last_call_ns + SPIN_WINDOW_NS);
-        }
-        last_call = call;
-        last_call_ns = clock_ns();
-        waited_since_call = false;
-        if (call == InputCall::Mouse) release_seen_presses();
         pump();
-        deliver_clock_ticks(last_call_ns);
+        deliver_clock_ticks(now);
     }
 
     uint32_t calendar_time() override { return static_cast<uint32_t>(std::time(nullptr)); }
     bool has_audio() override { return audio; }
 
     void shut_down() override {
+        exit_watchdog_start();
+        const bool lost = display_lost();
         if (window) {
-            remember_windowed_geometry();
+            if (!lost) remember_windowed_geometry();
             settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
                                      is_fullscreen());
             settings_finish();
         }
         sdl_audio_close();
         sdl_input_close();
+        // Without a display the window cannot be closed, and the presentation thread may be
+        // standing still inside the display library: both end with the process.
+        if (lost) return;
         presenter.stop();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -159,9 +160,30 @@ class SdlBackend final : public Backend {
         return picture_area(w, h);
     }
 
+    // A signal or a lost display: the end a window close brings, from the main thread.
+    bool ending = false;
+    void end_if_asked() {
+        if (ending || (!exit_signalled() && !display_lost())) return;
+        ending = true;
+        exit_watchdog_start();
+        machine_exit();
+    }
+
+    // Events are fetched at most once a millisecond: a frame's waits and input calls would
+    // otherwise ask the display server half a dozen times a frame for nothing.
+    uint64_t polled_ns = 0;
+    bool polled_once = false;
+
     void pump() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        end_if_asked();
+        if (display_lost()) return;
+        const uint64_t now = clock_ns();
+        if (!polled_once || now - polled_ns >= NS_PER_MS) {
+            polled_once = true;
+            polled_ns = now;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+        }
         if (machine_paused()) stand_still();
         const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
         if (refresh != presented_refresh) {
@@ -176,11 +198,13 @@ class SdlBackend final : public Backend {
         const auto from = std::chrono::steady_clock::now();
         SDL_SetWindowTitle(window, "QUADRELLO (PAUSE)");
         while (machine_paused()) {
+            end_if_asked();
+            if (display_lost()) break;
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             if (must_present) present_if_changed();
         }
-        SDL_SetWindowTitle(window, "QUADRELLO");
+        if (!display_lost()) SDL_SetWindowTitle(window, "QUADRELLO");
         paused_total += std::chrono::steady_clock::now() - from;
     }
 
@@ -196,49 +220,10 @@ class SdlBackend final : public Backend {
                 e.window.event == SDL_WINDOWEVENT_MOVED)
                 remember_windowed_geometry();
             break;
-        case SDL_MOUSEMOTION: move_pointer(e.motion.x, e.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            move_pointer(e.button.x, e.button.y);
-            button_event(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-            break;
         case SDL_KEYDOWN: key_down(e.key.keysym); break;
         case SDL_TEXTINPUT: text_input(e.text.text); break;
         default: break;
         }
-    }
-
-    // The word follows the events themselves: SDL's own mouse state is already past a quick
-    // click when its press is read from the queue.
-    // A press and its release that reach us between two calls of the mouse driver (a slow
-    // frame, a busy desktop) would never be seen: the release then waits until two more calls
-    // have read the buttons (a frame often reads the position first and the buttons next).
-    uint16_t button_word = 0;
-    uint16_t held_releases = 0;
-    int calls_since_press = 0;
-    void button_event(uint8_t button, bool down) {
-        uint16_t bit = 0;
-        if (button == SDL_BUTTON_LEFT) bit = 1;
-        else if (button == SDL_BUTTON_RIGHT) bit = 2;
-        else if (button == SDL_BUTTON_MIDDLE) bit = 4;
-        if (down) {
-            button_word = static_cast<uint16_t>(button_word | bit);
-            held_releases = static_cast<uint16_t>(held_releases & ~bit);
-            calls_since_press = 0;
-        } else if (calls_since_press < 2) {
-            held_releases = static_cast<uint16_t>(held_releases | bit);
-        } else {
-            button_word = static_cast<uint16_t>(button_word & ~bit);
-        }
-        mouse_set_buttons(button_word);
-    }
-    // At the start of a mouse driver call.
-    void release_seen_presses() {
-        if (calls_since_press < 2) ++calls_since_press;
-        if (!held_releases || calls_since_press < 2) return;
-        button_word = static_cast<uint16_t>(button_word & ~held_releases);
-        held_releases = 0;
-        mouse_set_buttons(button_word);
     }
 
     void move_pointer(int wx, int wy) {
@@ -310,17 +295,25 @@ class SdlBackend final : public Backend {
     // At a refresh boundary: the frame goes to the presentation thread when it changed, with
     // the part of it that did.
     void present_if_changed() {
-        const bool text_mode = bios_video_mode() != MODE_13H;
+        const uint8_t mode = bios_video_mode();
+        const bool text_mode = mode != MODE_13H;
+        const bool generation_changed = shown_generation != video_generation();
         ScreenRect changed;
-        if (must_present || shown_generation != video_generation()) {
-            changed = whole_screen(); // the DAC, the mode or the text changed
+        if (must_present || mode != shown_mode || (text_mode && generation_changed)) {
+            changed = whole_screen(); // the mode or the text changed
         } else if (!text_mode) {
             changed = screen_difference(shown_screen.data(), vga_memory());
+            // A new DAC repaints only the pixels whose colours it changed.
+            if (generation_changed)
+                changed = rect_union(
+                    changed, palette_difference(vga_memory(), shown_dac.data(), dac_registers()));
         }
+        shown_generation = video_generation();
         if (changed.empty()) return;
         must_present = false;
-        shown_generation = video_generation();
+        shown_mode = mode;
         std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
+        std::memcpy(shown_dac.data(), dac_registers(), shown_dac.size());
         presenter.submit(vga_memory(), dac_registers(), text_mode, console_text(), changed);
     }
 
@@ -339,6 +332,8 @@ class SdlBackend final : public Backend {
 
     bool open() {
         int init = 0;
+        // SIGINT and SIGTERM are ours (exit.h), with SIGHUP beside them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         {
             const QuietStderr quiet;
             init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -357,6 +352,7 @@ class SdlBackend final : public Backend {
             if (init == 0) SDL_Quit();
             return false;
         }
+        exit_guard_install(std::strcmp(driver, "x11") == 0, [] { sdl().end_if_asked(); });
         // Largest integer scale of the 4:3 picture (320 x 240) that fits the desktop, unless
         // the settings ask for a scale or remember a size.
         int scale = 2;
@@ -420,7 +416,14 @@ class SdlBackend final : public Backend {
     }
 };
 
-SdlBackend sdl;
+// Made once and never destroyed: an exit() from anywhere (a library's own error handler) must
+// not wait for the presentation thread in a destructor.
+SdlBackend& sdl() {
+    static SdlBackend* const backend = new SdlBackend;
+    return *backend;
+}
+
+void window_pointer(int x, int y) { sdl().move_pointer(x, y); }
 
 } // namespace
 
@@ -430,19 +433,20 @@ void sdl_show_error(const char* text) {
 }
 
 bool sdl_backend_start() {
-    if (!sdl.open()) return false;
-    set_backend(&sdl);
+    if (!sdl().open()) return false;
+    sdl_input_pointer_map(window_pointer);
+    set_backend(&sdl());
     machine_reset();
     // A BLASTER set by the user replaces the machine's own (set it empty to play silently).
     if (const char* user_blaster = std::getenv("BLASTER")) environment_set("BLASTER", user_blaster);
     // Without an audio device there is no chip: port 388h reads FFh and the game runs silently.
     {
         const QuietStderr quiet;
-        sdl.audio = sdl_audio_open();
+        sdl().audio = sdl_audio_open();
     }
     // Said once: the game itself only finds no chip and goes on silently, as it always did.
     const char* blaster = environment("BLASTER");
-    if (!sdl.audio && blaster && blaster[0])
+    if (!sdl().audio && blaster && blaster[0])
         std::fprintf(stderr,
                      "QUADRELLO: no audio device (%s); the game plays silently (connect or "
                      "unmute a sound device and start it again for music)\n",

@@ -1,24 +1,59 @@
 #include "platform/sdl/input.h"
 
 #include <array>
+#include <bitset>
 
 #include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
 
 namespace pc {
 namespace {
 
 constexpr int MAX_PADS = 4;
 
+void pointer_in_screen_pixels(int x, int y) { mouse_set_position(2 * x, y); }
+
 struct SdlInputState {
     std::array<SDL_GameController*, MAX_PADS> pads{};
     bool minimised = false;
     bool focused = true; // until the window system says otherwise: no focus events, no pause
-    // Alt is the right button on its own; held with another key (Alt+Enter) it stays a modifier,
-    // so its press is given when it is let go without one.
-    bool alt_alone = false;
+    // The keys held now, by scan code: a comfort key pressed while another is held is no click.
+    std::bitset<SDL_NUM_SCANCODES> held_keys;
+    // The mouse's buttons as the events say: SDL's own state is already past a quick click when
+    // its press is read from the queue.
+    uint16_t button_word = 0;
+    // Ctrl (the left button) and Alt (the right) are modifiers too: each is a click only when it
+    // is let go with nothing else between its press and its release. None while no such key
+    // waits for its release.
+    HostKey alone = HostKey::Count;
+    void (*pointer)(int, int) = pointer_in_screen_pixels;
 };
 
 SdlInputState input;
+
+// Something else happened while a comfort key was down: it was part of a chord.
+void not_alone() { input.alone = HostKey::Count; }
+
+bool comfort_button_of(SDL_Keycode sym, HostKey& key) {
+    switch (sym) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: key = HostKey::LeftButton; return true;
+    case SDLK_LALT:
+    case SDLK_RALT: key = HostKey::RightButton; return true;
+    default: return false;
+    }
+}
+
+void comfort_button_key(HostKey key, bool down, bool others_held) {
+    if (down) {
+        input.alone = others_held || input.button_word != 0 ? HostKey::Count : key;
+        return;
+    }
+    if (input.alone != key) return;
+    input.alone = HostKey::Count;
+    host_key(key, true);
+    host_key(key, false);
+}
 
 bool host_key_of(SDL_Keycode sym, HostKey& key) {
     switch (sym) {
@@ -26,8 +61,6 @@ bool host_key_of(SDL_Keycode sym, HostKey& key) {
     case SDLK_DOWN: key = HostKey::Down; return true;
     case SDLK_LEFT: key = HostKey::Left; return true;
     case SDLK_RIGHT: key = HostKey::Right; return true;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: key = HostKey::LeftButton; return true;
     case SDLK_F1: key = HostKey::Help; return true;
     default: return false;
     }
@@ -43,22 +76,30 @@ bool focus_key_of(const SDL_Keysym& k, FocusKey& key) {
     }
 }
 
+// Keeps the keys held now; true when another key than this one is held.
+bool others_held(const SDL_Keysym& k, bool down) {
+    const SDL_Scancode scan = k.scancode;
+    const bool known = scan > SDL_SCANCODE_UNKNOWN && scan < SDL_NUM_SCANCODES;
+    if (known) input.held_keys.reset(static_cast<size_t>(scan));
+    const bool others = input.held_keys.any();
+    if (known && down) input.held_keys.set(static_cast<size_t>(scan));
+    return others;
+}
+
 bool key_event(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
+    const bool others = !k.repeat && others_held(k.keysym, down);
+    HostKey key{};
+    if (comfort_button_of(sym, key)) {
+        if (!k.repeat) comfort_button_key(key, down, others);
+        return true;
+    }
+    // Any other key, pressed or let go, makes a button key held now a modifier.
+    if (!k.repeat) not_alone();
     if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
         host_fine(down || (SDL_GetModState() & KMOD_SHIFT) != 0);
         return false; // Shift also goes on to the text input as it always did
     }
-    if (sym == SDLK_LALT || sym == SDLK_RALT) {
-        if (down && !k.repeat) input.alt_alone = true;
-        if (!down && input.alt_alone) {
-            input.alt_alone = false;
-            host_key(HostKey::RightButton, true);
-            host_key(HostKey::RightButton, false);
-        }
-        return true;
-    }
-    if (down) input.alt_alone = false;
     // Among a screen's controls: Tab, Shift+Tab, Enter and Esc; elsewhere they are typed keys.
     if (!(k.keysym.mod & KMOD_ALT)) {
         FocusKey focus{};
@@ -69,7 +110,6 @@ bool key_event(const SDL_KeyboardEvent& k, bool down) {
             return focus_key(focus, down);
         }
     }
-    HostKey key{};
     if (!host_key_of(sym, key)) return false;
     if (!k.repeat) host_key(key, down);
     return true;
@@ -115,6 +155,21 @@ void stick_moved(SDL_JoystickID id) {
     }
 }
 
+// The position goes with the press: it is set first, so the driver keeps it for that press.
+void mouse_button(const SDL_MouseButtonEvent& b) {
+    input.pointer(b.x, b.y);
+    uint16_t bit = 0;
+    if (b.button == SDL_BUTTON_LEFT) bit = 1;
+    else if (b.button == SDL_BUTTON_RIGHT) bit = 2;
+    else if (b.button == SDL_BUTTON_MIDDLE) bit = 4;
+    if (!bit) return;
+    not_alone();
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    input.button_word =
+        static_cast<uint16_t>(down ? (input.button_word | bit) : (input.button_word & ~bit));
+    mouse_set_buttons(input.button_word);
+}
+
 void window_event(const SDL_WindowEvent& w) {
     switch (w.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -122,8 +177,13 @@ void window_event(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN: input.minimised = false; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: input.focused = false; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: input.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input.focused = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        // Keys let go in another window never come back as releases here.
+        input.held_keys.reset();
+        not_alone();
+        break;
     default: return;
     }
     window_state(input.minimised, input.focused);
@@ -141,16 +201,28 @@ void sdl_input_close() {
         if (slot) SDL_GameControllerClose(slot);
         slot = nullptr;
     }
+    // Nothing held and no chord waiting for the next window (tests open one after another).
+    void (*pointer)(int, int) = input.pointer;
+    input = SdlInputState{};
+    input.pointer = pointer;
+}
+
+void sdl_input_pointer_map(void (*pointer)(int x, int y)) {
+    input.pointer = pointer ? pointer : pointer_in_screen_pixels;
 }
 
 bool sdl_input_event(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN: return key_event(e.key, true);
     case SDL_KEYUP: return key_event(e.key, false);
+    case SDL_MOUSEMOTION: input.pointer(e.motion.x, e.motion.y); return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: mouse_button(e.button); return true;
     case SDL_CONTROLLERDEVICEADDED: pad_added(e.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: pad_removed(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+        not_alone();
         PadButton b{};
         if (pad_button_of(e.cbutton.button, b)) pad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
         return true;

@@ -89,13 +89,14 @@ void Presenter::submit(const uint8_t* screen, const uint8_t* dac, bool text_mode
                        const ConsoleText& text, ScreenRect changed) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::memcpy(pending_.screen.data(), screen, SCREEN_BYTES);
-        std::memcpy(pending_.dac.data(), dac, pending_.dac.size());
-        pending_.text_mode = text_mode;
-        if (text_mode) pending_.text = text;
+        std::memcpy(pending_->screen.data(), screen, SCREEN_BYTES);
+        std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
+        pending_->text_mode = text_mode;
+        if (text_mode) pending_->text = text;
         // A frame the thread has not taken yet is replaced: its changes stay to be drawn.
         pending_changed_ = has_pending_ ? rect_union(pending_changed_, changed) : changed;
         has_pending_ = true;
+        ++submitted_;
     }
     wake_.notify_one();
 }
@@ -106,6 +107,11 @@ void Presenter::redraw_all() {
         redraw_ = true;
     }
     wake_.notify_one();
+}
+
+void Presenter::wait_drawn() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return drawn_ == submitted_ || !thread_.joinable(); });
 }
 
 void Presenter::output_size(int& w, int& h) {
@@ -126,6 +132,7 @@ void Presenter::run() {
     for (;;) {
         ScreenRect changed;
         bool everything = false;
+        uint64_t taking = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return has_pending_ || redraw_ || stopping_; });
@@ -133,24 +140,30 @@ void Presenter::run() {
             everything = redraw_;
             redraw_ = false;
             if (has_pending_) {
-                // Always the newest finished frame.
-                current_.screen = pending_.screen;
-                current_.dac = pending_.dac;
-                current_.text_mode = pending_.text_mode;
-                if (pending_.text_mode) current_.text = pending_.text;
+                // Always the newest finished frame; the one shown so far stays as previous_.
+                std::swap(pending_, previous_);
+                std::swap(previous_, current_);
                 changed = pending_changed_;
                 has_pending_ = false;
+                taking = submitted_;
             }
         }
         draw(changed, everything);
+        if (taking) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                drawn_ = taking;
+            }
+            wake_.notify_all();
+        }
     }
     close_renderer();
 }
 
 void Presenter::draw(const ScreenRect& changed, bool everything) {
-    if (current_.text_mode != was_text_mode_) everything = true;
-    was_text_mode_ = current_.text_mode;
-    if (current_.text_mode && (everything || !changed.empty())) render_text_rgb();
+    if (current_->text_mode != was_text_mode_) everything = true;
+    was_text_mode_ = current_->text_mode;
+    if (current_->text_mode && (everything || !changed.empty())) render_text_rgb();
     if (path_ == Path::Renderer) {
         draw_renderer(everything ? whole_screen() : changed);
     } else {
@@ -158,7 +171,7 @@ void Presenter::draw(const ScreenRect& changed, bool everything) {
     }
 }
 
-void Presenter::render_text_rgb() { console_to_pixels(current_.text, text_rgb_.data(), 3); }
+void Presenter::render_text_rgb() { console_to_pixels(current_->text, text_rgb_.data(), 3); }
 
 // ---- The renderer: vsync'd, the whole window each time, the textures only where changed --
 
@@ -190,7 +203,7 @@ void Presenter::draw_renderer(const ScreenRect& changed_in) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (current_.text_mode) {
+    if (current_->text_mode) {
         SDL_UpdateTexture(text_, nullptr, text_rgb_.data(), TEXT_WIDTH * 3);
         SDL_RenderCopy(renderer_, text_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
@@ -208,9 +221,9 @@ void Presenter::draw_renderer(const ScreenRect& changed_in) {
         changed = whole_screen();
     }
     if (!changed.empty()) {
-        const uint8_t* dac = current_.dac.data();
+        const uint8_t* dac = current_->dac.data();
         for (int y = changed.y0; y < changed.y1; ++y) {
-            const uint8_t* src = current_.screen.data() + y * SCREEN_WIDTH;
+            const uint8_t* src = current_->screen.data() + y * SCREEN_WIDTH;
             uint8_t* out = rgb_.data() + static_cast<size_t>(y * SCREEN_WIDTH) * 3;
             for (int x = changed.x0; x < changed.x1; ++x) {
                 const uint8_t* c = dac + src[x] * 3;
@@ -234,25 +247,50 @@ void Presenter::draw_renderer(const ScreenRect& changed_in) {
     SDL_RenderPresent(renderer_);
 }
 
-// ---- The framebuffer: the changed rectangle only, scaled by nearest neighbour -------------
+// ---- The framebuffer: the changed pixels only, scaled by nearest neighbour ----------------
+
+int Presenter::repaint_runs(int sy, const ScreenRect& changed, int window_w,
+                            const std::array<bool, 256>& entry_changed) {
+    const uint8_t* now = current_->screen.data() + sy * SCREEN_WIDTH;
+    const uint8_t* before = previous_->screen.data() + sy * SCREEN_WIDTH;
+    auto looks_new = [&](int x) { return now[x] != before[x] || entry_changed[now[x]]; };
+    auto first = [&](int v) { return (v * window_w + SCREEN_WIDTH - 1) / SCREEN_WIDTH; };
+    int n = 0;
+    for (int x = changed.x0; x < changed.x1;) {
+        if (!looks_new(x)) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < changed.x1 && looks_new(x)) ++x;
+        runs_[static_cast<size_t>(n++)] = {first(start), first(x)};
+    }
+    return n;
+}
 
 void Presenter::draw_framebuffer(ScreenRect changed, bool everything) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
+    // A frame not drawn leaves the window behind the frames: the next one is drawn whole.
+    const bool was_whole = shown_whole_;
+    shown_whole_ = false;
     if (!s || s->format->BytesPerPixel != 4) return;
     const SDL_Rect dst = picture_area(s->w, s->h);
-    if (s != surface_ || dst.w > static_cast<int>(column_source_.size())) everything = true;
+    if (s != surface_ || dst.w > static_cast<int>(column_source_.size()) || !was_whole)
+        everything = true;
     surface_ = s;
-    const int sw = current_.text_mode ? TEXT_WIDTH : SCREEN_WIDTH;
-    const int sh = current_.text_mode ? TEXT_HEIGHT : SCREEN_HEIGHT;
+    const int sw = current_->text_mode ? TEXT_WIDTH : SCREEN_WIDTH;
+    const int sh = current_->text_mode ? TEXT_HEIGHT : SCREEN_HEIGHT;
     if (everything) {
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
         for (int x = 0; x < std::min<int>(dst.w, static_cast<int>(column_source_.size())); ++x)
             column_source_[static_cast<size_t>(x)] = x * sw / dst.w;
         changed = {0, 0, sw, sh};
-    } else if (current_.text_mode) {
+    } else if (current_->text_mode) {
         changed = {0, 0, sw, sh};
     }
-    if (changed.empty() || dst.w <= 0 || dst.h <= 0) return;
+    if (dst.w <= 0 || dst.h <= 0) return;
+    shown_whole_ = true;
+    if (changed.empty()) return;
     // The window pixels whose source pixel lies in the changed rectangle.
     auto first = [](int v, int size, int src) { return (v * size + src - 1) / src; };
     const int wx0 = first(changed.x0, dst.w, sw), wx1 = first(changed.x1, dst.w, sw);
@@ -261,13 +299,27 @@ void Presenter::draw_framebuffer(ScreenRect changed, bool everything) {
 
     uint32_t palette[256];
     for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = current_.dac.data() + i * 3;
+        const uint8_t* c = current_->dac.data() + i * 3;
         palette[i] = SDL_MapRGB(s->format, dac8(c[0]), dac8(c[1]), dac8(c[2]));
     }
     const uint32_t grey = SDL_MapRGB(s->format, 0xAA, 0xAA, 0xAA);
     const uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     auto* pixels = static_cast<uint8_t*>(s->pixels);
+    // The window columns to write in each row, as runs: the whole width, or (a frame that
+    // changed only some pixels, such as a colour cycle) the runs of pixels that look new.
+    const bool sparse = !everything && !current_->text_mode && !previous_->text_mode;
+    std::array<bool, 256> entry_changed{};
+    if (sparse) {
+        const uint8_t* a = previous_->dac.data();
+        const uint8_t* b = current_->dac.data();
+        for (size_t i = 0; i < entry_changed.size(); ++i)
+            entry_changed[i] = ((a[i * 3] ^ b[i * 3]) | (a[i * 3 + 1] ^ b[i * 3 + 1]) |
+                                (a[i * 3 + 2] ^ b[i * 3 + 2])) &
+                               63;
+    }
+    int run_count = 1;
+    runs_[0] = {wx0, wx1};
     int last_source_row = -1;
     uint32_t* last_row = nullptr;
     for (int wy = wy0; wy < wy1; ++wy) {
@@ -277,17 +329,24 @@ void Presenter::draw_framebuffer(ScreenRect changed, bool everything) {
         const int sy = wy * sh / dst.h;
         if (sy == last_source_row) {
             // Rows that repeat a source row are copies of the one above.
-            std::memcpy(out + wx0, last_row + wx0, static_cast<size_t>(wx1 - wx0) * 4);
+            for (int k = 0; k < run_count; ++k) {
+                const auto [a, b] = runs_[static_cast<size_t>(k)];
+                std::memcpy(out + a, last_row + a, static_cast<size_t>(b - a) * 4);
+            }
             continue;
         }
-        if (current_.text_mode) {
+        if (sparse) run_count = repaint_runs(sy, changed, dst.w, entry_changed);
+        if (current_->text_mode) {
             const uint8_t* src = text_rgb_.data() + static_cast<size_t>(sy * TEXT_WIDTH) * 3;
             for (int wx = wx0; wx < wx1; ++wx)
                 out[wx] = src[column_source_[static_cast<size_t>(wx)] * 3] ? grey : black;
         } else {
-            const uint8_t* src = current_.screen.data() + sy * SCREEN_WIDTH;
-            for (int wx = wx0; wx < wx1; ++wx)
-                out[wx] = palette[src[column_source_[static_cast<size_t>(wx)]]];
+            const uint8_t* src = current_->screen.data() + sy * SCREEN_WIDTH;
+            for (int k = 0; k < run_count; ++k) {
+                const auto [a, b] = runs_[static_cast<size_t>(k)];
+                for (int wx = a; wx < b; ++wx)
+                    out[wx] = palette[src[column_source_[static_cast<size_t>(wx)]]];
+            }
         }
         last_source_row = sy;
         last_row = out;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
@@ -48,6 +49,8 @@ class Presenter {
                 ScreenRect changed);
     // The whole window again (exposed, resized).
     void redraw_all();
+    // Waits until every frame handed over so far has been drawn (tests read the window then).
+    void wait_drawn();
     Path path() const { return path_; }
     // The output's size in the units the picture is laid out in.
     void output_size(int& w, int& h);
@@ -59,6 +62,11 @@ class Presenter {
     void close_renderer();
     void draw_renderer(const ScreenRect& changed);
     void draw_framebuffer(ScreenRect changed, bool everything);
+    // Framebuffer path: the runs of window columns of source row sy whose pixels look new
+    // (another index than the frame shown before, or an index whose colour changed);
+    // returns how many.
+    int repaint_runs(int sy, const ScreenRect& changed, int window_w,
+                     const std::array<bool, 256>& entry_changed);
     void render_text_rgb();
 
     SDL_Window* window_ = nullptr;
@@ -67,16 +75,23 @@ class Presenter {
     std::mutex mutex_;
     std::condition_variable wake_;
     // Shared with the game's thread, under mutex_.
-    PresentFrame pending_{};
+    // Three frames, handed round by their pointers: the game's thread writes into pending_;
+    // the presentation thread's current_ is being shown and previous_ was shown before.
+    std::array<PresentFrame, 3> frames_{};
+    PresentFrame* pending_ = &frames_[0];
     ScreenRect pending_changed_{};
     bool has_pending_ = false;
+    uint64_t submitted_ = 0, drawn_ = 0;
     bool redraw_ = false;
     bool stopping_ = false;
     bool started_ = false;
     bool start_ok_ = false;
 
     // The presentation thread's own.
-    PresentFrame current_{};
+    PresentFrame* current_ = &frames_[1];
+    PresentFrame* previous_ = &frames_[2];
+    bool shown_whole_ = false; // the window shows previous_ everywhere (framebuffer path)
+    std::array<std::pair<int, int>, SCREEN_WIDTH / 2 + 1> runs_{};
     std::array<uint8_t, SCREEN_BYTES * 3> rgb_{};
     std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 3> text_rgb_{};
     SDL_Renderer* renderer_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "platform/comforts/comforts.h"
 #include "platform/machine/backend.h"
+#include "platform/machine/input_pacing.h"
 #include "platform/machine/screen_change.h"
 #include "platform/opl/chip.h"
 #include "platform/settings/folders.h"
@@ -51,7 +52,6 @@ namespace {
 
 constexpr int TEXT_WIDTH = CONSOLE_WIDTH;
 constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
-constexpr uint64_t SPIN_WINDOW_NS = NS_PER_MS;
 // audioTarget's answer while the page's sound is held (paused, or taken by the system): the
 // stream stands where it is, so the music goes on where it stopped.
 constexpr double AUDIO_HELD = -2;
@@ -84,9 +84,7 @@ class WebBackend final : public Backend {
     std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 4> rgba{};
     std::array<int16_t, MAX_FRAMES * 2> samples{};
 
-    InputCall last_call = InputCall::Mouse;
-    uint64_t last_call_ns = 0;
-    bool waited_since_call = true;
+    InputPacer pacer;
 
     uint64_t clock_ns() override {
         const double page_ms = paused_since_ms >= 0 ? paused_since_ms : emscripten_get_now();
@@ -103,7 +101,7 @@ class WebBackend final : public Backend {
     }
 
     void wait_until_ns(uint64_t t) override {
-        waited_since_call = true;
+        pacer.waited();
         for (;;) {
             stand_still_while_paused();
             service();
@@ -117,15 +115,11 @@ class WebBackend final : public Backend {
     }
 
     void input_call(InputCall call) override {
+        // A loop spinning on input gives the page the rest of the millisecond.
         const uint64_t now = clock_ns();
-        if (!waited_since_call && call == last_call && now - last_call_ns < SPIN_WINDOW_NS) {
-            // A loop spinning on the mouse: give the page the rest of the millisecond.
-            sleep_ns(last_call_ns + SPIN_WINDOW_NS - now);
-        }
+        const uint64_t go_on = pacer.pace(call, now);
+        if (go_on > now) sleep_ns(go_on - now);
         stand_still_while_paused();
-        last_call = call;
-        last_call_ns = clock_ns();
-        waited_since_call = false;
         service();
     }
 

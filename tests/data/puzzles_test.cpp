@@ -1,5 +1,6 @@
-// The forty puzzles as the player meets them: every piece can be placed by looking, they grow
-// harder with their number, and the game's texts stay readable on every piece. The pictures
+// The forty puzzles as the player meets them: every piece can be placed by looking, no two can
+// swap unseen, they grow harder with their number, and the game's texts stay readable on every
+// piece. The pictures
 // are read back from the archives; the measure is the generator's (measure.h).
 #include "tests/data/data_files.h"
 #include "tools/datagen/motifs/measure.h"
@@ -40,25 +41,49 @@ TEST(Puzzles, EveryPieceDiffersVisiblyFromEveryOther) {
     }
 }
 
-// Clarity is the mean distance of a puzzle's ten least distinct pieces to their nearest others.
-TEST(Puzzles, GrowSubtlerWithTheirNumber) {
-    const std::vector<PieceMeasure> m = measures();
-    ASSERT_EQ(m.size(), 40u);
-    // No puzzle is much clearer than the one before it.
-    for (size_t n = 1; n < m.size(); ++n) {
-        EXPECT_LE(m[n].clarity, m[n - 1].clarity * 1.15f)
-            << "puzzle " << n + 1 << " is clearer than puzzle " << n;
+// Swapped, two pieces must leave a seam that shows it: no two border rings alike.
+TEST(Puzzles, NoTwoPiecesSwapWithoutChangingASeam) {
+    const std::vector<Record> all = all_puzzles();
+    ASSERT_EQ(all.size(), 40u);
+    for (size_t n = 0; n < all.size(); ++n) {
+        const datagen::SeamMeasure m = datagen::measure_seams(all[n].px.data(), all[n].pal.data());
+        for (int p = 0; p < datagen::PIECES; ++p) {
+            EXPECT_GE(m.nearest[size_t(p)], datagen::SEAM_TWIN_DISTANCE)
+                << "puzzle " << n + 1 << ": piece " << p << " (column " << p % 8 << ", row "
+                << p / 8 << ") has a seamless twin";
+        }
     }
-    // Each ten are clearer on average than the next ten.
-    float decade[4] = {};
-    for (size_t n = 0; n < m.size(); ++n) decade[n / 10] += m[n].clarity / 10.f;
+}
+
+// Seen from afar, where speckle and dither no longer tell pieces apart, few pieces are alike:
+// at most two in each of the first twenty puzzles, at most eight in any.
+TEST(Puzzles, FewLookAlikesAsSeenFromAfar) {
+    const std::vector<Record> all = all_puzzles();
+    ASSERT_EQ(all.size(), 40u);
+    for (size_t n = 0; n < all.size(); ++n) {
+        const PieceMeasure m = datagen::measure_broad(all[n].px.data(), all[n].pal.data());
+        EXPECT_LE(m.lookalikes, n < 20 ? 2 : 8) << "puzzle " << n + 1;
+    }
+}
+
+// The order is the player's: easiest first by the edges that plainly match (measure.h), with
+// room for the eye among puzzles close in it.
+TEST(Puzzles, GrowHarderWithTheirNumber) {
+    const std::vector<Record> all = all_puzzles();
+    ASSERT_EQ(all.size(), 40u);
+    std::vector<int> ease;
+    for (const Record& r : all) ease.push_back(datagen::puzzle_ease(r.px.data(), r.pal.data()));
+    // No puzzle much easier than the one before it.
+    for (size_t n = 1; n < ease.size(); ++n)
+        EXPECT_LE(ease[n], ease[n - 1] + 8) << "puzzle " << n + 1 << " is easier than puzzle " << n;
+    // Each ten are easier on average than the next ten.
+    int decade[4] = {};
+    for (size_t n = 0; n < ease.size(); ++n) decade[n / 10] += ease[n];
     for (int d = 1; d < 4; ++d)
         EXPECT_GT(decade[d - 1], decade[d]) << "puzzles " << d * 10 + 1 << " to " << d * 10 + 10;
-    // And every one of the first ten is clearer than every one of the last ten.
-    float first_min = 1e9f, last_max = 0;
-    for (size_t n = 0; n < 10; ++n) first_min = std::min(first_min, m[n].clarity);
-    for (size_t n = 30; n < 40; ++n) last_max = std::max(last_max, m[n].clarity);
-    EXPECT_GT(first_min, last_max);
+    // And every one of the first ten is easier than every one of the last ten.
+    EXPECT_GT(*std::min_element(ease.begin(), ease.begin() + 10),
+              *std::max_element(ease.begin() + 30, ease.end()));
 }
 
 // The counters are written in white at y 8 and the score in yellow at y 187, over whatever

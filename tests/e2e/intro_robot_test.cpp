@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,41 @@ TEST(RobotIntro, FromTheBannerThroughTheNameEntryToTheMenu) {
         if (seen >= 0 && (frames.empty() || frames.back() != seen)) frames.push_back(seen);
     }
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// A click into the name entry, which reads no mouse, is no click for the menu that follows:
+// neither on ENDE nor on a switch under the same place. A new click in the menu acts.
+TEST(RobotIntro, AClickIntoTheNameEntryIsNoClickInTheMenu) {
+    const struct { int x, y; } places[] = {{100, 165}, {102, 124}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+        const auto run = run_robot("wait 20000\n"
+                                   "click 300 60\n"
+                                   "wait 3000\n"
+                                   "click " +
+                                   at +
+                                   "\n"
+                                   "type ANNA\n"
+                                   "key enter\n"
+                                   "wait 8000\n"
+                                   "state menu.json\n"
+                                   "click " +
+                                   at +
+                                   "\n"
+                                   "wait 3000\n"
+                                   "state after.json\n");
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        ASSERT_TRUE(std::filesystem::exists(run.out_dir + "/menu.json")) << "the game quit";
+        const auto menu = read_state(run.out_dir + "/menu.json");
+        EXPECT_EQ(menu.str("player_name"), "ANNA");
+        EXPECT_EQ(menu.num("show_counters"), 1);
+        if (p.y == 165) {
+            EXPECT_FALSE(std::filesystem::exists(run.out_dir + "/after.json"));
+        } else {
+            EXPECT_EQ(read_state(run.out_dir + "/after.json").num("show_counters"), 0);
+        }
+    }
 }
 
 } // namespace

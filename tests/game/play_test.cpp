@@ -10,11 +10,13 @@
 #include "core/state.h"
 #include "game/hint_menu.h"
 #include "game/play.h"
+#include "game/screens.h"
 #include "graphics/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/machine/backend.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/robot_run.h"
+#include "text/line_input.h"
 #include "tools/robot/script.h"
 
 namespace {
@@ -202,6 +204,55 @@ TEST_F(Play, OddPuzzleNumbersFromASavedGameAreBroughtIntoRange) {
             static_cast<int32_t>(2147483000u + static_cast<uint32_t>(game.last_score));
         EXPECT_EQ(game.total_score, c.scored ? wrapped : 2147483000);
         EXPECT_EQ(game.score, 0);
+    }
+}
+
+// Every screen that waits for the player, with the window's and the browser's pacing of input
+// calls: none may ask for input more often than once a millisecond for each kind of call (a
+// loop that never waits would make 50 calls a millisecond on the virtual clock, and burn a core
+// in a window or freeze a browser tab).
+TEST_F(Play, EveryWaitForThePlayerYields) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> end; // what the player does at 2 s to end the wait
+        std::function<void()> screen;
+    };
+    const auto key = [](uint8_t c, uint8_t scan) {
+        return [=](Input& in) { in.at(2 * SECOND, [=] { pc::key_push(c, scan); }); };
+    };
+    const auto click = [](int x, int y, uint16_t buttons) {
+        return [=](Input& in) { in.click(2 * SECOND, x, y, buttons); };
+    };
+    const Case cases[] = {
+        {"the hint's question", click(175, 104, 1),
+         [] {
+             game.current_puzzle = game.highest_puzzle = 1;
+             show_hint();
+         }},
+        {"the hint's picture", key(' ', pc::SCAN_SPACE),
+         [] {
+             game.current_puzzle = 1;
+             game.highest_puzzle = 2;
+             show_hint();
+         }},
+        {"the game menu", click(150, 100, 2), [] { game_menu(); }},
+        {"the new game question", click(10, 10, 2), [] { confirm_new_game(); }},
+        {"the gallery", click(150, 100, 2), [] { show_solved_gallery(); }},
+        {"the name entry", key(13, pc::SCAN_ENTER), [] { input_line(140, 164, 12); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input = Input{};
+        start_input();
+        game = GameState{};
+        game.score = 30000;
+        pc::headless_pace_input(true);
+        c.end(input);
+        input.give_up_after(20 * SECOND);
+        c.screen();
+        const uint64_t ms = pc::clock_ns() / pc::NS_PER_MS;
+        EXPECT_GE(ms, 2000u); // it waited for the player
+        EXPECT_LE(pc::headless_input_calls(), 3 * ms) << "input calls in " << ms << " ms";
     }
 }
 

@@ -8,9 +8,11 @@ TEST_F(Input, PollHalvesTheDriverColumnAndLeavesTheButtons) {
     mouse_init();
     const struct { int driver_x, x; } cases[] = {{639, 319}, {1, 0}, {2, 1}, {0, 0}, {320, 160}};
     mouse.mouse_button_state = 77;
+    pc::mouse_set_buttons(2);
+    mouse_poll(); // a frame: the position, then the buttons
+    EXPECT_EQ(mouse_buttons(), 2);
     for (const auto& c : cases) {
         pc::mouse_set_position(c.driver_x, 150);
-        pc::mouse_set_buttons(2);
         mouse_poll();
         EXPECT_EQ(mouse.mouse_x, c.x);
         EXPECT_EQ(mouse.mouse_y, 150);

@@ -457,11 +457,14 @@ TEST_F(Pack, AnUnreadableFileIsNamed) {
     make_photo(at("locked.png"), 320, 240, 1);
     fs::permissions(at("locked.png"), fs::perms::none);
     fs::permissions(dir, fs::perms::all);
-    // Root reads everything: run the tool as another user there.
+    // Root reads everything: run the tool as another user there, from a copy beside the
+    // pictures (that user may not reach the build, in a checkout under a 0700 home).
     const std::string as =
         geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string exe = geteuid() == 0 ? at("quadrello-pack") : std::string(PACK_EXE);
+    if (geteuid() == 0) fs::copy_file(PACK_EXE, exe);
     const ToolRun r =
-        shell(as + quote(PACK_EXE) + " --out " + quote(at("out")) + " " + quote(at("locked.png")));
+        shell(as + quote(exe) + " --out " + quote(at("out")) + " " + quote(at("locked.png")));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("locked.png: cannot be read: Permission denied"), std::string::npos)
         << r.output;

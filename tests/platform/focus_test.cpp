@@ -115,6 +115,7 @@ TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
 
 TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIsSeenThere) {
     pc::headless_start(0);
+    poll(); // the game has the pointer's position, as each frame reads it
     pc::focus_controls(CONTROLS, COUNT, 4);
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Press, true));
     pc::MouseRegisters r = poll();
@@ -136,10 +137,12 @@ TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIs
     run_ms(100);
     EXPECT_EQ(poll().bx, 0);
 
-    // A screen without a cancel leaves Esc to the game.
+    // A screen without a cancel takes Esc and does nothing with it: no press, no move.
     pc::focus_controls(CONTROLS, COUNT, -1);
-    EXPECT_FALSE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, true));
+    EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, false));
     EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(pointer(), (Point{65, 85}));
 }
 
 TEST(Focus, ThePadStepsAmongControlsAndBIsTheCancelOnlyWhereThereIsOne) {

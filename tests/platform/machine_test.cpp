@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine/backend.h"
+#include "platform/machine/input_pacing.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -62,12 +63,15 @@ TEST(Machine, MouseDriverResetsToTheCentreAndClampsItsRange) {
     EXPECT_EQ(r.cx, 320);
     EXPECT_EQ(r.dx, 100);
     pc::mouse_set_position(900, -5);
-    pc::mouse_set_buttons(3);
     r = {};
     r.ax = 3;
     pc::mouse_interrupt(r);
     EXPECT_EQ(r.cx, 639);
     EXPECT_EQ(r.dx, 0);
+    pc::mouse_set_buttons(3);
+    r = {};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
     EXPECT_EQ(r.bx, 3);
     // Each driver call costs time, so a loop that only polls still moves the clock.
     EXPECT_GT(pc::clock_ns(), 0u);
@@ -148,9 +152,12 @@ namespace {
 TEST(Machine, AQuickClickIsNeverLost) {
     pc::headless_start(0);
     pc::headless_run_until(pc::NS_PER_S);
+    pc::MouseRegisters r{};
+    r.ax = 3;
+    pc::mouse_interrupt(r); // the game has the pointer's position
     pc::mouse_set_buttons(1);
     pc::mouse_set_buttons(0); // released before anyone polled
-    pc::MouseRegisters r{};
+    r = {};
     r.ax = 3;
     pc::mouse_interrupt(r);
     EXPECT_EQ(r.bx, 1);
@@ -169,6 +176,89 @@ TEST(Machine, AQuickClickIsNeverLost) {
     r.ax = 3;
     pc::mouse_interrupt(r);
     EXPECT_EQ(r.bx, 2);
+}
+
+pc::MouseRegisters driver_call() {
+    pc::MouseRegisters r{};
+    r.ax = 3;
+    pc::mouse_interrupt(r);
+    return r;
+}
+
+// The driver's calls after a press, each as (x640, buttons): a press where the game already
+// has the pointer is reported at once; one somewhere new first gives its position alone, so the
+// game has the place before it sees the press, and the pointer it then has is the press's even
+// when it moved on since.
+TEST(Machine, APressComesWithThePositionWhereItHappened) {
+    struct Case {
+        const char* what;
+        int press_x, move_after_x;
+        std::vector<std::pair<int, int>> calls;
+    };
+    const std::vector<Case> cases = {
+        {"where the game has the pointer", 100, -1, {{100, 1}, {100, 1}}},
+        {"somewhere new (a tap)", 300, -1, {{300, 0}, {300, 1}, {300, 1}}},
+        {"somewhere new, then away", 300, 500, {{300, 0}, {300, 1}, {500, 1}}},
+        {"where the game has it, then away", 100, 500, {{100, 1}, {500, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::headless_start(0);
+        pc::mouse_set_position(100, 50);
+        driver_call();
+        pc::mouse_set_position(c.press_x, 50);
+        pc::mouse_set_buttons(1);
+        if (c.move_after_x >= 0) pc::mouse_set_position(c.move_after_x, 50);
+        for (const auto& [x, buttons] : c.calls) {
+            const pc::MouseRegisters r = driver_call();
+            EXPECT_EQ(r.cx, x);
+            EXPECT_EQ(r.dx, 50);
+            EXPECT_EQ(r.bx, buttons);
+        }
+    }
+}
+
+// A press the game has not taken when the screen goes black (a fade's last step, a change of
+// mode) was made on a picture that is gone: the next screen never sees it. One made on the next
+// picture counts; a button held through the black is still held.
+TEST(Machine, APressIsForThePictureItWasMadeOn) {
+    pc::headless_start(0);
+    std::vector<uint8_t> colours(768, 40), black(768, 0);
+    pc::bios_set_dac_block(0, 256, colours.data());
+    driver_call();
+    auto quick_click = [] {
+        pc::mouse_set_buttons(1);
+        pc::mouse_set_buttons(0);
+    };
+
+    quick_click();
+    pc::bios_set_dac_block(0, 256, black.data());
+    EXPECT_EQ(driver_call().bx, 0);
+
+    pc::bios_set_dac_block(0, 256, colours.data()); // the next picture
+    quick_click();
+    EXPECT_EQ(driver_call().bx, 1);
+    pc::headless_run_until(pc::clock_ns() + pc::NS_PER_S);
+    EXPECT_EQ(driver_call().bx, 0);
+
+    // A palette that stays black (a picture shown black) forgets nothing more.
+    pc::bios_set_dac_block(0, 256, black.data());
+    quick_click();
+    pc::bios_set_dac_block(0, 256, black.data());
+    EXPECT_EQ(driver_call().bx, 1);
+    pc::headless_run_until(pc::clock_ns() + pc::NS_PER_S);
+
+    pc::bios_set_dac_block(0, 256, colours.data());
+    pc::mouse_set_buttons(2);
+    pc::bios_set_dac_block(0, 256, black.data());
+    EXPECT_EQ(driver_call().bx, 2);
+    pc::mouse_set_buttons(0);
+    EXPECT_EQ(driver_call().bx, 0);
+
+    pc::bios_set_dac_block(0, 256, colours.data());
+    quick_click();
+    pc::bios_set_video_mode(pc::MODE_TEXT);
+    EXPECT_EQ(driver_call().bx, 0);
 }
 
 } // namespace
@@ -207,5 +297,45 @@ TEST(Machine, ConsolePixelsDrawEachGlyphInItsCellInBothLayouts) {
         // Doubled in height: each glyph row is two identical pixel rows.
         for (int y = 16; y < 32; y += 2)
             for (int x = 16; x < 24; ++x) EXPECT_EQ(at(x, y)[0], at(x, y + 1)[0]);
+    }
+}
+
+// The pacing both real backends apply to input calls: each step is a call at a time (ms) that
+// goes on at the time given, or a wait.
+TEST(InputPacing, OnlyACallRepeatedWithoutAWaitIsHeld) {
+    enum class Do : uint8_t { Mouse, Key, Wait };
+    struct Step {
+        Do what;
+        double at_ms, goes_on_ms;
+    };
+    using D = Do;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the mouse alone", {{D::Mouse, 0, 0}, {D::Mouse, 0.02, 1}, {D::Mouse, 1.02, 2}}},
+        {"a key and the mouse in turn",
+         {{D::Key, 0, 0}, {D::Mouse, 0.02, 0.02}, {D::Key, 0.04, 1}, {D::Mouse, 1.02, 1.02}}},
+        {"a frame that waits between its calls",
+         {{D::Mouse, 0, 0},
+          {D::Wait, 0, 0},
+          {D::Mouse, 0.5, 0.5},
+          {D::Wait, 0, 0},
+          {D::Mouse, 0.9, 0.9}}},
+        {"a call a millisecond later",
+         {{D::Mouse, 0, 0}, {D::Mouse, 1, 1}, {D::Key, 1.5, 1.5}, {D::Key, 2.5, 2.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::InputPacer pacer;
+        for (const Step& s : c.steps) {
+            if (s.what == D::Wait) {
+                pacer.waited();
+                continue;
+            }
+            const auto call = s.what == D::Mouse ? pc::InputCall::Mouse : pc::InputCall::KeyTest;
+            const auto at = static_cast<uint64_t>(s.at_ms * 1e6);
+            EXPECT_EQ(pacer.pace(call, at), static_cast<uint64_t>(s.goes_on_ms * 1e6)) << s.at_ms;
+        }
     }
 }

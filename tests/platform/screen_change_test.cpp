@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -39,3 +40,23 @@ TEST(ScreenChange, UnionsGrowAndEmptyRectanglesVanish) {
 }
 
 } // namespace
+
+// A new DAC repaints the pixels whose entries it changed in their low 6 bits, no others.
+TEST(ScreenChange, APaletteChangeCoversThePixelsOfItsEntries) {
+    std::vector<uint8_t> screen(pc::SCREEN_BYTES, 1);
+    screen[50 * 320 + 20] = 150;
+    screen[120 * 320 + 300] = 160;
+    screen[10 * 320 + 5] = 9; // an entry that does not change
+    std::array<uint8_t, 768> before{}, after{};
+    for (size_t i = 0; i < before.size(); ++i) before[i] = after[i] = static_cast<uint8_t>(i % 64);
+    EXPECT_TRUE(pc::palette_difference(screen.data(), before.data(), after.data()).empty());
+    after[150 * 3 + 1] ^= 0x40; // above the DAC's 6 bits: the same colour
+    EXPECT_TRUE(pc::palette_difference(screen.data(), before.data(), after.data()).empty());
+    after[150 * 3 + 2] ^= 1;
+    EXPECT_EQ(pc::palette_difference(screen.data(), before.data(), after.data()),
+              (pc::ScreenRect{20, 50, 21, 51}));
+    after[160 * 3] ^= 2;
+    after[200 * 3] ^= 2; // on no pixel
+    EXPECT_EQ(pc::palette_difference(screen.data(), before.data(), after.data()),
+              (pc::ScreenRect{20, 50, 301, 121}));
+}

@@ -1,7 +1,11 @@
 // The window's input path of the comforts with SDL's own event queue: a virtual game
-// controller plugged in, its buttons, d-pad and stick, unplugged again; the keys and the
-// window's focus events.
+// controller plugged in, its buttons, d-pad and stick, unplugged again; the keys, the button
+// keys' chords and the window's focus events.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/comforts/comforts.h"
 #include "platform/headless/headless.h"
@@ -30,6 +34,7 @@ class SdlInput : public ::testing::Test {
         const char* error = "";
         ASSERT_TRUE(pc::sdl_test_input_open(&error)) << error;
         pc::headless_start(0);
+        poll(); // the game has the pointer's position, as every frame reads it
     }
     void TearDown() override { pc::sdl_test_input_close(); }
 };
@@ -77,30 +82,108 @@ TEST_F(SdlInput, AGamepadPluggedInMovesAndPressesAndLetsGoWhenUnplugged) {
     EXPECT_EQ(poll().bx, 0);
 }
 
-TEST_F(SdlInput, ArrowsCtrlAndAltAreTakenAndAltWithAnotherKeyStaysAModifier) {
+TEST_F(SdlInput, TheComfortsTakeTheArrowsAndTheButtonKeysAndLeaveTheGameItsKeys) {
     EXPECT_TRUE(pc::sdl_test_key(TestKey::Right, true));
     EXPECT_TRUE(pc::sdl_test_key(TestKey::Right, false));
     EXPECT_EQ(poll().cx, 2 * 164);
-    EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftCtrl, true));
-    EXPECT_EQ(poll().bx, 1);
-    EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftCtrl, false));
-    let_time_pass();
-    // Alt alone: the right button when it is let go.
-    EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftAlt, true));
-    EXPECT_EQ(poll().bx, 0);
-    EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftAlt, false));
-    EXPECT_EQ(poll().bx, 2);
-    let_time_pass();
-    EXPECT_EQ(poll().bx, 0);
-    // Alt+Enter: Enter goes on to the backend (full screen), Alt presses nothing.
+    for (TestKey k : {TestKey::LeftCtrl, TestKey::RightCtrl, TestKey::LeftAlt}) {
+        EXPECT_TRUE(pc::sdl_test_key(k, true));
+        EXPECT_TRUE(pc::sdl_test_key(k, false));
+    }
+    // Alt+Enter: Enter goes on to the backend (full screen).
     EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftAlt, true));
     EXPECT_FALSE(pc::sdl_test_key(TestKey::Enter, true));
     EXPECT_TRUE(pc::sdl_test_key(TestKey::LeftAlt, false));
-    EXPECT_EQ(poll().bx, 0);
-    // Space and the letters are the game's keys as before.
+    // Space, Shift and the letters are the game's keys as before.
     EXPECT_FALSE(pc::sdl_test_key(TestKey::Space, true));
+    EXPECT_FALSE(pc::sdl_test_key(TestKey::LeftShift, true));
     EXPECT_FALSE(pc::sdl_test_key(TestKey::LetterA, true));
     EXPECT_FALSE(pc::key_waiting());
+}
+
+// The presses of each button the game sees while the events of one case arrive on SDL's queue
+// (a poll every 2 ms, 40 ms after each event and 100 ms at the end).
+struct Presses {
+    int left = 0, right = 0;
+    bool operator==(const Presses&) const = default;
+};
+
+Presses presses_of(const std::vector<std::string>& steps) {
+    Presses seen;
+    uint16_t before = 0;
+    auto watch = [&](int ms) {
+        for (int t = 0; t < ms; t += 2) {
+            const uint16_t word = poll().bx;
+            if ((word & 1) && !(before & 1)) ++seen.left;
+            if ((word & 2) && !(before & 2)) ++seen.right;
+            before = word;
+            pc::headless_run_until(pc::clock_ns() + 2 * pc::NS_PER_MS);
+        }
+    };
+    for (const std::string& step : steps) {
+        const bool down = step.back() == '+';
+        const std::string name = step.substr(0, step.size() - 1);
+        if (step == "blur") pc::sdl_test_queue_window(TestWindow::FocusLost);
+        else if (step == "focus") pc::sdl_test_queue_window(TestWindow::FocusGained);
+        else if (name == "mouse") pc::sdl_test_queue_button(pc::TestButton::Left, down, 50, 50);
+        else if (name == "rmouse") pc::sdl_test_queue_button(pc::TestButton::Right, down, 50, 50);
+        else {
+            const std::map<std::string, TestKey> keys = {
+                {"ctrl", TestKey::LeftCtrl}, {"rctrl", TestKey::RightCtrl},
+                {"alt", TestKey::LeftAlt},   {"shift", TestKey::LeftShift},
+                {"c", TestKey::LetterC},     {"right", TestKey::Right},
+                {"enter", TestKey::Enter}};
+            pc::sdl_test_queue_key(keys.at(name), down);
+        }
+        pc::sdl_test_pump();
+        watch(40);
+    }
+    watch(100);
+    return seen;
+}
+
+// Ctrl is the left button and Alt the right only when pressed and let go alone: a chord with
+// any other key, a mouse button or a change of focus between never clicks.
+TEST_F(SdlInput, AButtonKeyClicksOnlyWhenPressedAndReleasedAlone) {
+    const struct {
+        std::vector<std::string> steps;
+        Presses expected;
+    } cases[] = {
+        {{"ctrl+", "ctrl-"}, {1, 0}},
+        {{"rctrl+", "rctrl-"}, {1, 0}},
+        {{"alt+", "alt-"}, {0, 1}},
+        {{"alt+", "alt-", "ctrl+", "ctrl-"}, {1, 1}},
+        {{"ctrl+", "c+", "c-", "ctrl-"}, {0, 0}}, // Ctrl+C
+        {{"ctrl+", "c+", "ctrl-", "c-"}, {0, 0}},
+        {{"alt+", "shift+", "shift-", "alt-"}, {0, 0}}, // a layout switch
+        {{"shift+", "alt+", "alt-", "shift-"}, {0, 0}},
+        {{"shift+", "alt+", "shift-", "alt-"}, {0, 0}},
+        {{"alt+", "enter+", "enter-", "alt-"}, {0, 0}}, // full screen
+        {{"ctrl+", "alt+", "alt-", "ctrl-"}, {0, 0}},
+        {{"ctrl+", "right+", "right-", "ctrl-"}, {0, 0}},
+        {{"alt+", "blur", "alt-"}, {0, 0}}, // let go in another window
+        {{"alt+", "blur", "focus", "alt-"}, {0, 0}},
+        {{"alt+", "blur"}, {0, 0}},
+        {{"alt+", "mouse+", "mouse-", "alt-"}, {1, 0}}, // the mouse's own click only
+        {{"mouse+", "alt+", "alt-", "mouse-"}, {1, 0}},
+        {{"ctrl+", "rmouse+", "rmouse-", "ctrl-"}, {0, 1}},
+        {{"blur", "focus", "alt+", "alt-"}, {0, 1}}, // focus back: Alt alone again
+        {{"c+", "c-", "ctrl+", "ctrl-"}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        for (const std::string& s : c.steps) name += s + " ";
+        SCOPED_TRACE(name);
+        const Presses seen = presses_of(c.steps);
+        EXPECT_EQ(seen.left, c.expected.left);
+        EXPECT_EQ(seen.right, c.expected.right);
+        // A fresh keyboard for the next case.
+        pc::sdl_test_input_close();
+        const char* error = "";
+        ASSERT_TRUE(pc::sdl_test_input_open(&error)) << error;
+        pc::headless_start(0);
+        poll();
+    }
 }
 
 TEST_F(SdlInput, FocusAndMinimisePauseTheMachine) {
@@ -168,6 +251,11 @@ TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {
     EXPECT_EQ(poll().bx, 0);
     EXPECT_TRUE(pc::sdl_test_pad_detach(pad));
     pc::sdl_test_pump();
+    // A screen without a cancel (the menu) keeps Esc out of the keyboard buffer, where it would
+    // end the next name entry at once.
+    pc::focus_controls(controls, 3, -1);
+    EXPECT_TRUE(pc::sdl_test_key(TestKey::Escape, true));
+    EXPECT_TRUE(pc::sdl_test_key(TestKey::Escape, false));
     pc::focus_controls(nullptr, 0, -1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 
 namespace testsupport {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -66,20 +69,33 @@ RobotRun run_with(const std::string& script, const std::string& workdir, uint32_
         f << script;
     }
     std::string prefix;
+    std::string robot = ROBOT_BINARY;
+    std::string data_folder = data.empty() ? data_dir() : data;
     if (uid >= 0) {
-        if (chown(run.out_dir.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(uid)) != 0) {
+        // The other user may not reach the build (a checkout under a 0700 home): the robot and
+        // the data go with the script into the folder handed over.
+        std::error_code ec;
+        const fs::path own = fs::path(run.out_dir) / "robot";
+        fs::create_directory(own, ec);
+        fs::copy_file(robot, own / "quadrello-robot", ec);
+        if (!ec) fs::copy(data_folder, own / "data", ec);
+        if (ec ||
+            chown(run.out_dir.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(uid)) != 0) {
             run.output = "cannot hand the output folder over";
             return run;
         }
+        fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        robot = (own / "quadrello-robot").string();
+        data_folder = (own / "data").string();
         prefix = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(uid) +
                  " --clear-groups ";
     }
     const std::string log = run.out_dir + "/robot.log";
-    const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(ROBOT_BINARY) +
-                            (flags.empty() ? "" : " " + flags) + " --data " +
-                            quote(data.empty() ? data_dir() : data) + " --workdir " +
-                            quote(run.workdir) + " --seed " + std::to_string(seed) + " " +
-                            quote(script_path) + " > " + quote(log) + " 2>&1";
+    const std::string cmd = "cd " + quote(run.out_dir) + " && " + prefix + quote(robot) +
+                            (flags.empty() ? "" : " " + flags) + " --data " + quote(data_folder) +
+                            " --workdir " + quote(run.workdir) + " --seed " + std::to_string(seed) +
+                            " " + quote(script_path) + " > " + quote(log) + " 2>&1";
     const int status = std::system(cmd.c_str());
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream f(log);

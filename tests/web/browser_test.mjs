@@ -155,12 +155,35 @@ async function untilLoaded(p = page) {
   await p.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
                           { timeout: 15000 });
 }
+// Puppeteer's keyboard knows only a US layout: a letter beyond it (ö, ü, ß) would come as
+// inserted text with no key event at all. A German keyboard sends each of them as a real key,
+// as these do (the key, its text, the key code a German layout gives it).
+const GERMAN_KEYS = { "ö": ["Semicolon", 192], "ä": ["Quote", 222], "ü": ["BracketLeft", 186],
+                      "ß": ["Minus", 219], "Ö": ["Semicolon", 192], "Ä": ["Quote", 222],
+                      "Ü": ["BracketLeft", 186] };
+async function typeAsAGermanKeyboard(text, p = page) {
+  const cdp = await p.createCDPSession();
+  for (const ch of text) {
+    const german = GERMAN_KEYS[ch];
+    if (!german) {
+      await p.keyboard.type(ch);
+    } else {
+      const [code, keyCode] = german;
+      const key = { key: ch, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+      await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", ...key, text: ch,
+                                                 unmodifiedText: ch });
+      await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+    }
+    await sleep(60);
+  }
+  await cdp.detach();
+}
 async function throughIntro(name, nameShot) {
   // The intro's "KLICK" comes after about 14 s; the click is also the page's first gesture.
   await sleep(14500);
   await press(160, 100);
   await sleep(1000);
-  await page.keyboard.type(name, { delay: 60 });
+  await typeAsAGermanKeyboard(name);
   // The name as typed, umlauts in the font's own letters; only the cursor cycles its colour.
   if (nameShot) await expectScreen(nameShot, "the name entry with umlauts", "the robot's shot",
                                    3000, 9);

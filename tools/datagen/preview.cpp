@@ -171,27 +171,31 @@ Picture with_game_texts(const Screen& s) {
 } // namespace
 
 void print_measures(const GameData& data) {
-    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike)            "
-                "         broad  twins  edges  greedy  motif\n");
+    std::printf("puzzle  look-alikes  clarity  nearest   median  pieces (x: look-alike, b: as seen "
+                "from afar, s: seamless twin)  broad  twins  edges  greedy  motif\n");
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
-        const PieceMeasure m =
-            measure_pieces(data.puzzles[i].px.data(), data.puzzles[i].pal.data());
+        const uint8_t* px = data.puzzles[i].px.data();
+        const uint8_t* pal = data.puzzles[i].pal.data();
+        const PieceMeasure m = measure_pieces(px, pal);
+        const PieceMeasure broad = measure_broad(px, pal);
+        const SeamMeasure seams = measure_seams(px, pal);
+        const EdgeMeasure e = measure_edges(px, pal);
         const float nearest = *std::min_element(m.nearest.begin(), m.nearest.end());
         std::array<float, PIECES> s = m.nearest;
         std::sort(s.begin(), s.end());
-        // The pieces row by row: x for a look-alike.
+        // The pieces row by row, each marked by the worst thing found about it.
         std::string map;
-        for (int p = 0; p < PIECES; ++p) {
+        for (size_t p = 0; p < PIECES; ++p) {
             if (p % 8 == 0 && p) map += '|';
-            map += m.nearest[size_t(p)] < LOOKALIKE_DISTANCE ? 'x' : '.';
+            map += m.nearest[p] < LOOKALIKE_DISTANCE             ? 'x'
+                   : seams.nearest[p] < SEAM_TWIN_DISTANCE       ? 's'
+                   : broad.nearest[p] < BROAD_LOOKALIKE_DISTANCE ? 'b'
+                                                                 : '.';
         }
-        const uint8_t* px = data.puzzles[i].px.data();
-        const uint8_t* pal = data.puzzles[i].pal.data();
-        const EdgeMeasure e = measure_edges(px, pal);
         std::printf("%6zu  %11d  %7.1f  %7.1f  %7.1f  %s  %5d  %5d  %5d  %6d  %s\n", i + 1,
                     m.lookalikes, double(m.clarity), double(nearest), double(s[20]), map.c_str(),
-                    measure_broad(px, pal).lookalikes, measure_seams(px, pal).twins, e.found,
-                    e.placed, motif_name(int(i + 1)).c_str());
+                    broad.lookalikes, seams.twins, e.found, e.placed,
+                    motif_name(int(i + 1)).c_str());
     }
 }
 

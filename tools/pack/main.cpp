@@ -13,6 +13,8 @@ void usage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: quadrello-pack --out DIR [options] IMAGE|FOLDER...\n"
+        "       quadrello-pack --bundle FILE [--out DIR] [options] IMAGE|FOLDER...\n"
+        "       quadrello-pack --out DIR --bundle FILE   (the pack in DIR as one file)\n"
         "Makes a complete game folder DIR whose 40 puzzles are the given pictures, in the\n"
         "order given (a folder stands for its pictures in name order). Fewer than 40 leave\n"
         "the game's own pictures in the remaining puzzles; more than 40 use the first 40.\n"
@@ -22,6 +24,8 @@ void usage(std::FILE* to) {
         "  --max-pixels N            refuse larger images (default %llu)\n"
         "  --if-changed              leave DIR alone when it was made from the same files\n"
         "  --strict                  write nothing when any picture cannot be read\n"
+        "  --bundle FILE             also (or only) write the pack as one file to give away;\n"
+        "                            it plays with QUADRELLO_DATA=FILE or ./play.sh --pictures\n"
         "  --home DIR                the player's folder of a game that plays DIR: the pack\n"
         "                            is not replaced while that game runs\n",
         static_cast<unsigned long long>(pack::DEFAULT_MAX_PIXELS));
@@ -82,6 +86,8 @@ int main(int argc, char** argv) {
             o.max_pixels = n;
         } else if (a == "--if-changed") {
             o.if_changed = true;
+        } else if (a == "--bundle") {
+            o.bundle = value("a file name");
         } else if (a == "--home") {
             o.homes.push_back(value("a folder"));
         } else if (a == "--strict") {
@@ -96,7 +102,9 @@ int main(int argc, char** argv) {
             o.inputs.push_back(a);
         }
     }
-    if (o.out_dir.empty() || o.inputs.empty()) {
+    if (!o.out_dir.empty() && !o.bundle.empty() && o.inputs.empty())
+        return pack::bundle_pack(o.out_dir, o.bundle);
+    if ((o.out_dir.empty() && o.bundle.empty()) || o.inputs.empty()) {
         usage(stderr);
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "core/data_files.h"
 #include "platform/machine/player_folder.h"
 #include "platform/settings/folders.h"
+#include "storage/bundle.h"
 #include "tools/datagen/art/palette.h"
 #include "tools/datagen/art/quantize.h"
 #include "tools/datagen/formats/bytes.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -256,6 +258,15 @@ void recover_interrupted(const fs::path& parent, const std::string& name, const 
     for (const fs::path& w : work) remove_pack_copy(w, live);
 }
 
+// A folder's entries on the disk (a rename in it, a file made).
+bool sync_dir(const fs::path& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
 // Every file of a folder and the folder itself on the disk, so that the folder put in place
 // is whole after a power cut.
 bool sync_folder(const fs::path& dir) {
@@ -269,11 +280,7 @@ bool sync_folder(const fs::path& dir) {
         close(fd);
         if (!ok) return false;
     }
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0 || errno == EINVAL;
-    close(fd);
-    return ok && !ec;
+    return sync_dir(dir) && !ec;
 }
 
 // The player's folder taken as the game takes it, for the time the pack is replaced: a game
@@ -431,7 +438,133 @@ void measure(Packed& p) {
     p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
 }
 
+// The bundle's own record: what the puzzles were made from, by file name only (the pack's
+// record names whole paths, which are nobody else's business).
+std::string bundle_record(const std::string& pack_record) {
+    std::ostringstream out;
+    out << "quadrello-pack 1\nbundle 1\n";
+    std::istringstream in(pack_record);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("puzzle ", 0) != 0) continue;
+        const size_t space = line.find(' ', 7);
+        if (space == std::string::npos) continue;
+        std::string source = line.substr(space + 1);
+        if (source != "(built in)") source = base_name(source);
+        for (char& c : source)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        out << line.substr(0, space) << " " << source << "\n";
+    }
+    return out.str();
+}
+
+// The pack's own files in dir as a bundle's entries. The intro pictures come along only where
+// the pack made them (it drops their English twins then).
+bool bundle_entries(const fs::path& dir, std::vector<bundle::Entry>& entries, std::string& error) {
+    std::error_code ec;
+    for (const char* name :
+         {"PUZ.001", "PUZ.002", "PUZ.003", "PUZT000.MCP", "PUZT001.MCP", "PUZT002.MCP",
+          "PUZT003.MCP", "PUZT004.MCP", "PUZT005.MCP", "PUZT006.MCP"}) {
+        const bool intro = std::strncmp(name, "PUZT", 4) == 0;
+        if (intro && fs::exists(dir / bundle::english_twin(name), ec)) continue;
+        std::ifstream in(dir / name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            error = std::string("cannot read its ") + name;
+            return false;
+        }
+        if (bytes.empty()) {
+            if (intro) continue;
+            error = std::string("it has no ") + name;
+            return false;
+        }
+        entries.push_back({name, std::move(bytes)});
+    }
+    const std::string record = bundle_record(read_text((dir / MANIFEST).string()));
+    entries.push_back({MANIFEST, std::vector<uint8_t>(record.begin(), record.end())});
+    return true;
+}
+
+// Only a missing file or an earlier bundle may be written over: a photo of the same name stays.
+bool may_replace_bundle(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return true;
+    std::ifstream old(path, std::ios::binary);
+    char magic[sizeof bundle::MAGIC] = {};
+    old.read(magic, sizeof magic);
+    if (S_ISREG(st.st_mode) && old && std::memcmp(magic, bundle::MAGIC, sizeof magic) == 0)
+        return true;
+    error = "it is there and is not a picture pack; choose another name";
+    return false;
+}
+
+bool write_bundle_file(const fs::path& dir, const std::string& path, std::string& error) {
+    std::vector<bundle::Entry> entries;
+    if (!bundle_entries(dir, entries, error)) return false;
+    const std::vector<uint8_t> bytes = bundle::encode(entries);
+    if (!may_replace_bundle(path, error)) return false;
+    const std::string temp = path + ".writing-" + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::string("cannot write it: ") + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool ok = done == bytes.size() && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::string("cannot write it: ") + std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    const fs::path parent =
+        fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    const int dfd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+int write_sheet(const Options& o, const std::vector<datagen::Picture>& puzzles,
+                const std::vector<std::string>& labels) {
+    if (!o.preview.empty()) {
+        std::string error;
+        if (!write_contact_sheet(puzzles, labels, o.preview, error)) {
+            std::fprintf(stderr, "quadrello-pack: %s: cannot write the contact sheet: %s\n",
+                         printable(o.preview).c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", printable(o.preview).c_str());
+    }
+    return 0;
+}
+
 } // namespace
+
+int bundle_pack(const std::string& dir, const std::string& path) {
+    std::string why;
+    if (classify(dir, why) != Target::Pack) {
+        std::fprintf(stderr, "quadrello-pack: %s: not a picture pack; nothing written\n",
+                     printable(dir).c_str());
+        return 1;
+    }
+    std::string error;
+    if (!write_bundle_file(dir, path, error)) {
+        std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n", printable(path).c_str(),
+                     error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", printable(path).c_str());
+    return 0;
+}
 
 std::vector<std::string> folder_images(const std::string& folder) {
     std::vector<std::string> out;
@@ -472,11 +605,26 @@ int run_pack(const Options& o) {
     }
 
     // The output folder, checked before any work.
-    const std::string out_dir = fs::path(o.out_dir).lexically_normal().string();
+    // A bundle alone is made in a hidden folder beside it, never put in place.
+    const bool bundle_only = o.out_dir.empty();
+    const std::string out_dir = bundle_only
+                                    ? (fs::path(o.bundle).parent_path() /
+                                       ("." + fs::path(o.bundle).filename().string() + ".pack"))
+                                          .lexically_normal()
+                                          .string()
+                                    : fs::path(o.out_dir).lexically_normal().string();
     const fs::path out_path(out_dir.back() == '/' && out_dir.size() > 1
                                 ? out_dir.substr(0, out_dir.size() - 1)
                                 : out_dir);
     const std::string shown_out = printable(out_path.string());
+    if (!o.bundle.empty()) {
+        std::string error;
+        if (!may_replace_bundle(o.bundle, error)) {
+            std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n",
+                         printable(o.bundle).c_str(), error.c_str());
+            return 1;
+        }
+    }
     {
         // A run cut off between the two steps of a replacement left the old pack aside.
         std::error_code ec;
@@ -706,6 +854,20 @@ int run_pack(const Options& o) {
             return give_up(error);
     }
     if (!sync_folder(work)) return give_up("cannot write the files to the disk");
+    if (!o.bundle.empty()) {
+        std::string error;
+        if (!write_bundle_file(work, o.bundle, error)) {
+            std::fprintf(stderr, "quadrello-pack: %s: %s; nothing written\n",
+                         printable(o.bundle).c_str(), error.c_str());
+            remove_pack_copy(work, out_path);
+            return 1;
+        }
+        std::printf("wrote %s\n", printable(o.bundle).c_str());
+        if (bundle_only) {
+            remove_pack_copy(work, out_path);
+            return write_sheet(o, puzzles, labels);
+        }
+    }
     if (target == Target::Missing) {
         if (std::rename(work.c_str(), out_path.c_str()) != 0) return give_up(std::strerror(errno));
     } else if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, out_path.c_str(), RENAME_EXCHANGE) !=
@@ -720,27 +882,18 @@ int run_pack(const Options& o) {
             std::rename(aside.c_str(), out_path.c_str());
             return give_up(msg);
         }
-        sync_folder(parent);
+        sync_dir(parent);
         remove_pack_copy(aside, out_path);
     } else {
-        sync_folder(parent);
+        sync_dir(parent);
         remove_pack_copy(work, out_path); // the old pack, now under the working name
     }
-    sync_folder(parent);
+    sync_dir(parent);
     std::printf("wrote %s: %zu of your pictures", shown_out.c_str(), packed.size());
     if (failed) std::printf(", %d file%s skipped", failed, failed == 1 ? "" : "s");
     std::printf("\n");
 
-    if (!o.preview.empty()) {
-        std::string error;
-        if (!write_contact_sheet(puzzles, labels, o.preview, error)) {
-            std::fprintf(stderr, "quadrello-pack: %s: cannot write the contact sheet: %s\n",
-                         printable(o.preview).c_str(), error.c_str());
-            return 1;
-        }
-        std::printf("wrote %s\n", printable(o.preview).c_str());
-    }
-    return 0;
+    return write_sheet(o, puzzles, labels);
 }
 
 } // namespace pack

@@ -17,6 +17,7 @@ struct Options {
     Align align = Align::Centre;
     uint64_t max_pixels = DEFAULT_MAX_PIXELS;
     std::string preview;     // contact sheet PNG, or empty
+    std::string bundle;      // the pack as one file too (or alone, without out_dir), or empty
     bool if_changed = false; // leave an up-to-date pack as it is
     bool strict = false;     // any bad picture: write nothing
     // Player's folders of games that may play this pack: held while it is replaced.
@@ -30,6 +31,10 @@ inline constexpr int HARD_TO_TELL_APART = 30;
 
 // Returns the process exit status: 0 written (or up to date), 1 nothing written.
 int run_pack(const Options& options);
+
+// The pack in dir written as one file (a bundle) at path, put in place in one step; an
+// existing file there must be a bundle. Returns the exit status as run_pack does.
+int bundle_pack(const std::string& dir, const std::string& path);
 
 // The image files a folder argument stands for: its files in natural name order (img2 before
 // img10), without hidden files and subfolders.

@@ -24,6 +24,7 @@
 #include "platform/png/png.h"
 #include "platform/settings/folders.h"
 #include "platform/settings/settings.h"
+#include "storage/bundle.h"
 #include "tools/robot/script.h"
 #include "tools/robot/state_dump.h"
 
@@ -218,7 +219,12 @@ int main(int argc, char** argv) {
     fs::create_directories(workdir, ec);
     workdir = fs::absolute(workdir);
     // The data read in place, as an installed game reads it; the work directory is the
-    // player's folder.
+    // player's folder. A picture pack as one file is unpacked there once the folder is held.
+    fs::path bundle_file;
+    if (fs::is_regular_file(data, ec)) {
+        bundle_file = fs::absolute(data, ec);
+        data = default_data_dir();
+    }
     if (!fs::is_directory(data, ec)) {
         std::fprintf(stderr, "robot: no data directory %s (the game runs without its files)\n",
                      data.c_str());
@@ -233,6 +239,15 @@ int main(int argc, char** argv) {
         return 3;
     }
     pc::remove_stale_temp_files();
+    if (!bundle_file.empty()) {
+        std::string played, why;
+        if (!bundle::open_for_play(bundle_file.string(), data_folder, workdir.string(), played,
+                                   why)) {
+            std::fprintf(stderr, "quadrello: %s\n", why.c_str());
+            return 2;
+        }
+        pc::files_use_folders(played.c_str(), workdir.c_str());
+    }
 
     pc::headless_start(seed, &runner);
     bool records = false;

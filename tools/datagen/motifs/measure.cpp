@@ -202,4 +202,8 @@ EdgeMeasure measure_edges(const uint8_t* px, const uint8_t* pal) {
     return m;
 }
 
+int puzzle_ease(const uint8_t* px, const uint8_t* pal) {
+    return measure_edges(px, pal).found - 3 * measure_broad(px, pal).lookalikes;
+}
+
 } // namespace datagen

@@ -56,6 +56,11 @@ struct EdgeMeasure {
 };
 EdgeMeasure measure_edges(const uint8_t* px, const uint8_t* pal);
 
+// A puzzle's ease as a player feels it: the edges plainly found, less three for every piece
+// that is alike to another as seen from afar (it is placed by trial). The puzzles are ordered
+// by it, easiest first.
+int puzzle_ease(const uint8_t* px, const uint8_t* pal);
+
 // CIELAB distance of two 6-bit DAC colours (three bytes each).
 float colour_distance(const uint8_t* a, const uint8_t* b);
 

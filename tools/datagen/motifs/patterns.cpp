@@ -111,23 +111,34 @@ RgbImage stained_glass() {
 RgbImage truchet() {
     RgbImage img;
     Rng rng(241);
-    const int cell = 16;
+    // 14 px tiles do not divide the 40 px pieces, so no two pieces cut the maze alike, and the
+    // path's colour flows over the picture in both directions, not along its diagonals alone.
+    const int cell = 14;
     for (int cy = 0; cy < H / cell + 1; ++cy) {
-        for (int cx = 0; cx < W / cell; ++cx) {
+        for (int cx = 0; cx < W / cell + 1; ++cx) {
             const bool flip = rng.uniform() < 0.5f;
+            const float width = rng.range(1.8f, 2.6f);
             for (int y = 0; y < cell; ++y) {
                 for (int x = 0; x < cell; ++x) {
+                    const int px = cx * cell + x, py = cy * cell + y;
+                    if (px >= W || py >= H) continue;
                     const float u = float(x) + 0.5f, v = float(y) + 0.5f;
                     const float fu = flip ? float(cell) - u : u;
                     const float d1 = std::fabs(std::hypot(fu, v) - cell / 2.f);
                     const float d2 =
                         std::fabs(std::hypot(fu - float(cell), v - float(cell)) - cell / 2.f);
                     const float d = std::min(d1, d2);
-                    const float t = float(cx * cell + x + cy * cell + y) / 520.f;
-                    const Rgb path =
-                        ramp({hex(0xF0D060), hex(0xE06040), hex(0x40A0E0), hex(0xF0D060)}, t);
-                    img.set(cx * cell + x, cy * cell + y,
-                            d < 2.2f ? path : (d < 3.f ? hex(0x101018) : hex(0x202838)));
+                    const float fx = float(px) / W, fy = float(py) / H;
+                    const float t = clamp01(0.62f * fx + 0.22f * fy +
+                                            0.3f * (fbm(fx * 2.5f, fy * 2.5f, 242, 3) - 0.5f));
+                    const Rgb path = scale(ramp({hex(0xF0D060), hex(0xE06040), hex(0xB050B0),
+                                                 hex(0x40A0E0), hex(0x60D090)},
+                                                t),
+                                           1.05f - 0.35f * fy);
+                    const Rgb ground =
+                        ramp({hex(0x282040), hex(0x183040), hex(0x203024)},
+                             clamp01(fy * 0.7f + 0.5f * fbm(fx * 3.f, fy * 3.f, 243, 3) - 0.1f));
+                    img.set(px, py, d < width ? path : (d < width + 0.8f ? hex(0x101018) : ground));
                 }
             }
         }
@@ -146,8 +157,19 @@ RgbImage mosaic() {
             Rgb c;
             if (d < 0.14f) {
                 c = ramp({hex(0xF8E060), hex(0xF09020)}, d / 0.14f);
+            } else if (fx > 0.14f && fx < 0.3f && fy > 0.7f && fy < 0.78f &&
+                       fy < 0.78f - (fx < 0.18f ? 0.18f - fx : (fx > 0.26f ? fx - 0.26f : 0))) {
+                c = hex(0x703820); // a boat's hull laid in the waves
+            } else if (fx > 0.2f && fx < 0.27f && fy > 0.6f && fy < 0.7f &&
+                       fx - 0.2f < (0.7f - fy) * 0.9f) {
+                c = hex(0xF0E8D0);
+            } else if (std::hypot((fx - 0.72f) * 2.4f, fy - 0.86f) < 0.05f) {
+                c = hex(0xF07830); // a fish
             } else if (fy > 0.6f + 0.05f * std::sin(fx * 30.f + fy * 10.f)) {
-                c = ramp({hex(0x2080C0), hex(0x103070)}, (fy - 0.6f) * 2.5f);
+                const bool crest = std::fmod(fy * 14.f + std::sin(fx * 12.f) * 0.6f, 1.f) < 0.16f;
+                c = crest ? hex(0xC8E0F0)
+                          : ramp({hex(0x30B0B0), hex(0x2080C0), hex(0x103070), hex(0x302870)},
+                                 clamp01(0.45f * fx + (fy - 0.6f) * 1.6f));
             } else if (int(std::atan2(fy - 0.45f, fx - 0.5f) * 6.f + 20.f) % 2) {
                 c = hex(0xE8A040);
             } else {
@@ -184,6 +206,16 @@ RgbImage lavender() {
     tree(img, 282, 86, 18, hex(0x405028), 268);
     house(img, 150, 88, 24, 12, hex(0xE0C8A0), hex(0xA04828), hex(0x303040));
     mottle(img, 84, 199, 269, 0.12f, 40);
+    // A cypress, beehives and a farm cart among the rows, each row a mark of its own.
+    fill_ellipse(img, 26, 96, 5, 20, hex(0x203818));
+    for (int k = 0; k < 3; ++k) {
+        fill_rect(img, 96 + float(k) * 12, 104, 104 + float(k) * 12, 114, hex(0xE0D8B8));
+        fill_rect(img, 95 + float(k) * 12, 102, 105 + float(k) * 12, 104, hex(0x806040));
+    }
+    fill_rect(img, 226, 100, 258, 110, hex(0x8A5A30));
+    fill_circle(img, 232, 112, 5.f, hex(0x3A2818));
+    fill_circle(img, 252, 112, 5.f, hex(0x3A2818));
+    line(img, 258, 104, 276, 112, 1.5f, hex(0x5A3A20));
     return img;
 }
 
@@ -240,6 +272,40 @@ RgbImage galaxy() {
     for (int i = 0; i < 9; ++i)
         fill_ellipse(img, rng.range(0, W), rng.range(0, H), rng.range(1.5f, 3.f), 1.f,
                      hex(0xD0C0E0), 0.45f);
+    // Landmarks in the dark corners: a red nebula, a companion galaxy, a blue cluster and a
+    // near star with its spikes, each lighting its own part of the field.
+    light_from(img, 20, 24, 70, hex(0x501828), 0.5f);
+    for (int i = 0; i < 7; ++i)
+        glow(img, 14 + rng.range(0, 34), 12 + rng.range(0, 26), rng.range(6, 12), hex(0xC04060),
+             0.5f);
+    light_from(img, 36, 170, 60, hex(0x302840), 0.4f);
+    fill_ellipse(img, 36, 170, 16, 7, hex(0xC0A890), 0.55f);
+    glow(img, 36, 170, 10, hex(0xFFE8C0), 0.9f);
+    light_from(img, 292, 172, 60, hex(0x183050), 0.5f);
+    for (int i = 0; i < 16; ++i)
+        glow(img, 292 + rng.range(-16, 16), 172 + rng.range(-12, 12), rng.range(1.5f, 3.f),
+             hex(0xB0D8FF), 1.f);
+    light_from(img, 296, 20, 50, hex(0x403018), 0.45f);
+    line(img, 276, 20, 316, 20, 1.f, hex(0xFFF0D0), 0.8f);
+    line(img, 296, 2, 296, 38, 1.f, hex(0xFFF0D0), 0.8f);
+    glow(img, 296, 20, 7, hex(0xFFFFFF), 1.f);
+    fill_ellipse(img, 226, 186, 9, 2, hex(0xE0C8B0), 0.6f);
+    // A dark globule on the left, a golden double star and a green-blue nebula on the right.
+    light_from(img, 10, 110, 60, hex(0x103838), 0.5f);
+    fill_ellipse(img, 18, 96, 9, 13, hex(0x08040C), 0.8f);
+    glow(img, 22, 128, 5, hex(0xFFFFFF), 1.f);
+    light_from(img, 310, 110, 60, hex(0x383010), 0.5f);
+    glow(img, 300, 104, 5, hex(0xFFD880), 1.f);
+    glow(img, 306, 108, 3.5f, hex(0xA0C0FF), 1.f);
+    for (int i = 0; i < 5; ++i)
+        glow(img, 300 + rng.range(-12, 12), 140 + rng.range(-10, 10), rng.range(5, 9),
+             hex(0x40A090), 0.45f);
+    glow(img, 252, 176, 4, hex(0xFFD0A0), 1.f);
+    light_from(img, 160, 200, 60, hex(0x281830), 0.4f);
+    glow(img, 0, 60, 110, hex(0x302010), 0.8f);
+    glow(img, 320, 90, 110, hex(0x102438), 0.8f);
+    glow(img, 12, 160, 3.5f, hex(0xFFC0C0), 1.f);
+    glow(img, 306, 70, 3.5f, hex(0xC0FFD0), 1.f);
     return img;
 }
 
@@ -269,6 +335,50 @@ RgbImage ocean_waves() {
     fill_rect(img, 208, 25, 216, 30, hex(0xE0E0E0));
     fill_ellipse(img, 60, 31, 26, 4, hex(0x607890));
     birds(img, 285, 10, 10, 4, 310, 60, hex(0x203040));
+    // The low sun on the right warms that side of the swell; on the water a sailing boat, a
+    // red buoy, a fishing boat and the rocks below the cliff give every stretch its own mark.
+    light_from(img, 290, 10, 170, hex(0x402818), 0.5f);
+    fill_poly(img, {70, 104, 104, 104, 98, 111, 76, 111}, hex(0x5A3020));
+    fill_poly(img, {86, 102, 86, 72, 104, 102}, hex(0xE8E0D0));
+    fill_poly(img, {84, 102, 84, 80, 72, 102}, hex(0xC05040));
+    line(img, 85, 104, 85, 70, 1.f, hex(0x302018));
+    fill_ellipse(img, 232, 150, 5, 7, hex(0xC03020));
+    fill_rect(img, 231, 138, 233, 145, hex(0x302020));
+    fill_circle(img, 232, 137, 2.f, hex(0xF0D040));
+    fill_poly(img, {176, 128, 214, 128, 208, 136, 182, 136}, hex(0x304858));
+    fill_rect(img, 186, 120, 198, 128, hex(0xD0D0C8));
+    line(img, 204, 128, 222, 112, 1.f, hex(0x202020));
+    for (int k = 0; k < 6; ++k)
+        fill_ellipse(img, 8 + float(k) * 14, 198 - float((k * 5) % 11), 13, 9 - float(k % 3),
+                     scale(hex(0x3A3430), 0.8f + 0.08f * float(k % 3)));
+    fill_ellipse(img, 300, 192, 22, 12, hex(0x403A34));
+    // The sun's path of light on the water below it, a far steamer and a rock with gulls.
+    for (int y = 31; y < H; ++y) {
+        const float half = 6.f + float(y - 31) * 0.35f;
+        for (int x = int(290 - half); x <= int(290 + half) && x < W; ++x) {
+            const float k = (1.f - std::fabs(float(x) - 290.f) / half) *
+                            smoothstep(0.45f, 0.8f, noise(float(x) / 2.f, float(y), 286));
+            img.blend(x, y, hex(0xF8E8C0), 0.8f * k);
+        }
+    }
+    fill_poly(img, {18, 56, 52, 56, 48, 61, 22, 61}, hex(0x283038));
+    fill_rect(img, 30, 50, 38, 56, hex(0x802020));
+    fill_circle(img, 34, 46, 3.f, hex(0x9098A0), 0.6f);
+    fill_ellipse(img, 150, 86, 16, 6, hex(0x40403C));
+    fill_ellipse(img, 146, 82, 8, 4, hex(0x504C48));
+    birds(img, 287, 4, 136, 66, 168, 78, hex(0xF0F0F0));
+    fill_poly(img, {240, 70, 262, 70, 258, 75, 244, 75}, hex(0x603028));
+    fill_poly(img, {250, 69, 250, 52, 262, 69}, hex(0xE0D8C8));
+    // Dolphins' fins and backs, and a yellow kayak.
+    const float fins[][2] = {{18, 100}, {30, 104}, {196, 98}, {214, 102}};
+    for (const auto& f : fins) {
+        fill_poly(img, {f[0] - 4, f[1], f[0] + 1, f[1] - 7, f[0] + 4, f[1]}, hex(0x283848));
+        fill_ellipse(img, f[0], f[1] + 1, 7, 2, hex(0x304050));
+    }
+    fill_ellipse(img, 262, 114, 12, 2.5f, hex(0xF0C020));
+    line(img, 252, 106, 272, 118, 1.f, hex(0x303030));
+    fill_circle(img, 262, 110, 2.f, hex(0xD04020));
+    fill_ellipse(img, 170, 112, 6, 3, hex(0xE8E8E0));
     return img;
 }
 
@@ -429,6 +539,18 @@ RgbImage cloudscape() {
             img.at(x, y) =
                 mix(hex(0x3A6A28), hex(0x5A8A30), noise(float(x) / 3.f, float(y) / 3.f, 316));
     }
+    // A plane and its trail, and a rainbow's end over the hill.
+    line(img, 150, 30, 250, 70, 1.5f, hex(0xF8F8F8), 0.8f);
+    fill_poly(img, {250, 70, 260, 72, 252, 74}, hex(0x505860));
+    for (int band = 0; band < 5; ++band) {
+        const Rgb c[5] = {hex(0xE04040), hex(0xF0A030), hex(0xF0E040), hex(0x40C060),
+                          hex(0x4060E0)};
+        for (int a = 0; a < 200; ++a) {
+            const float t = 3.14159f * (0.5f + float(a) / 400.f);
+            const float r = 150.f - float(band) * 3.f;
+            img.blend(int(20 + std::cos(t) * r * -1.f), int(230 - std::sin(t) * r), c[band], 0.5f);
+        }
+    }
     return img;
 }
 
@@ -479,12 +601,29 @@ RgbImage misty_mountains() {
         }
     }
     mottle(img, 30, 100, 335, 0.25f, 28);
-    // A temple roof on a near ridge and a path of lanterns.
+    // A temple roof on a near ridge; below, a river winds through the valley under a bridge,
+    // with a boat, a gate and one lit window: marks of their own, not a row of lanterns.
     fill_poly(img, {60, 150, 96, 150, 90, 142, 66, 142}, hex(0x401828));
     fill_rect(img, 68, 150, 88, 162, hex(0x502030));
     fill_poly(img, {56, 142, 100, 142, 78, 132}, hex(0x301020));
-    for (int k = 0; k < 6; ++k)
-        glow(img, 100 + float(k) * 34, 176 + float(k % 2) * 8, 6, hex(0xF0A040), 0.8f);
+    for (int x = 0; x < W; ++x) {
+        const float mid = 184 - 12 * std::sin(float(x) / 47.f) + float(x) * 0.03f;
+        const float half = 3.f + float(x) / 40.f;
+        for (int y = int(mid - half); y <= int(mid + half) && y < H; ++y)
+            img.blend(x, y, mix(hex(0xE8D8D0), hex(0x9890B0), float(x) / W), 0.85f);
+    }
+    fill_poly(img, {150, 186, 200, 186, 194, 178, 156, 178}, hex(0x3A2028));
+    line(img, 150, 186, 150, 196, 2.f, hex(0x3A2028));
+    line(img, 200, 186, 200, 196, 2.f, hex(0x3A2028));
+    fill_ellipse(img, 262, 192, 9, 2, hex(0x302030));
+    line(img, 262, 192, 262, 184, 1.f, hex(0x302030));
+    fill_rect(img, 24, 168, 27, 186, hex(0xA02828));
+    fill_rect(img, 41, 168, 44, 186, hex(0xA02828));
+    fill_rect(img, 20, 166, 48, 169, hex(0x801818));
+    fill_rect(img, 22, 172, 46, 174, hex(0xA02828));
+    fill_rect(img, 110, 160, 124, 170, hex(0x302028));
+    fill_rect(img, 114, 163, 118, 166, hex(0xF0B050));
+    glow(img, 116, 165, 8, hex(0xA06030), 0.6f);
     return img;
 }
 
@@ -630,8 +769,12 @@ RgbImage marble() {
             const float v = std::fabs(std::sin(t * 3.f));
             // A green-grey stone with cream veins, toned so the game's white texts stand off it.
             const float tone = fbm(float(x) / 45.f, float(y) / 35.f, 372, 3);
-            const Rgb ground = mix(hex(0x8A9A88), hex(0xB8B098), tone);
-            img.at(x, y) = mix(hex(0x2A3A34), ground, std::pow(v, 0.3f));
+            // The slab shades from green at one end to warm grey at the other, darker below.
+            const float fx = float(x) / W, fy = float(y) / H;
+            const Rgb ground = scale(mix(mix(hex(0x7A9A80), hex(0xB8A890), fx),
+                                         mix(hex(0xA0B0A0), hex(0xC0B090), fx), tone),
+                                     1.05f - 0.3f * fy);
+            img.at(x, y) = mix(mix(hex(0x1A3A34), hex(0x4A3024), fx), ground, std::pow(v, 0.3f));
         }
     }
     return img;
@@ -703,6 +846,29 @@ RgbImage night_sky() {
     fill_rect(img, 240, 170, 244, 174, hex(0xF0C060));
     line(img, 40, 30, 90, 52, 1.f, hex(0xF0F8FF), 0.9f);
     line(img, 20, 21, 40, 30, 0.8f, hex(0xA0B0D0), 0.5f);
+    // A crescent moon and a bright planet high up, a windmill and a campfire on the hill.
+    fill_circle(img, 112, 22, 9, hex(0xE8E0C0));
+    fill_circle(img, 116, 19, 8, hex(0x080810));
+    glow(img, 258, 16, 9, hex(0xFFE8B0), 1.f);
+    light_from(img, 258, 16, 40, hex(0x302818), 0.3f);
+    fill_poly(img, {26, 188, 32, 160, 38, 188}, hex(0x0C0C16));
+    line(img, 32, 162, 48, 148, 1.5f, hex(0x14141E));
+    line(img, 32, 162, 16, 176, 1.5f, hex(0x14141E));
+    line(img, 32, 162, 18, 146, 1.5f, hex(0x14141E));
+    line(img, 32, 162, 46, 178, 1.5f, hex(0x14141E));
+    light_from(img, 0, 120, 120, hex(0x182838), 0.5f);
+    light_from(img, 320, 60, 120, hex(0x281020), 0.5f);
+    glow(img, 150, 190, 26, hex(0x804018), 0.8f);
+    fill_poly(img, {145, 194, 150, 184, 155, 194}, hex(0xF0A040));
+    fill_poly(img, {176, 196, 190, 180, 204, 196}, hex(0x302418));
+    glow(img, 60, 184, 5, hex(0xF0C060), 1.f);
+    light_from(img, 60, 200, 40, hex(0x201408), 0.6f);
+    // A satellite's short streak and the cluster of the Seven Sisters.
+    line(img, 286, 30, 300, 46, 0.8f, hex(0xD0D8F0), 0.7f);
+    const float sisters[][2] = {{300, 60}, {305, 57}, {308, 62}, {312, 59}, {303, 65}, {310, 66}};
+    for (const auto& p : sisters) glow(img, p[0], p[1], 2.5f, hex(0xC8D8FF), 1.f);
+    glow(img, 90, 186, 4, hex(0xF0C060), 1.f);
+    fill_rect(img, 80, 188, 100, 196, hex(0x0C0C16));
     return img;
 }
 

@@ -153,6 +153,15 @@ RgbImage sunset_sea() {
     fill_poly(img, {100, 70, 100, 146, 136, 146}, hex(0xF0E0D0));
     fill_poly(img, {96, 84, 96, 146, 70, 146}, hex(0xE0C8B0));
     line(img, 98, 66, 98, 150, 2, hex(0x302018));
+    // The evening star and a plane's lit trail in the high sky; a rowing boat and a post on
+    // the water in front.
+    glow(img, 228, 14, 4.f, hex(0xFFF0D0), 1.f);
+    line(img, 196, 36, 290, 8, 1.2f, hex(0xF8C8A0), 0.7f);
+    fill_poly(img, {44, 180, 84, 180, 78, 188, 50, 188}, hex(0x301828));
+    line(img, 56, 178, 40, 190, 1.2f, hex(0x301828));
+    line(img, 72, 178, 92, 190, 1.2f, hex(0x301828));
+    fill_circle(img, 64, 176, 3.f, hex(0x301828));
+    fill_rect(img, 108, 166, 112, 196, hex(0x3A2030));
     return img;
 }
 
@@ -177,7 +186,9 @@ RgbImage balloons() {
     }
     birds(img, 26, 6, 10, 10, 310, 100, hex(0x203050));
     mottle(img, 0, 140, 27, 0.1f, 45);
-    const float bx[8] = {60, 130, 200, 255, 170, 24, 100, 296},
+    // The sun high on the right lights that side of the sky.
+    light_from(img, 330, 0, 160, hex(0x403018), 0.5f);
+    const float bx[8] = {60, 130, 200, 255, 170, 24, 120, 296},
                 by[8] = {60, 40, 80, 50, 120, 112, 100, 112};
     const float br[8] = {22, 16, 26, 14, 12, 9, 7, 8};
     const Rgb stripes[8][2] = {{hex(0xE03030), hex(0xF8D040)}, {hex(0x3060D0), hex(0xF0F0F0)},
@@ -298,6 +309,15 @@ RgbImage tulips() {
         tree(img, x, 94, 10 + float(k % 4) * 3, hex(0x3A7028), 46 + uint32_t(k));
     }
     house(img, 150, 94, 14, 8, hex(0xE8D8C8), hex(0xA03020), hex(0x304050));
+    // The morning sun low on the left, a plane's trail across it, and a kite over the fields.
+    line(img, 0, 36, 150, 6, 1.5f, hex(0xF8F8F8), 0.8f);
+    line(img, 0, 38, 150, 8, 1.f, hex(0xC8D8F0), 0.6f);
+    light_from(img, 0, 10, 110, hex(0x403820), 0.5f);
+    fill_poly(img, {80, 12, 88, 22, 80, 34, 72, 22}, hex(0xE03040));
+    line(img, 72, 22, 88, 22, 0.8f, hex(0x402020));
+    for (int k = 0; k < 8; ++k)
+        line(img, 80 + float(k) * 4, 34 + float(k) * 3 + 2 * std::sin(float(k)), 84 + float(k) * 4,
+             37 + float(k) * 3 + 2 * std::sin(float(k + 1)), 0.8f, hex(0x503030));
     const Rgb rows[6] = {hex(0xE02020), hex(0xD8A018), hex(0xF060A0),
                          hex(0xF08020), hex(0xC02050), hex(0xE0D0E0)};
     for (int y = 92; y < H; ++y) {
@@ -413,6 +433,20 @@ RgbImage barn() {
         const float x = poppy.range(0, W), y = poppy.range(125, 199);
         fill_circle(img, x, y, 0.8f + 1.4f * (y - 125) / 75.f, hex(0xD02018));
     }
+    // A balloon drifting and a weather vane's swallows in the sky; a scarecrow and a cart in
+    // the stubble on the right.
+    fill_ellipse(img, 22, 22, 9, 11, hex(0x3060C0));
+    fill_ellipse(img, 22, 22, 4, 11, hex(0xF0D040));
+    fill_rect(img, 19, 35, 25, 39, hex(0x704020));
+    birds(img, 69, 5, 120, 14, 160, 30, hex(0x203040));
+    line(img, 270, 122, 270, 156, 2.f, hex(0x503018));
+    line(img, 258, 132, 282, 132, 2.f, hex(0x503018));
+    fill_circle(img, 270, 124, 4.f, hex(0xE0C080));
+    fill_poly(img, {263, 121, 277, 121, 270, 115}, hex(0x402818));
+    fill_rect(img, 264, 128, 276, 142, hex(0x4060A0));
+    fill_rect(img, 292, 140, 318, 150, hex(0x8A5A30));
+    fill_circle(img, 298, 152, 5.f, hex(0x302018));
+    fill_circle(img, 312, 152, 5.f, hex(0x302018));
     return img;
 }
 
@@ -704,6 +738,17 @@ RgbImage harbour() {
             img.blend(int(x + 4 + float(r) * 4), int(y + 14 + float(r % 3)), scale(hulls[b], 0.7f),
                       0.5f);
     }
+    // A low sun and gulls over the roofs on the left; a rowing boat, buoys and a swimmer's
+    // float on the water in front.
+    glow(img, 30, 18, 170, hex(0x302818), 0.5f);
+    fill_circle(img, 30, 18, 7, hex(0xFFF0C0));
+    line(img, 60, 30, 150, 12, 1.2f, hex(0xF8F8F8), 0.7f);
+    fill_poly(img, {6, 180, 40, 180, 34, 188, 12, 188}, hex(0x804828));
+    line(img, 16, 178, 4, 192, 1.2f, hex(0x402010));
+    fill_circle(img, 180, 188, 3.5f, hex(0xF06020));
+    fill_circle(img, 226, 180, 3.5f, hex(0xF0F0F0));
+    fill_circle(img, 226, 180, 1.8f, hex(0xE03030));
+    fill_ellipse(img, 150, 170, 16, 3, hex(0x2A4A6A), 0.8f);
     return img;
 }
 
@@ -754,6 +799,25 @@ RgbImage dunes() {
     for (int k = 0; k < 22; ++k)
         fill_ellipse(img, 40 + float(k) * 6 + float(k % 2) * 3, 186 - float(k) * 2.2f, 1.6f, 1.f,
                      hex(0x904818), 0.7f);
+    // A hawk and a far caravan's dust in the sky; an oasis with palms and a pyramid on the
+    // dunes.
+    birds(img, 149, 3, 30, 50, 120, 75, hex(0x402818));
+    glow(img, 60, 30, 200, hex(0x504020), 0.5f);
+    glow(img, 300, 60, 30, hex(0x605040), 0.6f);
+    fill_poly(img, {122, 104, 140, 84, 158, 104}, hex(0xC8A060));
+    fill_poly(img, {140, 84, 158, 104, 146, 104}, hex(0x9A7040));
+    fill_ellipse(img, 40, 150, 22, 5, hex(0x3080A0));
+    for (int k = 0; k < 3; ++k) {
+        const float x = 26 + float(k) * 12, top = 122 + float(k % 2) * 6;
+        line(img, x, 150, x + 2, top, 2.f, hex(0x604020));
+        for (int f = 0; f < 5; ++f) {
+            const float a = -2.8f + float(f) * 0.6f;
+            line(img, x + 2, top, x + 2 + 10 * std::cos(a), top + 6 + 6 * std::sin(a), 1.5f,
+                 hex(0x2A6A20));
+        }
+    }
+    fill_ellipse(img, 300, 190, 8, 3, hex(0xA09070));
+    line(img, 296, 189, 292, 176, 1.5f, hex(0x503018));
     return img;
 }
 
@@ -765,6 +829,24 @@ RgbImage snowy_village() {
     mottle(img, 0, 120, 138, 0.18f, 40);
     fill_circle(img, 48, 30, 11, hex(0xE8E8D0));
     glow(img, 48, 30, 50, hex(0x304060), 0.6f);
+    // Thin clouds the moon lights, a shooting star and the bright stars of a winter sky, so
+    // that every stretch of it has its mark.
+    clouds(img, 8, 70, 139, hex(0x7080A8), 0.42f);
+    light_from(img, 48, 30, 110, hex(0x304870), 0.6f);
+    light_from(img, 300, 70, 90, hex(0x301848), 0.6f);
+    line(img, 200, 14, 246, 30, 1.f, hex(0xF0F8FF), 0.9f);
+    const float bright[][2] = {{96, 18},  {140, 46}, {172, 22}, {226, 56}, {270, 14}, {300, 40},
+                               {120, 76}, {196, 84}, {262, 92}, {16, 64},  {76, 58}};
+    for (const auto& b : bright) glow(img, b[0], b[1], 3.5f, hex(0xE0E8FF), 1.f);
+    // Far mountains in the moonlight, their snow lit on the moon's side.
+    for (int x = 0; x < W; ++x) {
+        const float ridge = 96 - 34 * fbm(float(x) / 45.f, 3.f, 137, 4);
+        for (int y = int(ridge); y < 120; ++y) {
+            const float lit =
+                clamp01(0.8f - float(x) / 400.f) * (1.f - clamp01((float(y) - ridge) / 22.f));
+            img.at(x, y) = mix(hex(0x283858), hex(0x8898C0), lit);
+        }
+    }
     // Snow at night is blue and no brighter than the moon lets it be.
     hills(img, 118, 20, 90, 132, hex(0x8090B8), hex(0x5A6890));
     for (int k = 0; k < 14; ++k)
@@ -939,6 +1021,15 @@ RgbImage koi_pond() {
             }
         }
     }
+    // A dragonfly, a floating leaf and a stepping stone in the open water.
+    line(img, 286, 16, 302, 24, 1.5f, hex(0x2040A0));
+    fill_ellipse(img, 292, 16, 6, 2, hex(0xC0E0F0), 0.7f);
+    fill_ellipse(img, 296, 24, 6, 2, hex(0xC0E0F0), 0.7f);
+    fill_ellipse(img, 256, 100, 7, 4, hex(0xC07020));
+    line(img, 250, 100, 262, 100, 0.8f, hex(0x804010));
+    fill_ellipse(img, 262, 186, 16, 9, hex(0x707068));
+    fill_ellipse(img, 258, 183, 10, 5, hex(0x8A8A80));
+    fill_ellipse(img, 306, 190, 10, 7, hex(0x606058));
     return img;
 }
 
@@ -1010,6 +1101,10 @@ RgbImage castle() {
     RgbImage img;
     sky(img, 199, {hex(0x2A3A80), hex(0xA070A0), hex(0xF0B080)});
     clouds(img, 0, 90, 161, hex(0xF0C0C0), 0.4f);
+    // The evening's first star and a thin moon over the seam of the first two pieces of sky.
+    fill_circle(img, 40, 22, 8, hex(0xF0E8C8));
+    fill_circle(img, 44, 19, 7, hex(0x2A3A80));
+    glow(img, 12, 12, 3.f, hex(0xFFFFFF), 1.f);
     hills(img, 140, 60, 140, 162, hex(0x4A6A3A), hex(0x203818));
     const Rgb stone = hex(0x9A9088), shade = hex(0x6A625A);
     fill_rect(img, 110, 70, 210, 110, stone);
@@ -1068,6 +1163,15 @@ RgbImage coral_reef() {
                     {ray, ray, ray});
         }
     }
+    // The light falls in from the surface on the right; a turtle swims through the open water.
+    light_from(img, 300, -30, 150, hex(0x204838), 0.5f);
+    fill_ellipse(img, 130, 60, 14, 10, hex(0x506830));
+    fill_ellipse(img, 130, 60, 10, 7, hex(0x78904A));
+    fill_circle(img, 146, 57, 4, hex(0x607838));
+    line(img, 122, 52, 110, 44, 3.f, hex(0x607838));
+    line(img, 138, 52, 150, 44, 3.f, hex(0x607838));
+    line(img, 122, 68, 114, 74, 2.5f, hex(0x607838));
+    line(img, 138, 68, 146, 74, 2.5f, hex(0x607838));
     Rng rng(171);
     for (int x = 0; x < W; ++x) {
         const float h = 160 - 20 * fbm(float(x) / 40.f, 1, 172, 3);
@@ -1115,6 +1219,19 @@ RgbImage coral_reef() {
     for (int k = 0; k < 5; ++k)
         line(img, 134 + float(k) * 3, 34, 132 + float(k) * 3.5f, 52 + float(k % 2) * 6, 0.8f,
              hex(0xE0B0F0), 0.5f);
+    // A school of silver fish in the open water, a jellyfish and a boat's hull at the surface.
+    for (int k = 0; k < 12; ++k) {
+        const float x = 8 + float(k % 6) * 7 + float(k / 6) * 3,
+                    y = 48 + float(k / 6) * 8 + float(k % 3) * 2;
+        fill_ellipse(img, x, y, 3, 1.2f, hex(0xC8D8E0));
+    }
+    for (int k = 0; k < 8; ++k)
+        fill_ellipse(img, 170 + float(k % 4) * 8, 58 + float(k / 4) * 6 + float(k % 2) * 2, 3, 1.2f,
+                     hex(0xF0E060));
+    fill_ellipse(img, 70, 22, 8, 6, hex(0xE0A0D0), 0.7f);
+    for (int k = 0; k < 4; ++k)
+        line(img, 64 + float(k) * 4, 26, 62 + float(k) * 5, 40, 0.8f, hex(0xE0A0D0), 0.6f);
+    fill_ellipse(img, 100, 0, 34, 7, hex(0x182030));
     return img;
 }
 

@@ -1,0 +1,105 @@
+#include "platform/sdl/exit.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+
+// Plain globals on purpose: a handler may run while exit() destroys objects, and nothing
+// here may have a destructor that waits.
+std::atomic<bool> signalled{false};
+std::atomic<bool> lost{false};
+std::atomic<bool> watchdog_armed{false};
+std::atomic<bool> watchdog_running{false};
+sem_t watchdog_wake;
+pthread_t main_thread;
+void (*lost_display_routine)() = nullptr;
+
+using XUnlockDisplayFn = int (*)(void*);
+XUnlockDisplayFn x_unlock_display = nullptr;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "used from signal handlers");
+
+void say(const char* text) {
+    // write(2) alone: the watchdog may fire while another thread holds stdio's lock.
+    size_t n = 0;
+    while (text[n]) ++n;
+    const ssize_t ignored = write(2, text, n);
+    (void)ignored;
+}
+
+void watchdog() {
+    while (sem_wait(&watchdog_wake) != 0 && errno == EINTR) {
+    }
+    timespec wait{EXIT_GRACE_MS / 1000, static_cast<long>(EXIT_GRACE_MS % 1000) * 1'000'000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+    say("QUADRELLO: the game did not end in time and was stopped\n");
+    _exit(1);
+}
+
+extern "C" void on_signal(int /*number*/) {
+    signalled.store(true);
+    exit_watchdog_start();
+}
+
+// Xlib calls this when the connection is gone; returning would make it call exit() itself.
+extern "C" int on_x_io_error(void* display) {
+    lost.store(true);
+    exit_watchdog_start();
+    if (pthread_equal(pthread_self(), main_thread)) {
+        if (lost_display_routine) lost_display_routine();
+        // Already ending when the display went: what the player keeps is written by now.
+        std::fflush(stdout);
+        _exit(0);
+    }
+    // Another thread (the presentation's). Xlib holds the display locked for it, which would
+    // stop the main thread at its next call: let go, and stand still here for good.
+    if (x_unlock_display) x_unlock_display(display);
+    for (;;) pause();
+}
+
+} // namespace
+
+void exit_guard_install(bool x11, void (*on_lost_display)()) {
+    main_thread = pthread_self();
+    lost_display_routine = on_lost_display;
+    if (!watchdog_running.load()) {
+        sem_init(&watchdog_wake, 0, 0);
+        std::thread(watchdog).detach();
+        watchdog_running.store(true);
+    }
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: a file being read or written is not cut short by the request to end.
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+    if (!x11) return;
+    // The library the video driver loaded, not a second copy: the handler is process-wide.
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    x_unlock_display = reinterpret_cast<XUnlockDisplayFn>(dlsym(xlib, "XUnlockDisplay"));
+    if (set_handler) set_handler(on_x_io_error);
+}
+
+bool exit_signalled() { return signalled.load(); }
+bool display_lost() { return lost.load(); }
+
+void exit_watchdog_start() {
+    if (watchdog_running.load() && !watchdog_armed.exchange(true)) sem_post(&watchdog_wake);
+}
+
+} // namespace pc

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The game in a real window on a private X server (Xvfb, with twm as the window manager where a
+# case needs one), played from outside as a desktop would: the server killed under the game,
+# the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
+#   tests/window/window_check.sh GAME CASE [END_MS]
+# CASE: lost-display | signals. END_MS: how long the game may take to end (1000).
+# Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
+set -euo pipefail
+game=$1
+case_name=$2
+end_ms=${3:-1000}
+tmp=$(mktemp -d /tmp/quadrello-window-XXXXXX)
+pids=()
+cleanup() {
+  exec 2> /dev/null # the shell's word on each job it kills
+  for p in "${pids[@]}"; do kill -9 "$p" 2> /dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$tmp"/game*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data HOME=$tmp
+unset QUADRELLO_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+now_ms() { date +%s%3N; }
+
+# A fresh X server on a free display number; with "wm", twm decorates its windows.
+xserver=""
+start_x() {
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+  xserver=$!
+  pids+=("$xserver")
+  local n=""
+  read -r -t 10 n <&"$fd" || fail "Xvfb did not start"
+  exec {fd}>&-
+  export DISPLAY=:$n
+  managed=""
+  if [ "${1:-}" = wm ]; then
+    twm > /dev/null 2>&1 &
+    pids+=($!)
+    managed=1
+  fi
+}
+
+# Whether the window manager has framed window $1 (its parent is no longer the root).
+framed() {
+  local parent
+  parent=$(xwininfo -tree -id "$1" 2> /dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$parent" ] && ! xwininfo -tree -id "$1" | grep -q 'Parent window id: .*(the root window)'
+}
+
+# Whether window $1 shows anything but black.
+drawn() {
+  local brightest
+  brightest=$(import -window "$1" -format '%[fx:maxima]' info: 2> /dev/null || echo 0)
+  [ "$brightest" != 0 ]
+}
+
+# Starts the game; $game_pid, $wid once its window is mapped.
+game_pid=""
+wid=""
+start_game() {
+  local log=$tmp/game$1.log
+  "$game" --window --no-pause > "$log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  wid=""
+  for _ in $(seq 200); do
+    wid=$(xdotool search --onlyvisible --name '^QUADRELLO' 2> /dev/null | head -n1 || true)
+    # Up when managed (where a manager runs) and drawn in: the game's loop is running.
+    if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; } && drawn "$wid"; then return 0; fi
+    kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
+    sleep 0.05
+  done
+  fail "no window within 10 s"
+}
+
+# Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
+expect_exit_in_time() {
+  local since=$1 what=$2
+  for _ in $(seq $((end_ms / 25 + 20))); do
+    kill -0 "$game_pid" 2> /dev/null || break
+    sleep 0.05
+  done
+  local waited=$(($(now_ms) - since))
+  if kill -0 "$game_pid" 2> /dev/null; then
+    fail "$what: the game still runs after $waited ms"
+  fi
+  local status=0
+  wait "$game_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$what: the game ended with status $status"
+  [ "$waited" -le "$end_ms" ] || fail "$what: the game took $waited ms to end"
+  echo "$what: ended in $waited ms"
+}
+
+settings=$tmp/config/quadrello/settings.conf
+
+case "$case_name" in
+  lost-display)
+    start_x wm
+    start_game 1
+    t=$(now_ms)
+    kill "$xserver"
+    expect_exit_in_time "$t" "X server killed"
+    [ -f "$settings" ] || fail "the settings were not written at the lost display"
+    # The lock went with the game: a second start opens its window.
+    start_x wm
+    start_game 2
+    grep -q "already" "$tmp/game2.log" && fail "the second start found the folder taken"
+    # Another client destroys the connection (xkill, a session manager).
+    t=$(now_ms)
+    xdotool windowkill "$wid"
+    expect_exit_in_time "$t" "window killed"
+    start_game 3
+    t=$(now_ms)
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$t" "SIGTERM"
+    ;;
+  signals)
+    start_x
+    for signal in INT HUP TERM; do
+      rm -f "$settings"
+      start_game "$signal"
+      t=$(now_ms)
+      kill -"$signal" "$game_pid"
+      expect_exit_in_time "$t" "SIG$signal"
+      [ -f "$settings" ] || fail "SIG$signal: the settings were not written"
+    done
+    ;;
+  *) echo "unknown case $case_name" >&2; exit 2 ;;
+esac
