@@ -596,8 +596,12 @@ try {
         "with the server stopped, a reload starts the game from the offline cache");
   // A returning player: a click skips the intro he has seen, Enter keeps the name offered,
   // and the menu shows his progress as it was.
-  await press(160, 100);
-  await page.waitForFunction(() => quadrelloPage.textActive(), { timeout: 8000 });
+  // (A press before the intro's first picture is for the text screen before it, so the
+  // player clicks again until the name entry is there.)
+  for (let i = 0; i < 20 && !(await page.evaluate(() => quadrelloPage.textActive())); ++i)
+    await press(160, 100);
+  check(await page.evaluate(() => quadrelloPage.textActive()),
+        "a returning player skips the intro with a click");
   measured.returningPlayerNameMs = Date.now() - reloadAt;
   await page.keyboard.press("Enter");
   await move(300, 60);
