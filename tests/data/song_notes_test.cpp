@@ -19,12 +19,13 @@ namespace {
 using datagen::NoteEvent;
 using datagen::Song;
 
-const Song& song(const std::string& file) {
+// A song by its title: the tests are about the pieces, whichever file holds them.
+const Song& song(const std::string& title) {
     static const std::vector<Song> songs = datagen::all_songs();
     for (const Song& s : songs) {
-        if (s.file == file) return s;
+        if (s.title == title) return s;
     }
-    ADD_FAILURE() << "no song " << file;
+    ADD_FAILURE() << "no song " << title;
     return songs.front();
 }
 
@@ -73,7 +74,7 @@ TEST(SongNotes, TiesHoldOneNoteOverTheBarLine) {
 // The strain's bars 1 to 3 (and again 9 to 11): the C tied over into bar 2, the run
 // C D D# on bar 2's last sixteenths, the accented E on bar 3's downbeat.
 TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
-    const Song& s = song("PUZ007.CMF");
+    const Song& s = song("The Entertainer");
     const struct {
         size_t part;
         int strain;
@@ -95,7 +96,7 @@ TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
 
 // A ragtime, not a polka: no bass drum on the second beat, no snare on both off-beats.
 TEST(SongNotes, EntertainerKitIsNoMarch) {
-    const Song& s = song("PUZ007.CMF");
+    const Song& s = song("The Entertainer");
     for (size_t p = 0; p < s.parts.size(); ++p) {
         const std::vector<NoteEvent> ns = notes(s, p);
         std::set<int> bars_with_both_offbeats, steps;
@@ -114,7 +115,7 @@ TEST(SongNotes, EntertainerKitIsNoMarch) {
 // The pickup sounds alone before the left hand's first bar; bars 5 to 8 of A have G natural
 // and cadence on E; the B section's last phrase lies a third above its first notes' C.
 TEST(SongNotes, RondoPickupBarsFiveToEightAndTheBSection) {
-    const Song& s = song("PUZ005.CMF");
+    const Song& s = song("Rondo alla Turca");
     const std::vector<NoteEvent> tune = notes(s, 0);
     EXPECT_EQ(tune.front().start, 0);
     EXPECT_EQ(tune.front().note, pitch("b4"));
@@ -139,7 +140,7 @@ TEST(SongNotes, RondoPickupBarsFiveToEightAndTheBSection) {
 
 // Bar 19 takes the tune down to E4; bars 17 to 21 change chord every bar.
 TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
-    const Song& s = song("PUZ001.CMF");
+    const Song& s = song("Gymnopedie No. 1");
     const int bar = 6;
     EXPECT_EQ(at(notes(s, 0), 18 * bar), std::vector<int>{pitch("e4")});
     EXPECT_EQ(at(notes(s, 0), 17 * bar), std::vector<int>{pitch("f#5")});
@@ -156,7 +157,7 @@ TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
 // A quarter of the ground lasts about a second, and the second voice plays what the first
 // played one round (eight quarters) before.
 TEST(SongNotes, KanonTempoAndImitation) {
-    const Song& s = song("PUZ006.CMF");
+    const Song& s = song("Kanon in D");
     const double quarter_s = 4.0 * s.step_interrupts / datagen::player_rate_hz(s.ticks_per_second);
     EXPECT_GT(quarter_s, 60.0 / 75.0);
     EXPECT_LT(quarter_s, 60.0 / 55.0);
@@ -198,12 +199,17 @@ TEST(SongNotes, EverySongEndsHeld) {
 // rest alone, over the time the tune sounds.
 TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
     const struct {
-        const char* file;
+        const char* title;
         int from, to;
     } passages[] = {
-        {"PUZ000.CMF", 0, 32},    {"PUZ001.CMF", 132, 156}, {"PUZ002.CMF", 0, 24},
-        {"PUZ007.CMF", 128, 160}, {"PUZ004.CMF", 256, 288}, {"PUZ005.CMF", 0, 36},
-        {"PUZ006.CMF", 32, 64},   {"PUZ006.CMF", 64, 96},
+        {"Quadrello", 0, 32},
+        {"Gymnopedie No. 1", 132, 156},
+        {"Menuett G-Dur", 0, 24},
+        {"The Entertainer", 128, 160},
+        {"In der Halle des Bergkoenigs", 256, 288},
+        {"Rondo alla Turca", 0, 36},
+        {"Kanon in D", 32, 64},
+        {"Kanon in D", 64, 96},
     };
     // One file per process: other test runs may play at the same time.
     const std::string wav = (std::filesystem::temp_directory_path() /
@@ -211,10 +217,10 @@ TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
                                 .string();
     for (const auto& p : passages) {
         const datagen::SongLevels l =
-            datagen::analyse_song(datagen::slice(song(p.file), p.from, p.to), wav, false);
+            datagen::analyse_song(datagen::slice(song(p.title), p.from, p.to), wav, false);
         EXPECT_GE(l.lead_db - l.accompaniment_db, 3.0)
-            << p.file << " tune " << l.lead_db << " dB, the rest " << l.accompaniment_db << " dB";
-        EXPECT_LT(l.lead_above_12k, 0.05) << p.file;
+            << p.title << " tune " << l.lead_db << " dB, the rest " << l.accompaniment_db << " dB";
+        EXPECT_LT(l.lead_above_12k, 0.05) << p.title;
     }
     std::filesystem::remove(wav);
 }
