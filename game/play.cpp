@@ -273,7 +273,7 @@ void play_puzzle() {
         const int16_t cell = cell_at(mouse.mouse_x, mouse.mouse_y);
         if (game.held_piece != -1) draw_held_piece(mouse.mouse_x, mouse.mouse_y);
         draw_status_texts();
-        if (game.held_piece == -1) draw_pointer();
+        draw_board_pointer(mouse.mouse_x, mouse.mouse_y);
         copy_page(FRAME_PAGE, SCREEN_PAGE);
         const FrameResult result = handle_input(cell);
         if (result != FrameResult::Continue) pc::pointer_grid(0);

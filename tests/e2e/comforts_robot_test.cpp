@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "tests/e2e/robot_script.h"
 #include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
@@ -376,6 +377,15 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     const Image help = read_png(run.out_dir + "/help.png");
     EXPECT_TRUE(shows_text(help, "DIE HAND", 6, 26));
     EXPECT_TRUE(shows_text(help, "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK", 10, 35));
+    // The score's numbers are the game's own (a time unit of 41 frames at 70 Hz: 0,6 s).
+    EXPECT_TRUE(shows_text(
+        help, "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -" + std::to_string(MOVE_COST) + ".", 10,
+        53));
+    EXPECT_TRUE(shows_text(help,
+                           "START " + std::to_string(START_SCORE) + " + " +
+                               std::to_string(PUZZLE_BONUS) + " JE PUZZLE, ALLE 0,6 S -" +
+                               std::to_string(TIME_COST) + ".",
+                           10, 98));
     // The click that closed the help did not start the puzzle.
     EXPECT_EQ(state("menu_after.json").num("score"), 0);
     EXPECT_EQ(read_bytes(run.out_dir + "/menu_after.png"), read_bytes(run.out_dir + "/menu.png"));

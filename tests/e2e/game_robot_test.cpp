@@ -453,3 +453,36 @@ TEST(HighscoreScreens, BothPagesShowTheirTablesAndResetWritesTheDefaults) {
 }
 
 } // namespace
+
+namespace {
+
+// On the board a click acts 4 pixels right of and below the pointer's position: the arrow is
+// drawn with its tip there, with and without a piece in the hand, and at the screen's far
+// corner too (cut at the edges).
+TEST(RobotBoard, ThePointersTipIsWhereAClickActs) {
+    const std::string script = startup() + music_off() + click(START_X, START_Y) + wait() +
+                               "move 150 90\nwait 100\nshot empty_hand.png\nclick 150 90\n" +
+                               "wait 100\nmove 150 90\nwait 100\nshot held.png\n" +
+                               "state held.json\nmove 639 199\nwait 100\nshot edge.png\n";
+    const RobotRun run = testsupport::run_robot(script);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    // The arrow: its dark rim down the left edge from the tip, white inside.
+    const auto arrow_at = [](const Image& shot, int x, int y) {
+        const uint8_t* rim = shot.at(x, y);
+        const uint8_t* inside = shot.at(x + 1, y + 2);
+        return std::memcmp(rim, shot.at(x, y + 4), 3) == 0 &&
+               std::memcmp(rim, shot.at(x + 1, y), 3) == 0 && inside[0] == 255 &&
+               inside[1] == 255 && inside[2] == 255 && std::memcmp(rim, inside, 3) != 0;
+    };
+    const Image empty_hand = read_png(run.out_dir + "/empty_hand.png");
+    const Image held = read_png(run.out_dir + "/held.png");
+    ASSERT_TRUE(empty_hand.ok() && held.ok());
+    EXPECT_TRUE(arrow_at(empty_hand, 154, 94));
+    EXPECT_TRUE(arrow_at(held, 154, 94));
+    EXPECT_NE(read_state(run.out_dir + "/held.json").num("held_piece"), -1);
+    // At the far corner the pointer (clamped to 308, 189) shows its tip at (312, 193), cut.
+    const Image edge = read_png(run.out_dir + "/edge.png");
+    EXPECT_TRUE(arrow_at(edge, 312, 193));
+}
+
+} // namespace
