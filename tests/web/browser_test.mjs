@@ -179,6 +179,9 @@ async function throughIntro(name, nameShot) {
   await sleep(14500);
   await press(160, 100);
   await sleep(1000);
+  // A click into the name entry, at the place of the menu's ENDE: the entry reads no mouse,
+  // and the menu that follows must not take it (the checks of the menu below fail if it did).
+  await press(100, 165);
   await typeAsAGermanKeyboard(name);
   // The name as typed, umlauts in the font's own letters; only the cursor cycles its colour.
   if (nameShot) await expectScreen(nameShot, "the name entry with umlauts", "the robot's shot",
