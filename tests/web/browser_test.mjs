@@ -464,6 +464,15 @@ try {
         `in front again, the game goes on (${(shown.machine - hidden1.machine).toFixed(0)} ms)`);
   const levelBack = await maxLevel(1000);
   check(levelBack > 0.01, `the music plays on (level ${levelBack.toFixed(4)})`);
+  // The system takes the sound (a call, another app): the next click brings it back.
+  await page.evaluate(() => quadrelloPage.audioContext().suspend());
+  await sleep(500);
+  const taken = await page.evaluate(() => quadrelloPage.audioStats());
+  await press(300, 60);
+  await sleep(300);
+  const given = await page.evaluate(() => quadrelloPage.audioStats());
+  check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
+        "sound the system took comes back with the next click, without a gap counted");
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
