@@ -1,20 +1,43 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release, sanitizer, thread-sanitizer, fuzz and browser
-# configurations, and runs the whole suite: the audio thread's tests under ThreadSanitizer, the
-# page in a headless chromium, a short run of every fuzz target when clang-14 is there, then
-# every test in the release and the sanitizer builds, whose summary closes the run.
+# configurations, and runs the whole suite: the page in a headless chromium beside the rest,
+# the audio thread's tests under ThreadSanitizer, a short run of every fuzz target when clang-14
+# is there, then every test in the release and the sanitizer builds; a line for each part
+# closes the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
 
-status=0
-ctest --preset tsan || status=1
-# The page in a real browser (about two minutes of the game's real time).
-tests/web/run.sh || status=1
+logs=$(mktemp -d "${TMPDIR:-/tmp}/quadrello-test-XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+declare -A result
+run() { # NAME COMMAND...: runs it, notes whether it passed
+  local name=$1
+  shift
+  if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
+}
+
+# The page in a real browser plays about two minutes of the game's real time and leaves the
+# cores mostly idle, so it runs beside the rest, which yields to it (nice): the page's sound
+# must not starve. Its report follows when it ends.
+tests/web/run.sh > "$logs/web.log" 2>&1 &
+web=$!
+
+run tsan nice ctest --preset tsan
 if [ -x build/fuzz/bin/fuzz_readers ]; then
-  scripts/fuzz.sh 30 || status=1
+  run fuzz nice scripts/fuzz.sh 30
 fi
-ctest --preset release || status=1
-ctest --preset sanitize || status=1
+run release nice ctest --preset release
+if wait "$web"; then result[web]=passed; else result[web]=FAILED; fi
+echo "---- the browser test (tests/web/run.sh) ----"
+cat "$logs/web.log"
+run sanitize nice ctest --preset sanitize
+
+status=0
+for part in tsan web fuzz release sanitize; do
+  [ -n "${result[$part]:-}" ] || continue
+  echo "test.sh: $part ${result[$part]}"
+  [ "${result[$part]}" = passed ] || status=1
+done
 [ $status -eq 0 ] || echo "test.sh: a part of the suite failed (see above)" >&2
 exit $status

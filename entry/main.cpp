@@ -8,6 +8,7 @@
 
 #include "core/data_files.h"
 #include "entry/entry.h"
+#include "entry/pictures.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/player_folder.h"
 #include "platform/sdl/backend.h"
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quadrello: %s (see quadrello --help)\n", command.message.c_str());
         return 2;
     case pc::CommandAction::Run: break;
+    }
+    const std::string pictures = command.my_pictures ? desktop_pictures_folder() : command.pictures;
+    if (command.my_pictures || !pictures.empty()) {
+        std::string error;
+        if (pictures.empty()) error = "there is no pictures folder (HOME is not set)";
+        if (!error.empty() || !prepare_pictures(pictures, own_path(), error)) {
+            pc::sdl_show_error(error.c_str());
+            return 1;
+        }
     }
     const Chosen folders = choose_folders();
     // One game at a time writes into the player's folder.

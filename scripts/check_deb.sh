@@ -5,7 +5,9 @@
 # no audio device:
 #   - starts the installed game, which must find its data and end cleanly on SIGTERM;
 #   - runs the robot from the build against the installed data, which must write the
-#     highscore tables into the player's folder and leave the installed data as it was.
+#     highscore tables into the player's folder and leave the installed data as it was;
+#   - where the build made it, installs the pack tool's package too and plays a folder of
+#     pictures with quadrello --pictures, which must make the pack in a folder of its own.
 # Run it by hand as root (it is too slow for ./test.sh):
 #   scripts/check_deb.sh [BUILD_DIR]      (default build/release; run cpack -G DEB there first)
 set -euo pipefail
@@ -90,4 +92,25 @@ in_root sh -c 'cd /usr/share/games/quadrello && sha256sum *' | cmp - "$root/tmp/
 in_root dpkg --verify quadrello && echo "dpkg --verify: the installed files are unchanged"
 echo "== the top of the table over all puzzles:"
 od -An -c -N21 -j245 "$root/home/player/.local/share/quadrello/PUZHIGH.DAT"
+
+pack_deb=$(ls "$build"/quadrello-pack_*_amd64.deb 2> /dev/null | tail -n1 || true)
+if [ -n "$pack_deb" ]; then
+  echo "== the pack tool's package, and the player's own pictures"
+  dpkg-deb -f "$pack_deb" Package Version Depends
+  cp "$pack_deb" "$root/tmp/"
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$pack_deb")" \
+    > "$root/tmp/apt-pack.log" || { cat "$root/tmp/apt-pack.log"; exit 1; }
+  in_root dpkg -L quadrello-pack | grep -E 'games/quadrello-pack$|man6'
+  mkdir -p "$root/home/player/Pictures"
+  cp docs/screenshots/*.png "$root/home/player/Pictures/"
+  chroot "$root" chown -R player:player /home/player/Pictures
+  set +e
+  as_player quadrello --my-pictures > "$root/tmp/pictures.out" 2> "$root/tmp/pictures.err"
+  set -e
+  tail -n 3 "$root/tmp/pictures.out"
+  pack=$(ls -d "$root"/home/player/.local/share/quadrello/packs/Pictures-*/data)
+  [ -f "$pack/PUZ.001" ] && [ -f "$pack/PACK.TXT" ] ||
+    { cat "$root/tmp/pictures.err"; echo "FAIL: quadrello --my-pictures made no pack"; exit 1; }
+  echo "pack made in ${pack#"$root"}"
+fi
 echo "PASS: installed on a clean Debian 12, started, found its data, wrote its highscores"

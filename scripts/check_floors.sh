@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds the floors of the house: a file may include headers of its own floor and the floors
-# below it, and only platform/ may include SDL or libadplug. Prints every offending line and
-# exits 1 when there is one.
+# below it; only the SDL rooms of platform/ may include SDL and only the chip's core wrapper
+# libadplug; the test-only SDL driver serves the tests alone and the PNG writer the tools.
+# Prints every offending line and exits 1 when there is one.
 #   scripts/check_floors.sh [ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -25,12 +26,27 @@ FNR == 1 { own = floor_of(FILENAME) }
     header = $0
     sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", header)
     sub(/[>"].*$/, "", header)
-    if (header ~ /^(SDL|adplug\/|libadplug\/)/) {
-        if (own != 1) {
-            printf "%s:%d: %s   <- SDL and libadplug belong to platform/ alone\n", FILENAME, FNR, $0
+    if (header ~ /^SDL/) {
+        if (FILENAME !~ /^platform\/(sdl|sdl_testing|bench)\//) {
+            printf "%s:%d: %s   <- SDL belongs to platform/sdl/ alone\n", FILENAME, FNR, $0
             bad = 1
         }
         next
+    }
+    if (header ~ /^(adplug\/|libadplug\/)/) {
+        if (FILENAME != "platform/opl/nuked.cpp") {
+            printf "%s:%d: %s   <- libadplug belongs to platform/opl/nuked.cpp alone\n", FILENAME, FNR, $0
+            bad = 1
+        }
+        next
+    }
+    if (header ~ /^platform\/sdl_testing\// && FILENAME !~ /^(tests|platform\/sdl_testing)\//) {
+        printf "%s:%d: %s   <- the test-only SDL driver is for tests/\n", FILENAME, FNR, $0
+        bad = 1
+    }
+    if (header ~ /^platform\/png\// && FILENAME !~ /^(tools|tests|platform\/png)\//) {
+        printf "%s:%d: %s   <- the PNG writer is for the tools\n", FILENAME, FNR, $0
+        bad = 1
     }
     theirs = floor_of(header)
     if (theirs > own) {
@@ -40,5 +56,5 @@ FNR == 1 { own = floor_of(FILENAME) }
 }
 END {
     if (bad) exit 1
-    print "floors hold: no include of a higher floor, SDL and libadplug only in platform/"
+    print "floors hold: no include of a higher floor, SDL and libadplug only in their rooms"
 }' || exit 1

@@ -95,9 +95,128 @@ bool settings_parse_language(const std::string& value, Language& out) {
     return true;
 }
 
+namespace {
+
+// ---- The keys of the file ------------------------------------------------------------------------
+// Each key in one row: its name, the comment the written file puts above it, the values it
+// takes (for the warning about a bad one, which ends with the default), how a value is read
+// into Settings and written from it, and how its fields go back to their defaults after a bad
+// value. A new setting is a field of Settings and a row here.
+struct Key {
+    const char* name;
+    const char* comment;
+    const char* accepted;
+    bool (*parse)(const std::string& value, Settings& s); // false: a bad value
+    std::string (*format)(const Settings& s);
+    void (*reset)(Settings& s);
+};
+
+template <bool Settings::*Field>
+bool parse_flag(const std::string& value, Settings& s) {
+    return parse_bool(value, s.*Field);
+}
+template <bool Settings::*Field>
+std::string format_flag(const Settings& s) {
+    return on_off(s.*Field);
+}
+template <bool Settings::*Field>
+void reset_flag(Settings& s) {
+    s.*Field = Settings{}.*Field;
+}
+template <bool Settings::*Field>
+constexpr Key flag_key(const char* name, const char* comment) {
+    return {name, comment, "on or off", parse_flag<Field>, format_flag<Field>, reset_flag<Field>};
+}
+
+const Key KEYS[] = {
+    {"window_size",
+     "# The window's inner size in pixels, WIDTHxHEIGHT, or auto for the largest whole\n"
+     "# multiple of 320x240 that fits the desktop.\n",
+     "WIDTHxHEIGHT or auto",
+     [](const std::string& value, Settings& s) {
+         int w = 0, h = 0;
+         if (lower(value) == "auto") w = h = 0;
+         else if (!parse_pair(value, 'x', SETTINGS_MIN_WINDOW, SETTINGS_MAX_WINDOW, w, h))
+             return false;
+         s.window_width = w;
+         s.window_height = h;
+         return true;
+     },
+     [](const Settings& s) {
+         return s.window_width > 0
+                    ? std::to_string(s.window_width) + "x" + std::to_string(s.window_height)
+                    : std::string("auto");
+     },
+     [](Settings& s) {
+         s.window_width = Settings{}.window_width;
+         s.window_height = Settings{}.window_height;
+     }},
+    {"window_position", "# Where the window opens on the desktop, X,Y, or centred.\n",
+     "X,Y or centred",
+     [](const std::string& value, Settings& s) {
+         int x = 0, y = 0;
+         if (lower(value) == "centred" || lower(value) == "centered") {
+             s.window_placed = false;
+             return true;
+         }
+         if (!parse_pair(value, ',', -SETTINGS_MAX_POSITION, SETTINGS_MAX_POSITION, x, y))
+             return false;
+         s.window_placed = true;
+         s.window_x = x;
+         s.window_y = y;
+         return true;
+     },
+     [](const Settings& s) {
+         return s.window_placed ? std::to_string(s.window_x) + "," + std::to_string(s.window_y)
+                                : std::string("centred");
+     },
+     [](Settings& s) {
+         s.window_placed = false;
+         s.window_x = s.window_y = 0;
+     }},
+    flag_key<&Settings::fullscreen>(
+        "fullscreen", "# Full screen (on) or a window (off). Alt+Enter switches while playing.\n"),
+    {"scale", "# Open the window at 320x240 times this (1 to 8) instead of window_size, or auto.\n",
+     "1 to 8 or auto",
+     [](const std::string& value, Settings& s) {
+         if (lower(value) != "auto") return parse_int(value, 1, SETTINGS_MAX_SCALE, s.scale);
+         s.scale = 0;
+         return true;
+     },
+     [](const Settings& s) { return s.scale > 0 ? std::to_string(s.scale) : std::string("auto"); },
+     [](Settings& s) { s.scale = Settings{}.scale; }},
+    flag_key<&Settings::pause_when_unfocused>(
+        "pause_when_unfocused", "# Pause the game while its window is not in front (on or off).\n"),
+    flag_key<&Settings::autosave>(
+        "autosave",
+        "# Keep each player's progress under the name typed at the start, and go on from it at\n"
+        "# the next start with that name (on or off).\n"),
+    flag_key<&Settings::hold_finished_picture>(
+        "hold_finished_picture",
+        "# Keep the finished picture on screen until a click or a key, or 5 seconds (on or "
+        "off).\n"),
+    flag_key<&Settings::skip_seen_intro>(
+        "skip_seen_intro", "# Once the intro was seen, a click or a key skips it (on or off).\n"),
+    flag_key<&Settings::offer_last_name>(
+        "offer_last_name", "# Offer the name typed last time; Enter keeps it (on or off).\n"),
+    {"language", "# The language of the game's texts: de (German) or en (English).\n", "de or en",
+     [](const std::string& value, Settings& s) {
+         return settings_parse_language(value, s.language);
+     },
+     [](const Settings& s) { return std::string(s.language == Language::English ? "en" : "de"); },
+     [](Settings& s) { s.language = Settings{}.language; }},
+};
+
+const Key* find_key(const std::string& name) {
+    for (const Key& k : KEYS)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+} // namespace
+
 Settings settings_parse(const std::string& text, std::vector<std::string>& warnings) {
     Settings s;
-    const Settings defaults;
     size_t pos = 0;
     int line_number = 0;
     while (pos < text.size()) {
@@ -117,70 +236,13 @@ Settings settings_parse(const std::string& text, std::vector<std::string>& warni
         }
         const std::string key = lower(trim(line.substr(0, eq)));
         const std::string value = trim(line.substr(eq + 1));
-        const std::string bad = where + key + " = '" + value.substr(0, 40) + "' is not ";
-        if (key == "window_size") {
-            int w = 0, h = 0;
-            if (lower(value) == "auto") {
-                s.window_width = s.window_height = 0;
-            } else if (parse_pair(value, 'x', SETTINGS_MIN_WINDOW, SETTINGS_MAX_WINDOW, w, h)) {
-                s.window_width = w;
-                s.window_height = h;
-            } else {
-                warnings.push_back(bad + "WIDTHxHEIGHT or auto, using auto");
-                s.window_width = defaults.window_width;
-                s.window_height = defaults.window_height;
-            }
-        } else if (key == "window_position") {
-            int x = 0, y = 0;
-            if (lower(value) == "centred" || lower(value) == "centered") {
-                s.window_placed = false;
-            } else if (parse_pair(value, ',', -SETTINGS_MAX_POSITION, SETTINGS_MAX_POSITION, x,
-                                  y)) {
-                s.window_placed = true;
-                s.window_x = x;
-                s.window_y = y;
-            } else {
-                warnings.push_back(bad + "X,Y or centred, using centred");
-                s.window_placed = false;
-                s.window_x = s.window_y = 0;
-            }
-        } else if (key == "fullscreen") {
-            if (!parse_bool(value, s.fullscreen)) {
-                warnings.push_back(bad + "on or off, using off");
-                s.fullscreen = defaults.fullscreen;
-            }
-        } else if (key == "scale") {
-            if (lower(value) == "auto") s.scale = 0;
-            else if (!parse_int(value, 1, SETTINGS_MAX_SCALE, s.scale)) {
-                warnings.push_back(bad + "1 to 8 or auto, using auto");
-                s.scale = defaults.scale;
-            }
-        } else if (key == "pause_when_unfocused") {
-            if (!parse_bool(value, s.pause_when_unfocused)) {
-                warnings.push_back(bad + "on or off, using on");
-                s.pause_when_unfocused = defaults.pause_when_unfocused;
-            }
-        } else if (key == "autosave") {
-            if (!parse_bool(value, s.autosave)) {
-                warnings.push_back(bad + "on or off, using on");
-                s.autosave = defaults.autosave;
-            }
-        } else if (key == "hold_finished_picture" || key == "skip_seen_intro" ||
-                   key == "offer_last_name") {
-            bool& flag = key == "hold_finished_picture" ? s.hold_finished_picture
-                         : key == "skip_seen_intro"     ? s.skip_seen_intro
-                                                        : s.offer_last_name;
-            if (!parse_bool(value, flag)) {
-                warnings.push_back(bad + "on or off, using on");
-                flag = true;
-            }
-        } else if (key == "language") {
-            if (!settings_parse_language(value, s.language)) {
-                warnings.push_back(bad + "de or en, using de");
-                s.language = defaults.language;
-            }
-        } else {
+        const Key* k = find_key(key);
+        if (!k) {
             warnings.push_back(where + "unknown setting '" + key.substr(0, 40) + "', ignored");
+        } else if (!k->parse(value, s)) {
+            warnings.push_back(where + key + " = '" + value.substr(0, 40) + "' is not " +
+                               k->accepted + ", using " + k->format(Settings{}));
+            k->reset(s);
         }
     }
     return s;
@@ -191,44 +253,8 @@ std::string settings_format(const Settings& s) {
         "# QUADRELLO settings. The game writes this file when it ends; edit it while the game\n"
         "# is not running. Lines are 'key = value', '#' starts a comment. A bad value is\n"
         "# reported when the game starts and its default is used instead.\n"
-        "\n"
-        "# The window's inner size in pixels, WIDTHxHEIGHT, or auto for the largest whole\n"
-        "# multiple of 320x240 that fits the desktop.\n";
-    out += "window_size = ";
-    out += s.window_width > 0
-               ? std::to_string(s.window_width) + "x" + std::to_string(s.window_height)
-               : "auto";
-    out += "\n# Where the window opens on the desktop, X,Y, or centred.\n";
-    out += "window_position = ";
-    out +=
-        s.window_placed ? std::to_string(s.window_x) + "," + std::to_string(s.window_y) : "centred";
-    out += "\n# Full screen (on) or a window (off). Alt+Enter switches while playing.\n";
-    out += "fullscreen = ";
-    out += on_off(s.fullscreen);
-    out += "\n# Open the window at 320x240 times this (1 to 8) instead of window_size, or auto.\n";
-    out += "scale = ";
-    out += s.scale > 0 ? std::to_string(s.scale) : "auto";
-    out += "\n# Pause the game while its window is not in front (on or off).\n";
-    out += "pause_when_unfocused = ";
-    out += on_off(s.pause_when_unfocused);
-    out += "\n# Keep each player's progress under the name typed at the start, and go on from it "
-           "at\n# the next start with that name (on or off).\n";
-    out += "autosave = ";
-    out += on_off(s.autosave);
-    out += "\n# Keep the finished picture on screen until a click or a key, or 5 seconds (on or "
-           "off).\n";
-    out += "hold_finished_picture = ";
-    out += on_off(s.hold_finished_picture);
-    out += "\n# Once the intro was seen, a click or a key skips it (on or off).\n";
-    out += "skip_seen_intro = ";
-    out += on_off(s.skip_seen_intro);
-    out += "\n# Offer the name typed last time; Enter keeps it (on or off).\n";
-    out += "offer_last_name = ";
-    out += on_off(s.offer_last_name);
-    out += "\n# The language of the game's texts: de (German) or en (English).\n";
-    out += "language = ";
-    out += s.language == Language::English ? "en" : "de";
-    out += "\n";
+        "\n";
+    for (const Key& k : KEYS) out += k.comment + std::string(k.name) + " = " + k.format(s) + "\n";
     return out;
 }
 
@@ -242,6 +268,9 @@ const char* settings_help_text() {
            "  --lang de|en    the language of the game's texts (German or English)\n"
            "  --no-pause      keep running while the window is not in front\n"
            "  --no-autosave   do not keep the progress under the player's name\n"
+           "  --pictures PATH play a folder of your own pictures (made into a pack by\n"
+           "                  quadrello-pack) or a pack file (.qpack)\n"
+           "  --my-pictures   play the pictures of your desktop's pictures folder\n"
            "  --help          show this help and end\n"
            "  --version       show the version and end\n"
            "\n"
@@ -289,6 +318,15 @@ CommandLine settings_apply_command_line(int argc, const char* const* argv, Setti
                 return result;
             }
             s.scale = n;
+        } else if (arg == "--my-pictures") {
+            result.my_pictures = true;
+        } else if (name == "--pictures") {
+            if (!value(v) || v.empty()) {
+                result.action = CommandAction::Error;
+                result.message = "--pictures needs a folder or a pack file";
+                return result;
+            }
+            result.pictures = v;
         } else if (name == "--lang") {
             if (!value(v) || !settings_parse_language(v, s.language)) {
                 result.action = CommandAction::Error;
@@ -407,38 +445,17 @@ struct KeyBlock {
 };
 std::vector<KeyBlock> documented_blocks(const Settings& s) {
     std::vector<KeyBlock> blocks;
-    const std::string text = settings_format(s);
-    std::string pending;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        const size_t eq = line.find('=');
-        if (line.empty() || line[0] == '#' || eq == std::string::npos) {
-            // The file's own heading belongs to no key.
-            pending = line.empty() ? std::string() : pending + line + "\n";
-            continue;
-        }
-        blocks.push_back({trim(line.substr(0, eq)), pending + line + "\n", line});
-        pending.clear();
+    for (const Key& k : KEYS) {
+        const std::string line = std::string(k.name) + " = " + k.format(s);
+        blocks.push_back({k.name, k.comment + line + "\n", line});
     }
     return blocks;
 }
 
+// Whether a and b say the same for this key: the file holds what format writes.
 bool same_value(const std::string& key, const Settings& a, const Settings& b) {
-    if (key == "window_size")
-        return a.window_width == b.window_width && a.window_height == b.window_height;
-    if (key == "window_position")
-        return a.window_placed == b.window_placed &&
-               (!a.window_placed || (a.window_x == b.window_x && a.window_y == b.window_y));
-    if (key == "fullscreen") return a.fullscreen == b.fullscreen;
-    if (key == "scale") return a.scale == b.scale;
-    if (key == "pause_when_unfocused") return a.pause_when_unfocused == b.pause_when_unfocused;
-    if (key == "autosave") return a.autosave == b.autosave;
-    if (key == "language") return a.language == b.language;
-    return true;
+    const Key* k = find_key(key);
+    return !k || k->format(a) == k->format(b);
 }
 
 } // namespace

@@ -61,7 +61,9 @@ bool settings_parse_language(const std::string& value, Language& out);
 enum class CommandAction : uint8_t { Run, Help, Version, Error };
 struct CommandLine {
     CommandAction action = CommandAction::Run;
-    std::string message; // the error, for CommandAction::Error
+    std::string message;      // the error, for CommandAction::Error
+    std::string pictures;     // --pictures: a folder of the player's pictures or a pack file
+    bool my_pictures = false; // --my-pictures: the desktop's pictures folder
 };
 // Applies the options to s. Stops at the first bad option.
 CommandLine settings_apply_command_line(int argc, const char* const* argv, Settings& s);

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <set>
 
+#include "sound/music.h"
+
 namespace datatest {
 namespace {
 
-const char* const SONGS[7] = {"PUZ000.CMF", "PUZ001.CMF", "PUZ002.CMF", "PUZ007.CMF",
-                              "PUZ004.CMF", "PUZ005.CMF", "PUZ006.CMF"};
+// The game's seven songs, in the order it plays them.
+constexpr auto SONGS = SONG_FILES;
 
 struct Walk {
     std::string error;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "graphics/blit.h"
 #include "graphics/mcp.h"
@@ -83,6 +85,37 @@ TEST_F(Pages, DissolveCoversEveryPixelAndNothingPastThePage) {
     const uint64_t ms = (pc::clock_ns() - start) / pc::NS_PER_MS;
     EXPECT_GT(ms, 400u);
     EXPECT_LT(ms, 600u);
+}
+
+// Calls back at each refresh boundary the virtual clock passes.
+class RefreshWatch final : public pc::HeadlessEvents {
+  public:
+    std::function<void(int)> on_refresh = [](int) {};
+    uint64_t first_boundary = 1;
+    int passed = 0;
+    uint64_t next_event_ns() override {
+        return (first_boundary + static_cast<uint64_t>(passed)) * pc::REFRESH_PERIOD_NS;
+    }
+    void fire_due(uint64_t now_ns) override {
+        while (next_event_ns() <= now_ns) on_refresh(++passed);
+    }
+};
+
+// Kept on purpose: the dissolve copies 65535 positions, so after the page's 64000 it copies
+// the first 1535 of its order again. The page changed during the last refresh wait shows in
+// every position copied after it: the 512 still new and the 1535 repeated ones.
+TEST_F(Pages, DissolveCopiesItsFirstPositionsAgainAtTheEnd) {
+    RefreshWatch watch;
+    testsupport::reset_program_state(0, &watch);
+    pc::bios_set_video_mode(pc::MODE_13H);
+    std::memset(page(3), 1, PAGE_BYTES);
+    watch.first_boundary = pc::refresh_count() + 1;
+    watch.on_refresh = [&](int k) {
+        if (k == 31) std::memset(page(3), 2, PAGE_BYTES);
+    };
+    dissolve_to_screen(3);
+    EXPECT_EQ(watch.passed, 31) << "a wait every 2048 positions";
+    EXPECT_EQ(std::count(pc::vga_memory(), pc::vga_memory() + PAGE_BYTES, 2), 512 + 1535);
 }
 
 TEST_F(Pages, DissolveVisitsPositionsInItsGeneratorOrder) {

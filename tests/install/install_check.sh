@@ -29,6 +29,12 @@ metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 appstreamcli validate --no-net "$metainfo" > "$tmp/appstream.log" ||
   { cat "$tmp/appstream.log"; fail "appstreamcli validate $metainfo"; }
+# The installed game's documents speak of the installed game, with no placeholders.
+readme=$prefix/share/doc/quadrello/README.md
+[ -f "$readme" ] || fail "no README in the doc folder"
+if grep -nE 'play\.sh|test\.sh|build/release' "$readme"; then fail "the installed README speaks of a source tree"; fi
+if grep -nE 'quadrello\.org|localhost|example\.' "$metainfo"; then fail "a placeholder in the metainfo"; fi
+if grep -n 'CPACK_PACKAGE_CONTACT.*localhost' "$build/CPackConfig.cmake"; then fail "a placeholder maintainer"; fi
 gzip -dc "$prefix/share/man/man6/quadrello.6.gz" | grep -qF 'B \-\-no\-autosave' || fail "manual page"
 
 [ "$("$game" --version)" = "quadrello 1.0" ] || fail "--version"
@@ -67,4 +73,34 @@ done
 # time), which stays.
 [ "$(LC_ALL=C ls -A "$player")" = "$(printf '.quadrello.lock\nPROGRESS.DAT\nPUZH.1\nPUZHIGH.DAT')" ] ||
   fail "stray files: $(ls -A "$player")"
+
+# The player's own pictures, as an installed game plays them: a pack file is unpacked into a
+# pack's own folder (named as ./play.sh names it), a folder is made into a pack by the
+# installed quadrello-pack; without that tool the game says which package to install.
+packs=$player/packs
+in_pack() { printf '%s-%s' "$1" "$(printf '%s' "$2" | cksum | cut -d' ' -f1)"; }
+pack_tool=$prefix/games/quadrello-pack
+if [ -x "$build/bin/quadrello-pack" ]; then
+  [ -x "$pack_tool" ] || fail "the pack tool is not installed"
+  gzip -dc "$prefix/share/man/man6/quadrello-pack.6.gz" | grep -qF 'B \-\-bundle' ||
+    fail "the pack tool's manual page"
+  mkdir -p "$tmp/Holiday"
+  cp "$data/PUZK001.MCP" "$tmp/Holiday/not-a-picture.mcp"
+  convert -size 64x48 gradient:red-blue "$tmp/Holiday/sky.png"
+  SDL_VIDEODRIVER=nothing-here "$game" --pictures "$tmp/Holiday" > "$tmp/out" 2> "$tmp/err" || true
+  folder=$packs/$(in_pack Holiday "$tmp/Holiday")
+  [ -f "$folder/data/PUZ.001" ] && [ -f "$folder/puzzles.png" ] ||
+    { cat "$tmp/out" "$tmp/err"; fail "--pictures FOLDER made no pack in $folder"; }
+  grep -q "not-a-picture.mcp: is not an image" "$tmp/err" || fail "--pictures: the tool's messages"
+  "$pack_tool" --out "$folder/data" --bundle "$tmp/Holiday.qpack" > /dev/null ||
+    fail "quadrello-pack --bundle"
+  SDL_VIDEODRIVER=nothing-here "$game" --pictures "$tmp/Holiday.qpack" > /dev/null 2> "$tmp/err" || true
+  folder=$packs/$(in_pack Holiday.qpack "$tmp/Holiday.qpack")
+  cmp -s "$folder/.pack-data/PUZ.001" "$packs/$(in_pack Holiday "$tmp/Holiday")/data/PUZ.001" ||
+    { cat "$tmp/err"; fail "--pictures FILE did not unpack the pack into $folder"; }
+  mv "$pack_tool" "$tmp/"
+fi
+SDL_VIDEODRIVER=nothing-here PATH=/usr/bin:/bin "$game" --pictures "$tmp" > /dev/null 2> "$tmp/err" &&
+  fail "--pictures without the pack tool must fail"
+grep -q "install quadrello-pack" "$tmp/err" || { cat "$tmp/err"; fail "--pictures without the tool"; }
 echo "installed layout, launcher, metainfo, data and player's folder: all good"

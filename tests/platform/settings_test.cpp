@@ -185,10 +185,34 @@ TEST(Settings, CommandLineOverrides) {
     }
 }
 
+TEST(Settings, PicturesTakeAFolderOrAFile) {
+    struct Case {
+        std::vector<const char*> args;
+        pc::CommandAction action;
+        std::string pictures;
+    };
+    const std::vector<Case> cases = {
+        {{"--pictures", "Holiday"}, pc::CommandAction::Run, "Holiday"},
+        {{"--pictures=a b.qpack", "--window"}, pc::CommandAction::Run, "a b.qpack"},
+        {{"--pictures"}, pc::CommandAction::Error, ""},
+        {{"--pictures="}, pc::CommandAction::Error, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"quadrello"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        pc::Settings s;
+        const pc::CommandLine cl =
+            pc::settings_apply_command_line(static_cast<int>(argv.size()), argv.data(), s);
+        EXPECT_EQ(cl.action, c.action) << c.args[0];
+        EXPECT_EQ(cl.pictures, c.pictures) << c.args[0];
+    }
+}
+
 TEST(Settings, HelpListsEveryOption) {
     const std::string help = pc::settings_help_text();
-    for (const char* option : {"--fullscreen", "--window", "--scale N", "--lang de|en",
-                               "--no-pause", "--no-autosave", "--help", "--version"})
+    for (const char* option :
+         {"--fullscreen", "--window", "--scale N", "--lang de|en", "--no-pause", "--no-autosave",
+          "--pictures PATH", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

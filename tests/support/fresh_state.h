@@ -11,6 +11,7 @@
 #include "platform/settings/settings.h"
 
 #if __has_include("graphics/pages.h")
+#include "graphics/mcp.h"
 #include "graphics/mouse.h"
 #include "graphics/pages.h"
 #define FRESH_STATE_GRAPHICS 1
@@ -26,10 +27,12 @@
 #include "core/frame.h"
 #include "core/notice.h"
 #include "core/state.h"
+#include "core/texts.h"
 #define FRESH_STATE_CORE 1
 #endif
 #if __has_include("storage/highscores.h")
 #include "storage/highscores.h"
+#include "storage/returning_player.h"
 #define FRESH_STATE_STORAGE 1
 #endif
 #if __has_include("text/line_input.h")
@@ -38,6 +41,7 @@
 #define FRESH_STATE_TEXT 1
 #endif
 #if __has_include("game/screens.h")
+#include "game/autosave.h"
 #include "game/screens.h"
 #define FRESH_STATE_SCREENS 1
 #endif
@@ -48,6 +52,7 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
     pc::headless_start(start_time, events);
     // The tests play the designed game, as the robot does: the play comforts that change what
     // it shows are off unless a test turns them on.
+    pc::settings = pc::Settings{};
     pc::settings.hold_finished_picture = false;
     pc::settings.skip_seen_intro = false;
     pc::settings.offer_last_name = false;
@@ -55,6 +60,7 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
     graphics = GraphicsState{};
     graphics.screen_memory = pc::vga_memory(); // as the program entry sets it
     mouse = MouseState{};
+    mcp = McpState{};
 #endif
 #ifdef FRESH_STATE_SOUND
     fm = FmState{};
@@ -67,9 +73,11 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
     game = GameState{};
     notice = NoticeState{};
     screen_focus = ScreenFocusState{};
+    texts = TextState{};
 #endif
 #ifdef FRESH_STATE_STORAGE
     highscores = HighscoreState{};
+    returning_player = ReturningPlayerState{};
 #endif
 #ifdef FRESH_STATE_TEXT
     line_input = LineInputState{};
@@ -77,6 +85,7 @@ inline void reset_program_state(uint32_t start_time = 0, pc::HeadlessEvents* eve
 #endif
 #ifdef FRESH_STATE_SCREENS
     screens = ScreensState{};
+    autosave_state = AutosaveState{};
 #endif
 }
 

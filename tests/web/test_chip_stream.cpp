@@ -100,7 +100,8 @@ std::vector<TimedWrite> web_run(const std::vector<uint8_t>& song, SpySynth& spy)
 
 TEST(WebStream, ASongsNotesLandOnTheSamplesOfTheDesktopPlayer) {
     const std::vector<uint8_t> song = song_file("PUZ000.CMF");
-    ASSERT_GT(song.size(), 100u) << "the data files are built with the tests";
+    ASSERT_GT(song.size(), 100u) << "no data in " QUADRELLO_DATA_DIR
+                                    " (tsan reads the release build's)";
 
     SpySynth desktop_spy;
     const std::vector<TimedWrite> desktop = note_ons(desktop_run(song, desktop_spy), SECONDS);

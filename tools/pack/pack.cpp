@@ -120,12 +120,19 @@ std::string file_stamp(const std::string& path) {
            std::to_string(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
 }
 
+// The game's data as the build lays it out (data/ beside bin/), as a prefix installs it, or
+// where the build was configured to install it; never the working directory, which may be a
+// pack itself.
 std::string own_data_folder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const std::string dir = (exe.parent_path().parent_path() / "data").string();
-    return pc::missing_data_file(dir, data_files::DATA_FILE_NAMES) ? std::string() : dir;
+    const fs::path prefix = exe.parent_path().parent_path();
+    for (const fs::path& dir :
+         {prefix / "data", prefix / "share/games/quadrello", fs::path(QUADRELLO_INSTALLED_DATA)}) {
+        if (!pc::missing_data_file(dir.string(), data_files::DATA_FILE_NAMES)) return dir.string();
+    }
+    return {};
 }
 
 // What the pack is made from: the tool itself, its options and every input file. A pack whose
