@@ -124,7 +124,10 @@ class SdlBackend final : public Backend {
         exit_watchdog_start();
         const bool lost = display_lost();
         if (window) {
-            if (!lost) remember_windowed_geometry();
+            if (!lost) {
+                SDL_PumpEvents(); // the place the window was just moved to
+                remember_windowed_geometry();
+            }
             settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
                                      is_fullscreen());
             settings_finish();

@@ -79,7 +79,13 @@ start_game() {
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
     sleep 0.05
   done
-  fail "no window within 30 s"
+  local state="no window"
+  if [ -n "$wid" ]; then
+    state="window $wid"
+    [ -n "$managed" ] && ! framed "$wid" && state="$state, not framed"
+    drawn "$wid" || state="$state, all black"
+  fi
+  fail "no window within 30 s ($state)"
 }
 
 # Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
@@ -154,6 +160,7 @@ case "$case_name" in
     for _ in $(seq 40); do [ "$(inside_at "$wid")" != "$first" ] && break; sleep 0.05; done
     moved=$(inside_at "$wid")
     [ "$moved" != "$first" ] || fail "the window did not move"
+    sleep 0.3 # the game hears of the move a moment after the server shows it
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "second end"
     start_game 3
