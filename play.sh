@@ -6,21 +6,40 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# --pictures (or --pictures=...) may stand anywhere among the game's options.
 pictures=""
 bundle=""
-if [ "${1:-}" = "--pictures" ]; then
-  if [ $# -lt 2 ]; then
-    echo "usage: ./play.sh --pictures FOLDER|FILE [game options]" >&2
-    exit 2
-  fi
-  if [ -f "$2" ]; then
-    bundle="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
-  elif ! pictures="$(cd "$2" 2>/dev/null && pwd)"; then
-    echo "play.sh: $2: no such folder or file" >&2
-    exit 1
-  fi
-  shift 2
-fi
+options=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --pictures|--pictures=*)
+      if [ "$1" = "--pictures" ]; then
+        if [ $# -lt 2 ]; then
+          echo "usage: ./play.sh [--pictures FOLDER|FILE] [game options]" >&2
+          exit 2
+        fi
+        given="$2"
+        shift 2
+      else
+        given="${1#--pictures=}"
+        shift
+      fi
+      pictures=""
+      bundle=""
+      if [ -f "$given" ]; then
+        bundle="$(cd "$(dirname "$given")" && pwd)/$(basename "$given")"
+      elif ! pictures="$(cd "$given" 2>/dev/null && pwd)"; then
+        echo "play.sh: $given: no such folder or file" >&2
+        exit 1
+      fi
+      ;;
+    *)
+      options+=("$1")
+      shift
+      ;;
+  esac
+done
+set -- ${options[@]+"${options[@]}"}
 
 # Only the game and its data are built; the picture-pack tool too when it is asked for.
 if [ -n "$pictures" ]; then

@@ -25,8 +25,8 @@ void register_focus(const focus_order::Order& order) {
 } // namespace
 
 void draw_pointer() {
-    if (mouse.mouse_x > 310) mouse.mouse_x = 310;
-    if (mouse.mouse_y > 190) mouse.mouse_y = 190;
+    if (mouse.mouse_x > POINTER_MAX_X) mouse.mouse_x = POINTER_MAX_X;
+    if (mouse.mouse_y > POINTER_MAX_Y) mouse.mouse_y = POINTER_MAX_Y;
     notice_draw();
     blit_rect_transparent(SPRITE_PAGE, POINTER_X, POINTER_Y, POINTER_SIZE, POINTER_SIZE, FRAME_PAGE,
                           mouse.mouse_x, mouse.mouse_y);

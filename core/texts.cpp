@@ -16,7 +16,7 @@ struct Translation {
 constexpr Translation TRANSLATIONS[] = {
     {"ZUG ", "MOVE "},
     {"HILFEN ", "HINTS "},
-    {"RICHTIG ", "RIGHT "},
+    {"RICHTIG ", "CORRECT "},
     {"ZEIT ", "TIME "},
     {"NEUER H-I-G-H-SCORE --->  ", "NEW H-I-G-H-SCORE --->  "},
     {"ERREICHTER SCORE --->  ", "SCORE REACHED --->  "},

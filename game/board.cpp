@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/frame.h"
+#include "core/notice.h"
 #include "core/state.h"
 #include "core/ui_colours.h"
 #include "graphics/blit.h"
@@ -61,7 +62,18 @@ void draw_board() {
 }
 
 int16_t cell_at(int16_t x, int16_t y) {
-    return static_cast<int16_t>((y + 4) / PIECE_SIZE * GRID_COLUMNS + (x + 4) / PIECE_SIZE);
+    return static_cast<int16_t>((y + BOARD_HOT_SPOT) / PIECE_SIZE * GRID_COLUMNS +
+                                (x + BOARD_HOT_SPOT) / PIECE_SIZE);
+}
+
+void draw_board_pointer(int16_t x, int16_t y) {
+    const auto tip_x = static_cast<int16_t>(x + BOARD_HOT_SPOT);
+    const auto tip_y = static_cast<int16_t>(y + BOARD_HOT_SPOT);
+    // Cut at the screen's edges (a copy past the right edge would come in on the left).
+    const auto w = static_cast<int16_t>(tip_x + POINTER_SIZE > 320 ? 320 - tip_x : POINTER_SIZE);
+    const auto h = static_cast<int16_t>(tip_y + POINTER_SIZE > 200 ? 200 - tip_y : POINTER_SIZE);
+    notice_draw();
+    blit_rect_transparent(SPRITE_PAGE, POINTER_X, POINTER_Y, w, h, FRAME_PAGE, tip_x, tip_y);
 }
 
 bool board_click(int16_t cell) {

@@ -1,12 +1,16 @@
 #include "game/help.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/font.h"
+#include "core/state.h"
 #include "core/texts.h"
 #include "graphics/pages.h"
 #include "platform/comforts/comforts.h"
+#include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
 #include "sound/music.h"
 
@@ -31,12 +35,12 @@ constexpr const char* GERMAN[] = {
     "#DIE HAND",
     "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK",
     "AUF EINE ANDERE ZELLE TAUSCHT DIE TEILE, AUF DER",
-    "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -10.",
+    "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -{MOVE}.",
     "#WO DAS TEIL LANDET",
-    "IN DER ZELLE UNTER DER SPITZE DES ZEIGERS. DAS",
-    "TEIL IN DER HAND H\x8ENGT MIT DER ECKE AM ZEIGER.",
+    "IN DER ZELLE UNTER DER SPITZE DES ZEIGERS, AUCH",
+    "\232BER DEM TEIL IN DER HAND, NAHE SEINER ECKE.", // \232: Ü
     "#PUNKTE UND ZEIT",
-    "START 25000 + 1000 JE PUZZLE, ALLE 0,6 S -25.",
+    "START {START} + {BONUS} JE PUZZLE, ALLE {UNIT} S -{TIME}.",
     "DAS FERTIGE BILD (LEERTASTE) KOSTET EIN VIERTEL.",
     "NUR DAS H\231CHSTE OFFENE PUZZLE Z\x8EHLT.", // an octal escape: \x99C would be one number
     "#RECHTE MAUSTASTE: DAS SPIELMEN\x9A",
@@ -51,12 +55,12 @@ constexpr const char* ENGLISH[] = {
     "#THE HAND",
     "CLICK A PIECE TO TAKE IT INTO YOUR HAND. A CLICK",
     "ON ANOTHER CELL SWAPS THE PIECES, ON THE EMPTY",
-    "CELL YOU PUT IT DOWN. EVERY CLICK COSTS 10.",
+    "CELL YOU PUT IT DOWN. EVERY CLICK COSTS {MOVE}.",
     "#WHERE A PIECE LANDS",
-    "IN THE CELL UNDER THE TIP OF THE POINTER. THE",
-    "PIECE IN YOUR HAND HANGS FROM IT BY ITS CORNER.",
+    "IN THE CELL UNDER THE TIP OF THE POINTER, WHICH",
+    "SHOWS OVER A PIECE IN HAND, NEAR ITS CORNER.",
     "#SCORE AND TIME",
-    "START 25000 + 1000 PER PUZZLE, -25 EVERY 0.6 S.",
+    "START {START} + {BONUS} PER PUZZLE, -{TIME} EVERY {UNIT} S.",
     "THE FINISHED PICTURE (SPACE) COSTS A QUARTER.",
     "ONLY THE HIGHEST OPEN PUZZLE IS SCORED.",
     "#RIGHT BUTTON: THE GAME MENU",
@@ -68,6 +72,30 @@ constexpr const char* ENGLISH[] = {
     "START: GAME MENU  BACK OR F1: HELP",
 };
 static_assert(std::size(GERMAN) == std::size(ENGLISH));
+
+// The numbers of the score come from the game's own constants: {START}, {BONUS}, {MOVE},
+// {TIME} and {UNIT} (the time unit in seconds, one decimal, with the language's own mark).
+void fill_in_numbers(const char* line, char* out, size_t size) {
+    char unit[8];
+    const double seconds = TIME_UNIT_FRAMES / pc::REFRESH_HZ;
+    std::snprintf(unit, sizeof unit, "%.1f", seconds);
+    if (!texts.english)
+        for (char& c : unit)
+            if (c == '.') c = ',';
+    const struct {
+        const char* token;
+        std::string value;
+    } numbers[] = {{"{START}", std::to_string(START_SCORE)},
+                   {"{BONUS}", std::to_string(PUZZLE_BONUS)},
+                   {"{MOVE}", std::to_string(MOVE_COST)},
+                   {"{TIME}", std::to_string(TIME_COST)},
+                   {"{UNIT}", unit}};
+    std::string text = line;
+    for (const auto& n : numbers)
+        for (size_t at = text.find(n.token); at != std::string::npos; at = text.find(n.token))
+            text.replace(at, std::strlen(n.token), n.value);
+    std::snprintf(out, size, "%s", text.c_str());
+}
 
 void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     help.palette[index * 3u] = r;
@@ -152,7 +180,9 @@ void draw_page() {
     const bool silent = music.music_unavailable == 1;
     const int line_height = silent ? LINE_HEIGHT - 1 : LINE_HEIGHT;
     int y = 26;
-    for (const char* line : lines) {
+    for (const char* text : lines) {
+        char line[64];
+        fill_in_numbers(text, line, sizeof line);
         if (line[0] == '#') shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
         else shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
         y += line_height;

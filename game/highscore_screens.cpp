@@ -48,7 +48,7 @@ Press finish_frame() {
     copy_page(FRAME_PAGE, SCREEN_PAGE);
     mouse.mouse_button_state = mouse_buttons();
     if (!accept_click(mouse.mouse_button_state)) return Press::None;
-    if (mouse.mouse_button_state == 2) return Press::Right;
+    if (mouse.mouse_button_state == RIGHT_BUTTON) return Press::Right;
     const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
     if (x > 17 && x < 82 && y > 183) return Press::Reset;
     if (x > 267 && x < 302 && y > 183) return Press::Continue;

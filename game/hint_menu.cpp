@@ -40,7 +40,7 @@ bool ask_for_hint() {
         copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
-        if (mouse.mouse_button_state == 2) return false;
+        if (mouse.mouse_button_state == RIGHT_BUTTON) return false;
         const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
         if (hint_fields::YES.contains(x, y)) {
             wait_buttons_released();
@@ -91,7 +91,7 @@ int16_t game_menu() {
         copy_page(FRAME_PAGE, SCREEN_PAGE);
         mouse.mouse_button_state = mouse_buttons();
         if (!accept_click(mouse.mouse_button_state)) continue;
-        if (mouse.mouse_button_state == 2) {
+        if (mouse.mouse_button_state == RIGHT_BUTTON) {
             result = GAME_MENU_RESUME;
             continue;
         }

@@ -171,7 +171,7 @@ FrameResult handle_input(int16_t cell) {
     }
     mouse.mouse_button_state = mouse_buttons();
     if (!accept_click(mouse.mouse_button_state)) return FrameResult::Continue;
-    if (mouse.mouse_button_state == 2) {
+    if (mouse.mouse_button_state == RIGHT_BUTTON) {
         // The overlays' fields are smaller than a cell: the arrow keys move freely there.
         pc::pointer_grid(0);
         const int16_t choice = game_menu();
@@ -268,12 +268,12 @@ void play_puzzle() {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         pc::pointer_grid(PIECE_SIZE);
         mouse_poll();
-        if (mouse.mouse_x > 308) mouse.mouse_x = 308;
-        if (mouse.mouse_y > 189) mouse.mouse_y = 189;
+        if (mouse.mouse_x > BOARD_POINTER_MAX_X) mouse.mouse_x = BOARD_POINTER_MAX_X;
+        if (mouse.mouse_y > BOARD_POINTER_MAX_Y) mouse.mouse_y = BOARD_POINTER_MAX_Y;
         const int16_t cell = cell_at(mouse.mouse_x, mouse.mouse_y);
         if (game.held_piece != -1) draw_held_piece(mouse.mouse_x, mouse.mouse_y);
         draw_status_texts();
-        if (game.held_piece == -1) draw_pointer();
+        draw_board_pointer(mouse.mouse_x, mouse.mouse_y);
         copy_page(FRAME_PAGE, SCREEN_PAGE);
         const FrameResult result = handle_input(cell);
         if (result != FrameResult::Continue) pc::pointer_grid(0);

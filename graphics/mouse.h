@@ -13,6 +13,9 @@ struct MouseState {
 };
 extern MouseState mouse;
 
+// The driver's button word; a press of the right button alone is the word RIGHT_BUTTON.
+inline constexpr uint16_t LEFT_BUTTON = 1, RIGHT_BUTTON = 2, MIDDLE_BUTTON = 4;
+
 void mouse_init();
 void mouse_hide();
 void mouse_poll();

@@ -4,7 +4,8 @@
 # root, clones this repository's committed HEAD into root's home there (a 0700 folder, as on a
 # fresh machine), and runs, as root of that machine with no display and no audio device:
 #   ./test.sh                                  the whole suite, installing what it needs;
-#   SDL_VIDEODRIVER=dummy ./play.sh            until the start-up banner, then SIGTERM.
+#   SDL_VIDEODRIVER=dummy ./play.sh            until the start-up banner, then SIGTERM;
+# and in a second clone ./play.sh --version, then the README's cmake --install.
 # Run it by hand as root (it takes the better part of an hour):
 #   scripts/check_fresh.sh [COMMIT]     (default HEAD; uncommitted changes are not in the clone)
 # QUADRELLO_FRESH_BASE moves the cached base, QUADRELLO_MIRROR the Debian mirror; KEEP=1 keeps
@@ -113,5 +114,22 @@ else
 fi
 cat "$root/play.log"
 stage "./play.sh $result after $(($(date +%s) - t0)) s"
+
+# The README's "Installing" right after ./play.sh, in a clone of its own (the packages are in).
+stage "a second clone: ./play.sh, then cmake --install"
+git clone -q --no-local "$repo" "$root/root/second"
+git -C "$root/root/second" -c advice.detachedHead=false checkout -q "$commit"
+t0=$(date +%s)
+if inside 'cd /root/second && { SDL_VIDEODRIVER=dummy timeout -s TERM 600 ./play.sh --version; } &&
+    cmake --install build/release --prefix /tmp/installed > /tmp/install.log &&
+    ls /tmp/installed/games/quadrello /tmp/installed/share/man/man6/quadrello.6.gz \
+       /tmp/installed/share/icons/hicolor/256x256/apps/quadrello.png' > "$root/install.log" 2>&1; then
+  result=passed
+else
+  result=FAILED
+  status=1
+fi
+tail -n 8 "$root/install.log"
+stage "./play.sh and cmake --install $result after $(($(date +%s) - t0)) s"
 stage "done: $([ $status -eq 0 ] && echo PASS || echo FAIL) in $(($(date +%s) - started)) s"
 exit $status

@@ -76,7 +76,8 @@ if [ "$mode" != test ]; then
   else
     cmake --preset release -DQUADRELLO_TESTS=OFF >/dev/null
   fi
-  targets=(quadrello game_data)
+  # The icons and the manual page too, so that the README's `cmake --install` works after this.
+  targets=(quadrello game_data game_icons manual_page)
   [ "$mode" = pictures ] && targets+=(quadrello-pack)
   [ "$mode" = web ] && targets=(game_data game_icons)
   cmake --build --preset release --target "${targets[@]}"

@@ -31,6 +31,8 @@ constexpr int16_t STILL_OPEN = 0;
 // The dialog's pointer image inside FILE.MCP.
 // Kept on purpose: the pointer image is part of FILE.MCP (docs/quirks.md).
 constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
+// The dialog's own pointer may go one row lower than the screens' (draw_pointer).
+constexpr int16_t DIALOG_POINTER_MAX_X = 310, DIALOG_POINTER_MAX_Y = 191;
 
 using namespace file_fields;
 
@@ -102,8 +104,8 @@ void draw_frame() {
     draw_text(FRAME_PAGE, buffer(), 32, 115, ui::WHITE, -1);
 
     mouse_poll();
-    if (mouse.mouse_x > 310) mouse.mouse_x = 310;
-    if (mouse.mouse_y > 191) mouse.mouse_y = 191;
+    if (mouse.mouse_x > DIALOG_POINTER_MAX_X) mouse.mouse_x = DIALOG_POINTER_MAX_X;
+    if (mouse.mouse_y > DIALOG_POINTER_MAX_Y) mouse.mouse_y = DIALOG_POINTER_MAX_Y;
     blit_rect_transparent(BACKGROUND_PAGE, DIALOG_POINTER_X, DIALOG_POINTER_Y, DIALOG_POINTER_SIZE,
                           DIALOG_POINTER_SIZE, FRAME_PAGE, mouse.mouse_x, mouse.mouse_y);
     copy_page(FRAME_PAGE, SCREEN_PAGE);

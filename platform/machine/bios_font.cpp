@@ -358,10 +358,10 @@ const uint8_t BIOS_FONT[256][8] = {
     {}, // 8Bh
     {}, // 8Ch
     {}, // 8Dh
-    // 8Eh A umlaut: a capital of five rows under its dots, a blank row between, so the dots
-    // never fuse with the letter; they sit over its open top corners.
-    {R("#...#"), R("....."), R(".###."), R("#...#"),
-     R("#####"), R("#...#"), R("#...#"), R(".....")},
+    // 8Eh A umlaut: the capital at full height in the six rows under the dots, which stand
+    // on its top as on every umlaut of the font.
+    {R(".#.#."), R(".###."), R("#...#"), R("#####"),
+     R("#...#"), R("#...#"), R("#...#"), R(".....")},
     {}, // 8Fh
     {}, // 90h
     {}, // 91h
@@ -374,11 +374,11 @@ const uint8_t BIOS_FONT[256][8] = {
     {}, // 96h
     {}, // 97h
     {}, // 98h
-    // 99h O umlaut: as A umlaut, and unlike the small o umlaut, whose dots stand close.
-    {R("#...#"), R("....."), R(".###."), R("#...#"),
+    // 99h O umlaut: as A umlaut.
+    {R(".#.#."), R(".###."), R("#...#"), R("#...#"),
      R("#...#"), R("#...#"), R(".###."), R(".....")},
-    // 9Ah U umlaut: the dots stand inside the stems, which would otherwise seem broken.
-    {R(".#.#."), R("....."), R("#...#"), R("#...#"),
+    // 9Ah U umlaut: as A umlaut.
+    {R(".#.#."), R("#...#"), R("#...#"), R("#...#"),
      R("#...#"), R("#...#"), R(".###."), R(".....")},
     {}, // 9Bh
     {}, // 9Ch

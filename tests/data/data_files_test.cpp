@@ -91,15 +91,22 @@ TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {
     // The umlauts differ from their plain letters, so the dots are really there.
     EXPECT_NE(glyph(0x8E), glyph('A'));
     EXPECT_NE(glyph(0x84), glyph('a'));
-    // Every umlaut's two dots stand alone on the top row, a blank row below them, then the
-    // letter down to the baseline: at 1x the dots cannot fuse with the letter's corners.
+    // Every umlaut has the same two dots alone on its top row. The small ones have a blank row
+    // under them and the letter down to the baseline; the capitals stand as tall as the other
+    // capitals, six rows under their dots, so that "GELÖST" does not read as lower case.
+    const uint8_t dots = glyph(0x84)[0];
+    EXPECT_EQ(__builtin_popcount(dots), 2);
+    EXPECT_EQ(dots & (dots >> 1), 0) << "the dots touch";
     for (int c : {0x8E, 0x99, 0x9A, 0x84, 0x94, 0x81}) {
         const auto g = glyph(c);
-        EXPECT_EQ(__builtin_popcount(g[0]), 2) << "glyph " << c << " dots";
-        EXPECT_EQ(g[0] & (g[0] >> 1), 0) << "glyph " << c << " dots touch";
-        EXPECT_EQ(g[1], 0) << "glyph " << c << " has no blank row under its dots";
-        EXPECT_NE(g[2], 0) << "glyph " << c;
+        EXPECT_EQ(g[0], dots) << "glyph " << c << " has dots of another style";
         EXPECT_NE(g[6], 0) << "glyph " << c << " does not reach the baseline";
+        EXPECT_EQ(g[7], 0) << "glyph " << c << " reaches below the baseline";
+    }
+    for (int c : {0x84, 0x94, 0x81}) EXPECT_EQ(glyph(c)[1], 0) << "glyph " << c;
+    for (int c : {0x8E, 0x99, 0x9A}) {
+        const auto g = glyph(c);
+        for (int r = 1; r < 7; ++r) EXPECT_NE(g[r], 0) << "glyph " << c << " row " << r;
     }
 }
 

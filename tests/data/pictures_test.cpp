@@ -213,6 +213,50 @@ TEST(ClickFields, EachLiesOnADrawnControl) {
     }
 }
 
+// A switch's word clicks like its box: the word is drawn inside its field (in both languages),
+// and nothing of it lies in the gap beyond, where a click does nothing.
+TEST(ClickFields, EachSwitchWordLiesInsideItsField) {
+    struct Word {
+        const char* file;
+        const char* what;
+        int x0, x1, y0, y1; // the field, in the picture's own coordinates
+        int gap1;           // the gap runs from x1 + 1 to here
+    };
+    std::vector<Word> words = {
+        {"PUZK001.MCP", "counters", 109, 159, 119, 127, 162},
+        {"PUZK001.MCP", "music", 109, 159, 132, 140, 162},
+        {"PUZK001.MCP", "score", 109, 159, 146, 154, 162},
+    };
+    // The in-game menu's switches (rows 1, 2, 3, 5) and the songs, on the sprite sheet.
+    const int rows[7][2] = {{54, 61},   {67, 74},   {80, 87},  {93, 100},
+                            {106, 113}, {119, 125}, {132, 139}};
+    for (int r : {1, 2, 3, 5})
+        words.push_back({"PUZK000.MCP", "switch row", 62 - 30, 170 - 30, rows[r][0] - 30,
+                         rows[r][1] - 30, 176 - 30});
+    for (const auto& r : rows)
+        words.push_back(
+            {"PUZK000.MCP", "song row", 198 - 29, 296 - 29, r[0] - 30, r[1] - 30, 302 - 29});
+    for (const char* suffix : {".MCP", "E.MCP"}) {
+        std::map<std::string, Mcp> cache;
+        for (const Word& w : words) {
+            const std::string file = std::string(w.file).substr(0, 7) + suffix;
+            if (!cache.count(file)) cache[file] = load_mcp(file.c_str());
+            const Mcp& m = cache[file];
+            int inside = 0, beyond = 0;
+            for (int y = w.y0; y <= w.y1; ++y) {
+                for (int x = w.x0; x <= w.gap1; ++x) {
+                    if (m.px[y * 320 + x] != 255) continue;
+                    if (x <= w.x1) ++inside;
+                    else ++beyond;
+                }
+            }
+            const std::string where = file + " " + w.what + " at y " + std::to_string(w.y0);
+            EXPECT_GE(inside, 10) << where << ": no word drawn in the field";
+            EXPECT_EQ(beyond, 0) << where << ": the word runs past its field";
+        }
+    }
+}
+
 TEST(TextAreas, TheGamesTextsReadOnTheirBackgrounds) {
     struct Case {
         const char* file;

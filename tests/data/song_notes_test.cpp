@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -71,8 +72,8 @@ TEST(SongNotes, TiesHoldOneNoteOverTheBarLine) {
     EXPECT_EQ(n[3].start, 8);
 }
 
-// The strain's bars 1 to 3 (and again 9 to 11): the C tied over into bar 2, the run
-// C D D# on bar 2's last sixteenths, the accented E on bar 3's downbeat.
+// The strain's bars 1 to 3 (and again 9 to 11): the middle C tied over into bar 2, the run
+// C D D# an octave above it on bar 2's last sixteenths, the accented E on bar 3's downbeat.
 TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
     const Song& s = song("The Entertainer");
     const struct {
@@ -84,8 +85,8 @@ TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
         for (int head : {strain, strain + 64}) {
             SCOPED_TRACE("part " + std::to_string(part) + " bar " + std::to_string(head / 8 + 1));
             EXPECT_TRUE(at(ns, head + 8).empty()) << "the tied C is struck again on bar 2";
-            EXPECT_EQ(at(ns, head + 7), std::vector<int>{pitch("c6")});
-            EXPECT_EQ(at(ns, head + 13), std::vector<int>{pitch("c6")});
+            EXPECT_EQ(at(ns, head + 7), std::vector<int>{pitch("c5")});
+            EXPECT_EQ(at(ns, head + 13), std::vector<int>{pitch("c6")}) << "the octave leap";
             EXPECT_EQ(at(ns, head + 14), std::vector<int>{pitch("d6")});
             EXPECT_EQ(at(ns, head + 15), std::vector<int>{pitch("d#6")});
             EXPECT_EQ(at(ns, head + 16), std::vector<int>{pitch("e6")})
@@ -154,21 +155,80 @@ TEST(SongNotes, GymnopedieBarNineteenAndTheHarmonyThatMovesOn) {
     EXPECT_EQ(song_steps(s), 39 * bar) << "bars 1 to 39, the first ending";
 }
 
-// A quarter of the ground lasts about a second, and the second voice plays what the first
-// played one round (eight quarters) before.
+// The left hand's bass lies low, in the second octave, under the chords and two octaves and
+// more under the tune, through bars 1 to 36.
+TEST(SongNotes, GymnopedieBassStaysLow) {
+    const Song& s = song("Gymnopedie No. 1");
+    const int bar = 6;
+    int checked = 0;
+    for (const NoteEvent& n : notes(s, 1)) {
+        if (n.start >= 36 * bar) break;
+        EXPECT_LT(n.note, pitch("c3")) << "bar " << n.start / bar + 1;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 36);
+}
+
+// The form p p q q p p, 24 bars a pass; the bassoons' pedal under p's first three bars; the
+// close on B minor.
+TEST(SongNotes, MountainKingFormPedalAndClose) {
+    const Song& s = song("In der Halle des Bergkoenigs");
+    const std::vector<NoteEvent> tune = notes(s, 0), bass = notes(s, 1);
+    auto bar_of = [](const std::vector<NoteEvent>& ns, int b) {
+        std::vector<int> out;
+        for (const NoteEvent& n : ns)
+            if (n.start >= b * 8 && n.start < b * 8 + 8) out.push_back(n.note);
+        return out;
+    };
+    const int phrase[6] = {0, 0, 1, 1, 0, 0}; // p p q q p p
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int ph = 0; ph < 6; ++ph) {
+            for (int b = 0; b < 4; ++b) {
+                const int bar = pass * 24 + ph * 4 + b;
+                EXPECT_EQ(bar_of(tune, bar), bar_of(tune, phrase[ph] * 8 + b)) << "bar " << bar;
+                const std::vector<int> pedal = {pitch("b2"), pitch("f#2"), pitch("b2"),
+                                                pitch("f#2")};
+                if (phrase[ph] == 0 && b < 3) {
+                    EXPECT_EQ(bar_of(bass, bar), pedal) << "bar " << bar;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(tune.back().note % 12, pitch("b4") % 12);
+    EXPECT_EQ(bass.back().note % 12, pitch("b2") % 12);
+    EXPECT_EQ(tune.back().start, 72 * 8 + 8) << "a cadence bar after the three passes";
+}
+
+// A quarter of the ground lasts about a second; the second voice plays what the first played
+// one round (eight quarters) before, and the third what the second played.
 TEST(SongNotes, KanonTempoAndImitation) {
     const Song& s = song("Kanon in D");
     const double quarter_s = 4.0 * s.step_interrupts / datagen::player_rate_hz(s.ticks_per_second);
     EXPECT_GT(quarter_s, 60.0 / 75.0);
     EXPECT_LT(quarter_s, 60.0 / 55.0);
-    const std::vector<NoteEvent> first = notes(s, 2), second = notes(s, 3);
+    const std::vector<NoteEvent> first = notes(s, 2), second = notes(s, 3), third = notes(s, 4);
     int checked = 0;
-    for (const NoteEvent& n : second) {
-        if (n.start + n.length > song_steps(s) - 16) continue; // the close
-        EXPECT_EQ(at(first, n.start - 32), std::vector<int>{n.note}) << "step " << n.start;
-        ++checked;
+    const std::pair<const std::vector<NoteEvent>*, const std::vector<NoteEvent>*> pairs[] = {
+        {&first, &second}, {&second, &third}};
+    for (const auto& [leader, follower] : pairs) {
+        for (const NoteEvent& n : *follower) {
+            if (n.start + n.length > song_steps(s) - 16) continue; // the close
+            EXPECT_EQ(at(*leader, n.start - 32), std::vector<int>{n.note}) << "step " << n.start;
+            ++checked;
+        }
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(checked, 120);
+    EXPECT_EQ(third.front().start, 96) << "the third voice two bars after the second";
+    // The first voice goes on with new music every round, never repeating one.
+    std::set<std::vector<int>> rounds;
+    for (int r = 1; r < 7; ++r) {
+        std::vector<int> round;
+        for (const NoteEvent& n : first)
+            if (n.start >= r * 32 && n.start < r * 32 + 32) round.push_back(n.note);
+        EXPECT_TRUE(rounds.insert(round).second) << "round " << r << " repeats an earlier one";
+    }
+    // Bars 7 and 8 begin on the D above middle C.
+    EXPECT_EQ(at(first, 96), std::vector<int>{pitch("d4")});
 }
 
 // A restart begins with 160 ms of silence: a song must not end on a pickup or a fill that
@@ -193,6 +253,28 @@ TEST(SongNotes, EverySongEndsHeld) {
             }
         }
     }
+}
+
+// A restart cuts whatever still sounds: every song's last notes have rung out before its
+// end-of-song event, so the last 100 ms before it are silent, played through the game's player.
+TEST(SongLevels, EveryEndingHasRungOutBeforeTheEndEvent) {
+    const std::string wav = (std::filesystem::temp_directory_path() /
+                             ("quadrello_song_end_" + std::to_string(getpid()) + ".wav"))
+                                .string();
+    for (const Song& s : datagen::all_songs()) {
+        const datagen::CmfInfo info = datagen::build_cmf(s);
+        datagen::SongRendering r;
+        ASSERT_TRUE(datagen::render_with_player(info.bytes, wav, &r)) << s.file;
+        const auto end = size_t((r.first_tick_s + info.seconds) * 49716.0);
+        ASSERT_LT(end, r.left.size()) << s.file;
+        double sum = 0, loudest = 0;
+        for (size_t i = end - 4972; i < end; ++i) sum += double(r.left[i]) * r.left[i];
+        for (size_t i = 0; i < end; ++i) loudest = std::max(loudest, std::fabs(double(r.left[i])));
+        const double db = 10 * std::log10(sum / 4972 / (32768.0 * 32768.0) + 1e-12);
+        EXPECT_LT(db, -60.0) << s.file << ": the last 100 ms before the end at " << db << " dBFS";
+        EXPECT_GT(loudest, 3000.0) << s.file; // the song itself is not silent
+    }
+    std::filesystem::remove(wav);
 }
 
 // Played through the game's player: in a passage of each song, the tune alone against the

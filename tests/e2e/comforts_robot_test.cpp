@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "tests/e2e/robot_script.h"
 #include "tests/support/robot_run.h"
 #include "tools/robot/script.h"
@@ -201,9 +202,10 @@ TEST(Comforts, AMinimisedWindowStopsTheMachineAndItGoesOnWhereItStopped) {
 }
 
 // The menu's save field and a new name typed in the dialog, then ENDE.
-const std::string SAVE_AS_HAND =
-    click(168, 110) + wait(1000) + click(89, 130) + wait(300) + "type hand\nkey enter\nwait 1500\n";
-const std::string ENDE = click(102, 163) + wait(1000);
+const std::string SAVE_AS_HAND = click(menu_fields::SAVE) + wait(1000) +
+                                 click(file_fields::NEW_NAME) + wait(300) +
+                                 "type hand\nkey enter\nwait 1500\n";
+const std::string ENDE = click(menu_fields::QUIT) + wait(1000);
 
 // The progress PROGRESS.DAT keeps under a name (its 216 bytes), empty when it has none.
 std::vector<uint8_t> progress_of(const std::string& dir, const std::string& name) {
@@ -244,7 +246,8 @@ TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
     const std::string solve_one = startup() + music_off() + click(START_X, START_Y) + wait() +
                                   "solve\n" + wait() + click(150, 100) + wait() +
                                   click(160, 100, "right") + wait() + "state menu.json\n";
-    const std::string save_button = click(168, 110) + wait(1000) + click(30, 130) + wait(300) +
+    const std::string save_button = click(menu_fields::SAVE) + wait(1000) +
+                                    click(file_fields::LOAD_SAVE) + wait(300) +
                                     "type hand\nkey enter\n" + wait(1500);
     const RobotRun run = run_robot(solve_one + save_button + ENDE);
     ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -268,8 +271,9 @@ TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
 
     // An older saved game loaded to replay puzzle 1: the further progress stays the name's.
     ASSERT_TRUE(testsupport::write_bytes(dir + "/OLD.PGS", fresh_progress()));
-    next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) + click(100, 46) + wait(200) +
-                         click(100, 46) + wait(1500) + "state loaded.json\n" + ENDE,
+    next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) + click(file_fields::ROWS[1]) +
+                         wait(200) + click(file_fields::ROWS[1]) + wait(1500) +
+                         "state loaded.json\n" + ENDE,
                      dir);
     ASSERT_EQ(next.exit_code, 0) << next.output;
     EXPECT_EQ(read_state(next.out_dir + "/loaded.json").num("highest_puzzle"), 1);
@@ -306,7 +310,7 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndSaysWhenItCannot) {
 
     // Given up in the in-game menu: written at once.
     const std::string give_up = click(START_X, START_Y) + wait() + click(150, 100, "right") +
-                                wait(300) + click(56, 57) + wait();
+                                wait(300) + click(game_menu_fields::OPTIONS[0]) + wait();
     const std::string give_up_dir = testsupport::make_temp_dir();
     run = run_robot(startup() + give_up + "state menu.json\n", give_up_dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -348,12 +352,14 @@ int64_t frames(const Json& s) { return s.num("time_units") * 41 + s.num("frame_c
 TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     // Counters and score hidden, so that the board's texts do not move with the time.
     const std::string script =
-        startup() + music_off() + click(102, 123) + wait(200) + click(102, 150) + wait(200) +
-        click(START_X, START_Y) + wait() + "solve 3\nmove 150 90\nwait 100\n" +
+        startup() + music_off() + click(menu_fields::COUNTERS) + wait(200) +
+        click(menu_fields::SCORE) + wait(200) + click(START_X, START_Y) + wait() +
+        "solve 3\nmove 150 90\nwait 100\n" +
         "state before.json\nshot before.png\npress f1\nwait 300\nshot help.png\nwait 20000\n" +
         "state in_help.json\nkey x\nwait 10\nstate after.json\nshot after.png\n" +
         // In the menu too, closed by a click on the start field that the menu does not take.
-        click(150, 100, "right") + wait(300) + click(56, 57) + wait() + "move 102 110\nwait 100\n" +
+        click(150, 100, "right") + wait(300) + click(game_menu_fields::OPTIONS[0]) + wait() +
+        "move 102 110\nwait 100\n" +
         "shot menu.png\npress f1\nwait 300\nclick 102 110\nwait 300\nstate menu_after.json\n" +
         "shot menu_after.png\n";
     const RobotRun run = run_robot(script);
@@ -371,6 +377,15 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     const Image help = read_png(run.out_dir + "/help.png");
     EXPECT_TRUE(shows_text(help, "DIE HAND", 6, 26));
     EXPECT_TRUE(shows_text(help, "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK", 10, 35));
+    // The score's numbers are the game's own (a time unit of 41 frames at 70 Hz: 0,6 s).
+    EXPECT_TRUE(shows_text(
+        help, "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -" + std::to_string(MOVE_COST) + ".", 10,
+        53));
+    EXPECT_TRUE(shows_text(help,
+                           "START " + std::to_string(START_SCORE) + " + " +
+                               std::to_string(PUZZLE_BONUS) + " JE PUZZLE, ALLE 0,6 S -" +
+                               std::to_string(TIME_COST) + ".",
+                           10, 98));
     // The click that closed the help did not start the puzzle.
     EXPECT_EQ(state("menu_after.json").num("score"), 0);
     EXPECT_EQ(read_bytes(run.out_dir + "/menu_after.png"), read_bytes(run.out_dir + "/menu.png"));
@@ -400,7 +415,7 @@ TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     EXPECT_TRUE(shows_text(board_shot, "MOVE 21", 8, 8));
     EXPECT_TRUE(shows_text(board_shot, "HINTS 0", 58, 8));
     EXPECT_TRUE(
-        shows_text(board_shot, "RIGHT " + std::to_string(board.num("correct_count")), 183, 8));
+        shows_text(board_shot, "CORRECT " + std::to_string(board.num("correct_count")), 183, 8));
     EXPECT_TRUE(shows_text(board_shot, "TIME " + std::to_string(board.num("time_units")), 263, 8));
     const std::string score =
         std::to_string(read_state(en.out_dir + "/done.json").num("last_score"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/click_fields.h"
 #include "core/font.h"
 #include "graphics/pages.h"
 #include "tests/e2e/screen_expect.h"
@@ -30,26 +31,31 @@ std::string press(int x, int y, const char* button = "left") {
     return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 50\ndown " + button +
            "\nwait 250\nup\nwait 50\n";
 }
+// The same in the middle of one of the game's click fields.
+std::string press(const ScreenRect& field, const char* button = "left") {
+    return press((field.x0 + field.x1) / 2, (field.y0 + field.y1) / 2, button);
+}
 
 // Up to the menu with the player's name typed.
 const std::string INTRO =
     "wait 14500\n" + press(160, 100) + "wait 1000\ntype tester\nkey enter\nwait 10000\n";
 // Plays the chosen puzzle to the end and comes back through both result screens.
-const std::string SOLVE = press(102, 110) + "wait 4000\nsolve\nwait 6000\n" + press(160, 100) +
-                          "wait 3000\n" + press(160, 100, "right") + "wait 4000\n";
+const std::string SOLVE = press(menu_fields::PLAY) + "wait 4000\nsolve\nwait 6000\n" +
+                          press(160, 100) + "wait 3000\n" + press(160, 100, "right") +
+                          "wait 4000\n";
 
-const std::string COUNTERS = press(102, 123) + "wait 200\n";
-const std::string SAVE = press(168, 110) + "wait 800\n";
-const std::string LOAD = press(168, 123) + "wait 800\n";
-const std::string GALLERY = press(168, 136) + "wait 2500\n";
-const std::string HIGHSCORES = press(168, 150) + "wait 3000\n";
-const std::string NEW_GAME = press(168, 163) + "wait 2000\n";
+const std::string COUNTERS = press(menu_fields::COUNTERS) + "wait 200\n";
+const std::string SAVE = press(menu_fields::SAVE) + "wait 800\n";
+const std::string LOAD = press(menu_fields::LOAD) + "wait 800\n";
+const std::string GALLERY = press(menu_fields::GALLERY) + "wait 2500\n";
+const std::string HIGHSCORES = press(menu_fields::HIGHSCORES) + "wait 3000\n";
+const std::string NEW_GAME = press(menu_fields::NEW_GAME) + "wait 2000\n";
 // In the file dialog.
-const std::string NEW_NAME = press(89, 130) + "wait 200\n";
-const std::string LOAD_SAVE = press(33, 130) + "wait 1500\n";
-const std::string CANCEL = press(214, 130) + "wait 1000\n";
-const std::string TO_END = press(211, 79) + "wait 200\n";
-std::string row(int r) { return press(100, 35 + 11 * r) + "wait 300\n"; }
+const std::string NEW_NAME = press(file_fields::NEW_NAME) + "wait 200\n";
+const std::string LOAD_SAVE = press(file_fields::LOAD_SAVE) + "wait 1500\n";
+const std::string CANCEL = press(file_fields::CANCEL) + "wait 1000\n";
+const std::string TO_END = press(file_fields::TO_END) + "wait 200\n";
+std::string row(int r) { return press(file_fields::ROWS[size_t(r)]) + "wait 300\n"; }
 
 std::vector<uint8_t> saved_game(int16_t current, int16_t highest, std::vector<uint8_t> flags,
                                 int32_t score, int32_t last, int32_t total) {
@@ -89,7 +95,7 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
          "wait 3000\n" + press(160, 100, "right") + "wait 3000\n";
     s += COUNTERS + SAVE + NEW_NAME + "type sieg\nkey enter\nwait 1500\nstate saved.json\n";
     // (f) yes: progress reset, last_score kept.
-    s += NEW_GAME + press(100, 182) + "wait 3000\nstate new_game.json\n";
+    s += NEW_GAME + press(question_fields::YES) + "wait 3000\nstate new_game.json\n";
     s += COUNTERS + "state before_load.json\n";
     // (c) the save dialog selects the file saved last; a second file under another name.
     s += SAVE + "state save_dialog.json\n" + NEW_NAME + "type zwei\nkey enter\nwait 1500\n";
@@ -108,7 +114,7 @@ TEST_F(RobotDialogs, SaveNewGameLoadCancelGalleryAndQuestion) {
          "wait 2500\nshot gallery_right.png\nwait 2000\n";
     s += "state after_gallery.json\n";
     // (f) no, the right button and a click beside the fields keep everything.
-    s += NEW_GAME + press(220, 182) + "wait 3000\nstate answer_no.json\n";
+    s += NEW_GAME + press(question_fields::NO) + "wait 3000\nstate answer_no.json\n";
     s += NEW_GAME + press(160, 100, "right") + "wait 3000\nstate answer_right.json\n";
     s += NEW_GAME + press(10, 10) + "wait 3000\nstate answer_beside.json\n";
 
@@ -257,8 +263,9 @@ TEST_F(RobotDialogs, HostileSavedGameIsTakenAsStoredAndHarmsNothing) {
         saved_game(-300, 30000, std::vector<uint8_t>(200, 1), INT_MIN, INT_MAX, INT_MIN));
     std::string s = INTRO + LOAD + LOAD_SAVE + "state loaded.json\n";
     // The whole gallery with the button held: every picture passes at once.
-    s += press(168, 136) + "down left\nwait 300000\nup\nwait 3000\nstate gallery.json\n";
-    s += press(102, 110) + "wait 4000\nstate playing.json\n";
+    s +=
+        press(menu_fields::GALLERY) + "down left\nwait 300000\nup\nwait 3000\nstate gallery.json\n";
+    s += press(menu_fields::PLAY) + "wait 4000\nstate playing.json\n";
     const auto run = run_robot(s, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     out = run.out_dir;

@@ -119,4 +119,13 @@ TEST(Focus, ASwitchsWordClicksLikeItsBox) {
     EXPECT_NE(game_menu.num("show_grid_lines"), start.num("show_grid_lines"));
 }
 
+TEST(Focus, ASongsNameInTheSongBoxPicksItLikeItsBox) {
+    const RobotRun run =
+        run_robot(startup() + click(102, 110) + wait() + click(150, 100, "right") + wait(500) +
+                  "state before.json\n" + click(250, 122) + wait(500) + "state song.json\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_NE(read_state(run.out_dir + "/before.json").num("music_track"), 5);
+    EXPECT_EQ(read_state(run.out_dir + "/song.json").num("music_track"), 5);
+}
+
 } // namespace

@@ -195,8 +195,9 @@ TEST(PlayerFolder, WritesReplaceLinksAndNeverWriteThroughThem) {
         fs::create_symlink(outside + "/" + name, workdir + "/" + name);
     }
     // The save field, a new name typed: K2.PGS (the dialog lists no links).
-    const std::string script = startup() + solve_puzzle_one() + click(168, 110) + wait(800) +
-                               click(89, 130) + wait(200) + "type k2\nkey enter\n" + wait(1500);
+    const std::string script = startup() + solve_puzzle_one() + click(menu_fields::SAVE) +
+                               wait(800) + click(file_fields::NEW_NAME) + wait(200) +
+                               "type k2\nkey enter\n" + wait(1500);
     const RobotRun run = testsupport::run_robot(script, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     for (const char* name : {"PUZH.1", "PUZHIGH.DAT", "K2.PGS"}) {

@@ -252,17 +252,19 @@ class InGameMenu : public ::testing::Test {
             "state menu.json\n" +
             // Puzzle 2, scored: the hint asked and refused, then bought.
             click(START_X, START_Y) + wait() + "key space\n" + wait(300) + park() +
-            "state question.json\nshot question.png\n" + click(175, 104) + wait() +
+            "state question.json\nshot question.png\n" + click(hint_fields::NO) + wait() +
             "state refused.json\n" + "key space\n" + wait(300) + "state question2.json\n" +
-            click(100, 104) + wait() + "state bought.json\n" + click(150, 100) + wait() +
+            click(hint_fields::YES) + wait() + "state bought.json\n" + click(150, 100) + wait() +
             // The in-game menu: grid lines on, resume, then give up.
             click(150, 100, "right") + wait(300) + "shot menu_open.png\n" +
             // The music on: the song box appears; song 3; the music off again.
-            click(56, 83) + wait(300) + "state songs.json\nshot songs.png\n" + click(190, 97) +
-            wait(300) + "state song3.json\n" + click(56, 83) + wait(300) +
-            "state songs_off.json\nshot songs_off.png\n" + click(56, 122) + wait(100) +
-            click(56, 135) + wait(100) + park() + "state grid.json\nshot grid.png\n" +
-            click(150, 100, "right") + wait(300) + click(56, 57) + wait() + park() +
+            click(game_menu_fields::OPTIONS[2]) + wait(300) + "state songs.json\nshot songs.png\n" +
+            click(game_menu_fields::SONGS[3]) + wait(300) + "state song3.json\n" +
+            click(game_menu_fields::OPTIONS[2]) + wait(300) +
+            "state songs_off.json\nshot songs_off.png\n" + click(game_menu_fields::OPTIONS[5]) +
+            wait(100) + click(game_menu_fields::OPTIONS[6]) + wait(100) + park() +
+            "state grid.json\nshot grid.png\n" + click(150, 100, "right") + wait(300) +
+            click(game_menu_fields::OPTIONS[0]) + wait() + park() +
             "state gave_up.json\nshot gave_up.png\n" +
             // A replay of puzzle 1 that runs out of points by clicks alone.
             click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(START_X, START_Y) + wait();
@@ -375,11 +377,11 @@ TEST(OddSavedGame, PuzzleNumbersOutOfRangeAreShownAndPlayedAsPuzzleOne) {
     const std::string workdir = testsupport::make_temp_dir();
     ASSERT_TRUE(testsupport::write_bytes(workdir + "/ODD.PGS", saved));
     // The load field, then the first file of the list (already selected: one click loads it).
-    const std::string script = startup() + music_off() + click(168, 123) + wait() + click(100, 35) +
-                               wait() + park() + "state loaded.json\nshot loaded.png\n" +
-                               click(START_X, START_Y) + wait() + "state playing.json\n" +
-                               "solve\n" + wait() + click(300, 20) + wait() +
-                               click(CONTINUE_X, CONTINUE_Y) + wait() + "state menu.json\n";
+    const std::string script =
+        startup() + music_off() + click(menu_fields::LOAD) + wait() + click(file_fields::ROWS[0]) +
+        wait() + park() + "state loaded.json\nshot loaded.png\n" + click(START_X, START_Y) +
+        wait() + "state playing.json\n" + "solve\n" + wait() + click(300, 20) + wait() +
+        click(CONTINUE_X, CONTINUE_Y) + wait() + "state menu.json\n";
     const RobotRun run = testsupport::run_robot(script, workdir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
@@ -448,6 +450,39 @@ TEST(HighscoreScreens, BothPagesShowTheirTablesAndResetWritesTheDefaults) {
     EXPECT_EQ(read_bytes(workdir + "/PUZHIGH.DAT"), table_bytes(1, nullptr));
     EXPECT_EQ(read_state(run.out_dir + "/menu.json").num("current_puzzle"), 1);
     remove_run(run, !HasFailure());
+}
+
+} // namespace
+
+namespace {
+
+// On the board a click acts 4 pixels right of and below the pointer's position: the arrow is
+// drawn with its tip there, with and without a piece in the hand, and at the screen's far
+// corner too (cut at the edges).
+TEST(RobotBoard, ThePointersTipIsWhereAClickActs) {
+    const std::string script = startup() + music_off() + click(START_X, START_Y) + wait() +
+                               "move 150 90\nwait 100\nshot empty_hand.png\nclick 150 90\n" +
+                               "wait 100\nmove 150 90\nwait 100\nshot held.png\n" +
+                               "state held.json\nmove 639 199\nwait 100\nshot edge.png\n";
+    const RobotRun run = testsupport::run_robot(script);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    // The arrow: its dark rim down the left edge from the tip, white inside.
+    const auto arrow_at = [](const Image& shot, int x, int y) {
+        const uint8_t* rim = shot.at(x, y);
+        const uint8_t* inside = shot.at(x + 1, y + 2);
+        return std::memcmp(rim, shot.at(x, y + 4), 3) == 0 &&
+               std::memcmp(rim, shot.at(x + 1, y), 3) == 0 && inside[0] == 255 &&
+               inside[1] == 255 && inside[2] == 255 && std::memcmp(rim, inside, 3) != 0;
+    };
+    const Image empty_hand = read_png(run.out_dir + "/empty_hand.png");
+    const Image held = read_png(run.out_dir + "/held.png");
+    ASSERT_TRUE(empty_hand.ok() && held.ok());
+    EXPECT_TRUE(arrow_at(empty_hand, 154, 94));
+    EXPECT_TRUE(arrow_at(held, 154, 94));
+    EXPECT_NE(read_state(run.out_dir + "/held.json").num("held_piece"), -1);
+    // At the far corner the pointer (clamped to 308, 189) shows its tip at (312, 193), cut.
+    const Image edge = read_png(run.out_dir + "/edge.png");
+    EXPECT_TRUE(arrow_at(edge, 312, 193));
 }
 
 } // namespace

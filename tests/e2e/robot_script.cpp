@@ -25,11 +25,15 @@ std::string click(int x, int y, const char* button) {
     return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
 }
 
+std::string click(const ScreenRect& field, const char* button) {
+    return click((field.x0 + field.x1) / 2, (field.y0 + field.y1) / 2, button);
+}
+
 std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
 
 std::string park() { return "move 300 60\nwait 100\n"; }
 
-std::string music_off() { return click(102, 136) + wait(200); }
+std::string music_off() { return click(menu_fields::MUSIC) + wait(200); }
 
 bool same_colour(const testsupport::Image& shot, int x, int y, const std::array<uint8_t, 3>& rgb) {
     const uint8_t* p = shot.at(x, y);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/click_fields.h"
 #include "tests/support/robot_run.h"
 
 namespace e2e {
@@ -25,6 +26,8 @@ std::string startup();
 // The same with another name typed.
 std::string startup_as(const std::string& name);
 std::string click(int x, int y, const char* button = "left");
+// A click in the middle of one of the game's click fields (core/click_fields.h).
+std::string click(const ScreenRect& field, const char* button = "left");
 std::string wait(int ms = SCREEN_MS);
 // The pointer out of the way of the texts a shot is checked for.
 std::string park();

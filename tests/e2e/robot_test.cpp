@@ -72,7 +72,8 @@ TEST(Robot, AudioStartedAfterASongSwitchHearsTheChipAsItIs) {
     // the other from three seconds after it. Both end together, so the late recording is the
     // tail of the early one, sample for sample: the chip played on while nothing recorded.
     const std::string play = startup() + click(START_X, START_Y) + wait();
-    const std::string to_song = click(160, 100, "right") + wait(1000) + click(190, 96) + wait(500) +
+    const std::string to_song = click(160, 100, "right") + wait(1000) +
+                                click(game_menu_fields::SONGS[3]) + wait(500) +
                                 click(160, 100, "right") + wait();
     const RobotRun early = run_robot(play + "audio a.wav\n" + to_song + wait() + "state s.json\n");
     const RobotRun late = run_robot(play + to_song + "audio b.wav\n" + wait() + "state s.json\n");

@@ -29,6 +29,12 @@ metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 appstreamcli validate --no-net "$metainfo" > "$tmp/appstream.log" ||
   { cat "$tmp/appstream.log"; fail "appstreamcli validate $metainfo"; }
+# The installed game's documents speak of the installed game, with no placeholders.
+readme=$prefix/share/doc/quadrello/README.md
+[ -f "$readme" ] || fail "no README in the doc folder"
+if grep -nE 'play\.sh|test\.sh|build/release' "$readme"; then fail "the installed README speaks of a source tree"; fi
+if grep -nE 'quadrello\.org|localhost|example\.' "$metainfo"; then fail "a placeholder in the metainfo"; fi
+if grep -n 'CPACK_PACKAGE_CONTACT.*localhost' "$build/CPackConfig.cmake"; then fail "a placeholder maintainer"; fi
 gzip -dc "$prefix/share/man/man6/quadrello.6.gz" | grep -qF 'B \-\-no\-autosave' || fail "manual page"
 
 [ "$("$game" --version)" = "quadrello 1.0" ] || fail "--version"

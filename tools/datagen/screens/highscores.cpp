@@ -68,7 +68,7 @@ Screen make_highscores(Lang lang) {
         px += 6 * scale;
     }
     c.text_centred(160, 58, label(lang, "DIE BESTEN SIEBEN"), ui::GREY_6, 1, ui::BLACK);
-    c.panel({10, 82, 309, 178});
+    c.panel({6, 82, 316, 178}); // the column header ends at x 308
     c.fill({0, 182, 319, 199}, ui::NAVY);
     c.hline(0, 319, 181, ui::BLUE_2);
     const Rect reset = result_fields::RESET, next = result_fields::CONTINUE;

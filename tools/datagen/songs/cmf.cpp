@@ -109,14 +109,14 @@ CmfInfo build_cmf(const Song& song) {
     std::vector<Event> events;
     // Rhythm mode is switched on before the first note.
     if (song.rhythm) events.push_back({0, 1, {0xB0, 0x67, 0x01}});
-    long song_end = 0;
+    int last_step = 0;
     for (const Part& part : song.parts) {
         const uint8_t ch = uint8_t(part.channel);
         events.push_back({0, 1, {uint8_t(0xC0 | ch), uint8_t(part.patch)}});
         for (const NoteEvent& n : parse_notes(part.notes)) {
             const long on = step_time(song, n.start);
             const long full = step_time(song, n.start + n.length) - on;
-            song_end = std::max(song_end, on + full);
+            last_step = std::max(last_step, n.start + n.length);
             if (n.note < 0) continue;
             long len = full * part.gate_percent / 100;
             if (len < 2) len = 2;
@@ -127,6 +127,7 @@ CmfInfo build_cmf(const Song& song) {
             events.push_back({on + len, 0, {uint8_t(0x80 | ch), uint8_t(n.note), 0}});
         }
     }
+    const long song_end = step_time(song, last_step + song.release_steps);
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.time != b.time ? a.time < b.time : a.order < b.order;
     });

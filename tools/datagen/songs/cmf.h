@@ -42,6 +42,9 @@ struct Song {
     std::vector<TempoChange> tempo;
     std::vector<FmPatch> patches;
     std::vector<Part> parts;
+    // Silent steps after the last note, in which its release rings out before the end-of-song
+    // event: the restart that follows cuts whatever still sounds.
+    int release_steps = 0;
     // For the level analysis only (nothing of it goes into the file): which parts carry the
     // tune, and the first step of each pass through the form.
     std::vector<int> lead_parts = {0};

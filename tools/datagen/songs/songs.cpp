@@ -128,6 +128,7 @@ Song title_theme() {
     Song s;
     s.file = "PUZ000.CMF";
     s.title = "Quadrello";
+    s.release_steps = 8; // the close rings out before the restart
     s.rhythm = true;
     s.step_interrupts = 14; // a sixteenth: 112 beats a minute at the player's rate
     s.patches = {SOFT_LEAD, STRINGS, PICK_BASS, BASS_DRUM, SNARE, HIHAT, CYMBAL};
@@ -174,6 +175,7 @@ Song gymnopedie() {
     Song s;
     s.file = "PUZ001.CMF";
     s.title = "Gymnopedie No. 1";
+    s.release_steps = 3;    // the close rings out before the restart
     s.step_interrupts = 44; // an eighth, slow and grave
     s.patches = {FLUTE, SOFT_PIANO, HARP};
     const std::string phrase = "r:2 f#5:2 a5:2 | g5:2 f#5:2 c#5:2 | b4:2 c#5:2 d5:2 | a4:6 | ";
@@ -187,12 +189,14 @@ Song gymnopedie() {
     // The left hand: a low note on the beat, the chord on beats two and three.
     std::string bass, chords;
     for (int bar = 0; bar < 16; ++bar) {
-        bass += bar % 2 == 0 ? "g2:6 " : "d3:6 ";
+        bass += bar % 2 == 0 ? "g2:6 " : "d2:6 ";
         chords += bar % 2 == 0 ? "r:2 b3+d4+f#4:4 " : "r:2 a3+c#4+f#4:4 ";
     }
-    bass += "f#3:6 | b2:6 | e3:6 | e3:6 | d3:6 | a2:6 | " + rep("d3:6", 9) +
-            "| e3:6 | f#3:6 | b2:6 | "
-            "e3:6 | e3:6 | e2:6 | a2+g3:6 | d2+a2+d3:6 | ";
+    // From bar 17 the bass stays down in the second octave, where the first sixteen bars' G and
+    // D lie, well below the tune.
+    bass += "f#2:6 | b2:6 | e2:6 | e2:6 | d2:6 | a2:6 | " + rep("d2:6", 9) +
+            "| e2:6 | f#2:6 | b2:6 | "
+            "e2:6 | e2:6 | e2:6 | a2+g3:6 | d2+a2+d3:6 | ";
     chords += "r:2 a3+c#4+f#4:4 | r:2 b3+d4+f#4:4 | r:2 g3+b3:4 | r:2 b3+d4+g4:4 | r:2 f3+a3+d4:4 "
               "| " // 17-21
               "r:2 a3+c4+e4:4 | r:2 g3+b3+e4:4 | r:2 d3+g3+b3+e4:4 | r:2 c3+e3+a3+d4:4 | r:2 "
@@ -213,6 +217,7 @@ Song minuet() {
     Song s;
     s.file = "PUZ002.CMF";
     s.title = "Menuett G-Dur";
+    s.release_steps = 3;    // the close rings out before the restart
     s.step_interrupts = 28; // an eighth: 112 quarters a minute
     s.patches = {HARPSICHORD, PIZZ_BASS};
     const std::string a_common =
@@ -245,29 +250,30 @@ Song minuet() {
 
 // ---- 3: The Entertainer (Joplin, 1902) ---------------------------------------------------
 // The first strain, three times: the piano alone, then the marimba with a light kit, then both.
-// The tune's opening sits an octave above the score, its runs in the score's own octave.
+// As in the score, the held C of the opening leaps an octave up into the run.
 Song entertainer() {
     Song s;
     s.file = "PUZ007.CMF"; // the game's third song lives in this file
     s.title = "The Entertainer";
+    s.release_steps = 8; // the close rings out before the restart
     s.rhythm = true;
     s.step_interrupts = 17; // a sixteenth, "not fast"
     s.patches = {PIANO, SOFT_PIANO, PICK_BASS, BASS_DRUM, SNARE, HIHAT, MARIMBA};
     // The held C is tied over the bar line; the run starts on its last three sixteenths so
     // that the accented E falls on the next downbeat.
-    const std::string head = "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1~ | c6:5 c6:1 d6:1 d#6:1 | "
+    const std::string head = "e4:1 c5:2 e4:1 c5:2 e4:1 c5:1~ | c5:5 c6:1 d6:1 d#6:1 | "
                              "e6:1 c6:1 d6:1 e6:2 b5:1 d6:2 | ";
     const std::string strain =
         head +
-        "c6:6 d5:1 d#5:1 | "
-        "e5:1 c6:2 e5:1 c6:2 e5:1 c6:1~ | c6:6 a5:1 g5:1 | f#5:1 a5:1 c6:1 e6:2 d6:1 c6:1 a5:1 | "
-        "d6:6 d5:1 d#5:1 | " +
+        "c6:6 d4:1 d#4:1 | "
+        "e4:1 c5:2 e4:1 c5:2 e4:1 c5:1~ | c5:6 a4:1 g4:1 | f#4:1 a4:1 c5:1 e5:2 d5:1 c5:1 a4:1 | "
+        "d5:6 d4:1 d#4:1 | " +
         head +
         "c6:6 c6:1 d6:1 | "
         "e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | "
         "e6:1 c6:1 d6:1 e6:2 b5:1 d6:2 | ";
     // The strain's last bar: a pickup into the next pass, or the held close of the song.
-    const std::string again = "c6:6 d5:1 d#5:1 | ", close = "c6:8 | ";
+    const std::string again = "c6:6 d4:1 d#4:1 | ", close = "c6:8 | ";
     const std::string rest = "r:128 ";
     s.parts.push_back({0, 0, 120, 85, strain + again + rest + strain + close});
     s.parts.push_back({3, 6, 124, 80, rest + strain + again + strain + close});
@@ -310,8 +316,9 @@ Song mountain_king() {
     Song s;
     s.file = "PUZ004.CMF";
     s.title = "In der Halle des Bergkoenigs";
+    s.release_steps = 4;    // the close rings out before the restart
     s.step_interrupts = 30; // an eighth; every pass runs faster, as the trolls close in
-    s.tempo = {{128, 24}, {256, 19}};
+    s.tempo = {{192, 24}, {384, 19}};
     s.patches = {CLARINET, PIZZ_BASS, STRINGS, MARIMBA};
     const std::string p =
         "b3:1 c#4:1 d4:1 e4:1 f#4:1 d4:1 f#4:2 | f4:1 c#4:1 f4:2 e4:1 c4:1 e4:2 | "
@@ -319,20 +326,22 @@ Song mountain_king() {
     const std::string q =
         "f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 | d5:1 a#4:1 d5:2 c#5:1 a#4:1 c#5:2 | "
         "f#4:1 g#4:1 a#4:1 b4:1 c#5:1 a#4:1 c#5:2 | d5:1 a#4:1 d5:2 c#5:4 | ";
-    const std::string pass = p + p + q + p;
+    // The form of the score, p p q q p p (24 bars), three times, faster each time; then a
+    // cadence that closes on B minor.
+    const std::string pass = p + p + q + q + p + p;
+    const std::string cadence = "c#5:4 a#4:4 | b4:8 ";
+    // Under the tune the bassoons' pedal: B and F# through p, F# and C# through q, D and A
+    // under p's closing D major arpeggio.
     const std::string bp =
-        "b2:2 f#2:2 b2:2 f#2:2 | c#3:2 c#3:2 c3:2 c3:2 | b2:2 f#2:2 b2:2 f#2:2 | "
-        "d3:2 d3:2 f#2:4 | ";
-    const std::string bq =
-        "f#2:2 c#3:2 f#2:2 c#3:2 | d3:2 d3:2 c#3:2 c#3:2 | f#2:2 c#3:2 f#2:2 c#3:2 | "
-        "d3:2 d3:2 c#3:4 | ";
-    const std::string bass = bp + bp + bq + bp;
+        "b2:2 f#2:2 b2:2 f#2:2 | b2:2 f#2:2 b2:2 f#2:2 | b2:2 f#2:2 b2:2 f#2:2 | "
+        "d3:2 a2:2 d3:2 a2:2 | ";
+    const std::string bq = rep("f#2:2 c#3:2 f#2:2 c#3:2 |", 4);
+    const std::string bass = bp + bp + bq + bq + bp + bp;
     // Up an octave for the second and third passes, on another voice.
-    std::string octave_up;
-    {
-        std::string tok;
-        for (size_t i = 0; i <= pass.size(); ++i) {
-            const char ch = i < pass.size() ? pass[i] : ' ';
+    auto octave_up = [](const std::string& notes) {
+        std::string out, tok;
+        for (size_t i = 0; i <= notes.size(); ++i) {
+            const char ch = i < notes.size() ? notes[i] : ' ';
             if (ch != ' ') {
                 tok += ch;
                 continue;
@@ -340,24 +349,25 @@ Song mountain_king() {
             if (!tok.empty() && tok != "|") {
                 const size_t colon = tok.find(':');
                 const size_t digit = tok.find_first_of("0123456789");
-                if (digit != std::string::npos && digit < colon) {
-                    tok[digit] = char(tok[digit] + 1);
-                }
+                if (digit != std::string::npos && digit < colon) tok[digit] = char(tok[digit] + 1);
             }
-            octave_up += tok + " ";
+            out += tok + " ";
             tok.clear();
         }
-    }
-    const std::string rest_pass = "r:128 ";
-    s.parts.push_back({0, 0, 92, 75, pass + pass + pass});
-    s.parts.push_back({1, 1, 88, 70, bass + bass + bass});
-    s.parts.push_back({2, 3, 84, 60, rest_pass + octave_up + octave_up});
+        return out;
+    };
+    const std::string rest_pass = "r:192 ";
+    s.parts.push_back({0, 0, 92, 75, pass + pass + pass + cadence});
+    s.parts.push_back({1, 1, 88, 70, bass + bass + bass + "f#2:8 | b1+b2:8 "});
+    s.parts.push_back({2, 3, 84, 60, rest_pass + octave_up(pass + pass + cadence)});
     // In the last pass short chords mark the phrases; the tune's chromatic steps would rub
     // against anything held longer.
     const std::vector<std::string> hp = {"Bm", "-", "Bm", "D"}, hq = {"F#", "-", "F#", "-"};
-    s.parts.push_back({3, 2, 48, 40, rest_pass + rest_pass + pads(concat({hp, hp, hq, hp}), 8)});
+    s.parts.push_back({3, 2, 48, 40,
+                       rest_pass + rest_pass + pads(concat({hp, hp, hq, hq, hp, hp}), 8) +
+                           chord("F#", 8) + chord("Bm", 8)});
     s.lead_parts = {0, 2};
-    s.passes = {0, 128, 256};
+    s.passes = {0, 192, 384};
     return s;
 }
 
@@ -369,6 +379,7 @@ Song rondo() {
     Song s;
     s.file = "PUZ005.CMF";
     s.title = "Rondo alla Turca";
+    s.release_steps = 8;    // the close rings out before the restart
     s.step_interrupts = 13; // a sixteenth: lively
     s.patches = {PIANO, SOFT_PIANO, PICK_BASS};
     const std::string pickup = "b4:1 a4:1 g#4:1 a4:1 | ";
@@ -426,27 +437,35 @@ Song canon() {
     Song s;
     s.file = "PUZ006.CMF";
     s.title = "Kanon in D";
+    s.release_steps = 8;    // the close rings out before the restart
     s.step_interrupts = 24; // a sixteenth: 65 quarters a minute
-    s.patches = {STRINGS, HARP, FLUTE, PICK_BASS};
+    s.patches = {STRINGS, HARP, FLUTE, PICK_BASS, CLARINET};
     const std::vector<std::string> ground = {"D", "A", "Bm", "F#m", "G", "D", "G", "A"};
     const std::string g_bass = "d3:4 a2:4 | b2:4 f#2:4 | g2:4 d2:4 | g2:4 a2:4 | ";
+    // The first violin's first six rounds (bars 3 to 14): quarters, then eighths, then
+    // sixteenths. The second violin plays them two bars later, the third two bars after that.
     const std::string v1 = "f#5:4 e5:4 | d5:4 c#5:4 | b4:4 a4:4 | b4:4 c#5:4 | ";
     const std::string v2 = "d5:4 c#5:4 | b4:4 a4:4 | g4:4 f#4:4 | g4:4 e4:4 | ";
-    const std::string v3 = "d5:2 f#5:2 a5:2 g5:2 | f#5:2 d5:2 f#5:2 e5:2 | d5:2 b4:2 d5:2 a5:2 | "
-                           "g5:2 b5:2 a5:2 g5:2 | ";
-    const std::string v4 =
+    const std::string v3 = "d4:2 f#4:2 a4:2 g4:2 | f#4:2 d4:2 f#4:2 e4:2 | d4:2 b3:2 d4:2 a4:2 | "
+                           "g4:2 b4:2 a4:2 g4:2 | ";
+    const std::string v4 = "f#4:2 d4:2 e4:2 c#5:2 | d5:2 f#5:2 a5:2 a4:2 | b4:2 g4:2 a4:2 f#4:2 | "
+                           "d4:2 d5:2 d5:2 c#5:2 | ";
+    const std::string v5 =
         "d5:1 c#5:1 d5:1 d4:1 c#4:1 a4:1 e4:1 f#4:1 | d4:1 d5:1 c#5:1 b4:1 c#5:1 f#5:1 a5:1 b5:1 | "
         "g5:1 f#5:1 e5:1 g5:1 f#5:1 e5:1 d5:1 c#5:1 | b4:1 a4:1 g4:1 f#4:1 e4:1 g4:1 f#4:1 e4:1 | ";
+    const std::string v6 =
+        "d4:1 e4:1 f#4:1 g4:1 a4:1 e4:1 a4:1 g4:1 | f#4:1 b4:1 a4:1 g4:1 a4:1 g4:1 f#4:1 e4:1 | "
+        "d4:1 b3:1 b4:1 c#5:1 d5:1 c#5:1 b4:1 a4:1 | g4:1 f#4:1 e4:1 b4:1 a4:1 b4:1 a4:1 g4:1 | ";
     const std::string rest = "r:32 ";
-    // Ten rounds of the ground, then the close on D; the second voice plays what the first
-    // played one round before it.
-    const std::string first = v1 + v2 + v3 + v4 + v1 + v2 + v3 + v4;
-    s.parts.push_back({0, 3, 72, 96, rep(g_bass, 10) + "d2+d3:16 "});
-    s.parts.push_back({1, 0, 40, 99, rep(pads(ground, 4), 10) + chord("D", 16)});
-    s.parts.push_back({2, 2, 100, 96, rest + first + v1 + "d5:16 "});
-    s.parts.push_back({3, 1, 127, 92, rest + rest + first + "f#4+a4:16 "});
-    s.lead_parts = {2, 3};
-    s.passes = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320};
+    const std::string first = v1 + v2 + v3 + v4 + v5 + v6;
+    // Seven rounds of the ground, then the close on D, all three voices together.
+    s.parts.push_back({0, 3, 72, 96, rep(g_bass, 7) + "d2+d3:16 "});
+    s.parts.push_back({1, 0, 40, 99, rep(pads(ground, 4), 7) + chord("D", 16)});
+    s.parts.push_back({2, 2, 100, 96, rest + first + "d5:16 "});
+    s.parts.push_back({3, 1, 127, 92, rest + rest + v1 + v2 + v3 + v4 + v5 + "f#4+a4:16 "});
+    s.parts.push_back({4, 4, 96, 92, rest + rest + rest + v1 + v2 + v3 + v4 + "d4:16 "});
+    s.lead_parts = {2, 3, 4};
+    s.passes = {0, 32, 64, 96, 128, 160, 192};
     return s;
 }
 
