@@ -345,6 +345,20 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndSaysWhenItCannot) {
     EXPECT_NE(run.output.find("the progress of SPIELER was not saved in PROGRESS.DAT"),
               std::string::npos)
         << run.output;
+
+    // SPEICHERN there: the save that did not land is said over the menu and on the terminal.
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const std::string save = startup() + SAVE_AS_HAND + "move 300 10\nwait 100\nshot told.png\n";
+    run = geteuid() == 0 ? testsupport::run_robot_as(65534, save, locked) : run_robot(save, locked);
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_FALSE(fs::exists(locked + "/HAND.PGS"));
+    EXPECT_TRUE(
+        shows_text(read_png(run.out_dir + "/told.png"), "SPEICHERN FEHLGESCHLAGEN!", -1, 96));
+    EXPECT_NE(run.output.find("HAND.PGS was not saved: Permission denied"), std::string::npos)
+        << run.output;
 }
 
 int64_t frames(const Json& s) { return s.num("time_units") * 41 + s.num("frame_counter"); }

@@ -128,4 +128,29 @@ TEST(Focus, ASongsNameInTheSongBoxPicksItLikeItsBox) {
     EXPECT_EQ(read_state(run.out_dir + "/song.json").num("music_track"), 5);
 }
 
+TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
+    // The hint question: Tab to JA, Esc is NEIN; the hint is neither shown nor paid for.
+    const RobotRun hint =
+        run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+                  "state board.json\nmove 300 20\nkey space\nwait 500\npress tab\n" +
+                  "state yes.json\npress esc\nwait 500\nstate no.json\n");
+    ASSERT_EQ(hint.exit_code, 0) << hint.output;
+    const auto state = [](const RobotRun& run, const char* name) {
+        return read_state(run.out_dir + "/" + name);
+    };
+    EXPECT_AT(state(hint, "yes.json"), 110, 104);
+    const Json no = state(hint, "no.json");
+    EXPECT_AT(no, 176, 104);
+    EXPECT_EQ(no.num("hints_used"), 0);
+    EXPECT_GT(no.num("score"), state(hint, "board.json").num("score") * 3 / 4);
+
+    // The new-game question: Tab twice to NEIN, Enter; back in the menu, whose Tab order holds.
+    const RobotRun question =
+        run_robot(startup() + click(168, 163) + wait() + "press tab\npress tab\n" +
+                  "state no.json\npress enter\n" + wait() + "press tab\nstate menu.json\n");
+    ASSERT_EQ(question.exit_code, 0) << question.output;
+    EXPECT_AT(state(question, "no.json"), 220, 182);
+    EXPECT_AT(state(question, "menu.json"), 71, 127);
+}
+
 } // namespace

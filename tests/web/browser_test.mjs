@@ -28,7 +28,7 @@ async function mark(label) {
 // ---- A static server of the site, which the test can stop and start again ------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
                 ".webmanifest": "application/manifest+json" };
-const site = { server: null, port: 0, requests: 0 };
+const site = { server: null, port: 0, requests: 0, rebuild: null };
 function serve(req, res) {
   ++site.requests;
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
@@ -39,7 +39,11 @@ function serve(req, res) {
   }
   res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                        "Cache-Control": "no-cache" });
-  res.end(fs.readFileSync(file));
+  let body = fs.readFileSync(file);
+  // Another build of the same files: only its name differs.
+  if (site.rebuild && /(^|\/)(index\.html|sw\.js)$/.test(file))
+    body = body.toString("utf8").replaceAll(site.rebuild[0], site.rebuild[1]);
+  res.end(body);
 }
 async function startServer() {
   site.server = http.createServer(serve);
@@ -457,6 +461,38 @@ try {
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("VORLAGE"));
   check(await page.evaluate(() => Module.FS.readdir("/player").includes("VORLAGE.PGS")),
         "an uploaded saved game is in the game's directory");
+  // Anything the game writes is taken: a puzzle finished with a low score leaves negative
+  // scores. A name that is there already is replaced only with the player's yes.
+  const saveBytes = (total) => {
+    const b = Buffer.alloc(216);
+    b.writeInt16LE(2, 0);
+    b.writeInt16LE(2, 2);
+    b[4 + 1] = 1;
+    b.writeInt32LE(-5, 208);
+    b.writeInt32LE(total, 212);
+    return b;
+  };
+  const uploadAs = async (dir, bytes) => {
+    fs.mkdirSync(path.join(outDir, dir), { recursive: true });
+    const file = path.join(outDir, dir, "NEGATIV.PGS");
+    fs.writeFileSync(file, bytes);
+    await upload.uploadFile(file);
+  };
+  const negativ = () => page.evaluate(() => Module.FS.readdir("/player").includes("NEGATIV.PGS")
+                                     ? Array.from(Module.FS.readFile("/player/NEGATIV.PGS")) : null);
+  await uploadAs("up1", saveBytes(-5));
+  await page.waitForFunction(() => document.getElementById("message").textContent.includes("NEGATIV"));
+  check(Buffer.from((await negativ()) || []).equals(saveBytes(-5)),
+        "a saved game with a negative total (as the game writes one) is taken");
+  for (const [answer, want, what] of [["#confirm-no", -5, "no keeps the old one"],
+                                      ["#confirm-yes", -7, "yes replaces it"]]) {
+    await uploadAs("up2", saveBytes(-7));
+    await page.waitForSelector("#confirm.shown", { timeout: 3000 });
+    await page.click(answer);
+    await sleep(300);
+    check(Buffer.from((await negativ()) || []).equals(saveBytes(want)),
+          `an upload under the name of a saved game asks first; ${what}`);
+  }
 
   await mark("load dialog");
   // ---- Load it through the game's file dialog -------------------------------------------
@@ -553,11 +589,27 @@ try {
   await stopServer();
   const gone = await fetch(url).then(() => false, () => true);
   const requestsBefore = site.requests;
+  const reloadAt = Date.now();
   await page.reload({ waitUntil: "load" });
   await untilLoaded();
   check(gone && site.requests === requestsBefore,
         "with the server stopped, a reload starts the game from the offline cache");
-  await throughIntro("Jörg");
+  // A returning player: a click skips the intro he has seen, Enter keeps the name offered,
+  // and the menu shows his progress as it was.
+  // (A press before the intro's first picture is for the text screen before it, so the
+  // player clicks again until the name entry is there.)
+  for (let i = 0; i < 20 && !(await page.evaluate(() => quadrelloPage.textActive())); ++i)
+    await press(160, 100);
+  check(await page.evaluate(() => quadrelloPage.textActive()),
+        "a returning player skips the intro with a click");
+  measured.returningPlayerNameMs = Date.now() - reloadAt;
+  await page.keyboard.press("Enter");
+  await move(300, 60);
+  await expectScreen(beforeReload.rgb, "a returning player's menu with the progress resumed",
+                     "the menu before the reload", 10000);
+  measured.returningPlayerMenuMs = Date.now() - reloadAt;
+  console.log(`      a returning player is at the name entry ${measured.returningPlayerNameMs} ms ` +
+              `and at the menu ${measured.returningPlayerMenuMs} ms after the page was opened`);
   await press(168, 123);
   await sleep(800);
   await press(100, 35 + 11 * await rowOf("WEBTEST.PGS"));
@@ -573,6 +625,10 @@ try {
 
   await startServer();
   // ---- A second tab: it offers to take the game over, and then the first one stops -----------
+  // A new build on the server: the next start is that build, and its offline cache alone
+  // is left (no mix of the old build's files and the new).
+  const build = /const BUILD = "(\w+)"/.exec(fs.readFileSync(path.join(siteDir, "sw.js"), "utf8"))[1];
+  site.rebuild = [build, build.split("").reverse().join("")];
   const second = await browser.newPage();
   await second.goto(url, { waitUntil: "load" });
   await second.waitForSelector("#elsewhere.shown", { timeout: 5000 });
@@ -582,6 +638,14 @@ try {
   await untilLoaded(second);
   const sees = await second.evaluate(() => Module.FS.readdir("/player").includes("WEBTEST.PGS"));
   check(sees, "the first tab stops and the second starts with the stored files");
+  const newBuild = site.rebuild[1];
+  check(await second.evaluate(() => quadrelloPage.build) === newBuild,
+        "a new build on the server is the one that starts next");
+  const caches = await second.waitForFunction(async (name) => {
+    const keys = await caches.keys();
+    return keys.length === 1 && keys[0] === "quadrello-" + name ? keys : null;
+  }, { timeout: 15000 }, newBuild).then((h) => h.jsonValue(), () => null);
+  check(caches !== null, "the new build's cache replaces the old one");
   await second.close();
 
   await phoneRun();
