@@ -439,6 +439,25 @@ try {
   await move(300, 60);
   await expectScreen(readRgb("menu.rgb"), "the menu as before the keys");
 
+  // A gamepad (the Gamepad API, here one the page is handed): its d-pad moves the same pointer.
+  const before = (await canvasPixels()).rgb;
+  const pad = (pressed) => page.evaluate((down) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: down && i === 13, value: 0 }));
+    const gamepad = { id: "test pad", index: 0, connected: true, mapping: "standard", buttons,
+                      axes: [0, 0, 0, 0], timestamp: performance.now() };
+    navigator.getGamepads = () => [gamepad];
+    window.dispatchEvent(Object.assign(new Event("gamepadconnected"), { gamepad }));
+  }, pressed);
+  await pad(true);
+  await sleep(150);
+  await pad(false);
+  await sleep(400);
+  check(differing((await canvasPixels()).rgb, before) > 0, "the gamepad's d-pad moves the pointer");
+  await page.evaluate(() => { navigator.getGamepads = () => [];
+                              window.dispatchEvent(new Event("gamepaddisconnected")); });
+  await move(300, 60);
+  await expectScreen(readRgb("menu.rgb"), "the menu as before the gamepad");
+
   await mark("hidden");
   // ---- A hidden page stands still: the machine's clock and the music hold --------------------
   const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
