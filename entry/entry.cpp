@@ -20,7 +20,9 @@
 
 namespace {
 bool shut_down = false;
-}
+// ENDE, as against the window's close or a signal, which end within a moment.
+bool ended_by_menu = false;
+} // namespace
 
 void game_shutdown() {
     // ENDE and the window's close both end here; the menu's quit comes by twice.
@@ -30,12 +32,13 @@ void game_shutdown() {
     music_stop(0);
     player_stop();
     pc::bios_set_video_mode(pc::MODE_TEXT);
-    autosave_report_at_exit();
+    autosave_report_at_exit(ended_by_menu);
 }
 
 void run_game() {
     pc::set_shutdown_routine(game_shutdown);
     shut_down = false;
+    ended_by_menu = false;
     autosave_state = AutosaveState{};
     texts.english = pc::settings.language == pc::Language::English;
     mcp.english = texts.english;
@@ -69,5 +72,6 @@ void run_game() {
     autosave_state.armed = true;
     run_menu();
 
+    ended_by_menu = true;
     game_shutdown();
 }

@@ -36,14 +36,14 @@ bool autosave() {
     return false;
 }
 
-void autosave_report_at_exit() {
+void autosave_report_at_exit(bool wait) {
     if (!autosave_state.failed) return;
     pc::console_set_cursor(1, 1);
     pc::console_print(tr("FORTSCHRITT NICHT GESPEICHERT!"));
     pc::console_set_cursor(1, 3);
     pc::console_print(autosave_state.message.data());
     // A few seconds to read it; a key or a press ends them sooner.
-    for (int waited_ms = 0; waited_ms < 5000; waited_ms += 10) {
+    for (int waited_ms = 0; wait && waited_ms < 5000; waited_ms += 10) {
         if (pc::key_waiting() || mouse_buttons() != 0) break;
         pc::delay_ms(10);
     }

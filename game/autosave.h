@@ -22,6 +22,7 @@ bool autosave_resume();
 // in play is not part of the progress: its running score is written as 0, as the menu saves it.
 // False when the write failed (the old file stays; the player is told).
 bool autosave();
-// At the very end, in text mode: a failed autosave said once more where the player looks, with
-// a moment to read it (any key or press ends it).
-void autosave_report_at_exit();
+// At the very end, in text mode: a failed autosave said once more where the player looks; with
+// wait (ENDE), a moment to read it that any key or press ends. A closed window or a signal ends
+// at once.
+void autosave_report_at_exit(bool wait);

@@ -28,7 +28,7 @@ async function mark(label) {
 // ---- A static server of the site, which the test can stop and start again ------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
                 ".webmanifest": "application/manifest+json" };
-const site = { server: null, port: 0, requests: 0 };
+const site = { server: null, port: 0, requests: 0, rebuild: null };
 function serve(req, res) {
   ++site.requests;
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
@@ -39,7 +39,11 @@ function serve(req, res) {
   }
   res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                        "Cache-Control": "no-cache" });
-  res.end(fs.readFileSync(file));
+  let body = fs.readFileSync(file);
+  // Another build of the same files: only its name differs.
+  if (site.rebuild && /(^|\/)(index\.html|sw\.js)$/.test(file))
+    body = body.toString("utf8").replaceAll(site.rebuild[0], site.rebuild[1]);
+  res.end(body);
 }
 async function startServer() {
   site.server = http.createServer(serve);
@@ -219,6 +223,21 @@ async function cpuShare(ms, action) {
            audio: (ticks1.audio - ticks0.audio) / TICKS_PER_S / wall };
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// Whether the page answers while the game waits on a screen: a script run in it five times over
+// about two seconds, each answered within half a second (a wait that never yields to the page
+// leaves it unanswered for good).
+async function answers(what) {
+  let slowest = 0;
+  for (let i = 0; i < 5; ++i) {
+    const t0 = Date.now();
+    const answered = await Promise.race([page.evaluate(() => 1), sleep(3000).then(() => 0)]);
+    slowest = Math.max(slowest, answered ? Date.now() - t0 : Infinity);
+    if (!answered) break;
+    await sleep(400);
+  }
+  check(slowest <= 500, `${what}: the page answers while the game waits (slowest ${slowest} ms)`);
+  return slowest <= 500;
+}
 // The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
 // autosave among them).
 async function rowOf(name) {
@@ -423,6 +442,25 @@ try {
   await move(300, 60);
   await expectScreen(readRgb("menu.rgb"), "the menu as before the keys");
 
+  // A gamepad (the Gamepad API, here one the page is handed): its d-pad moves the same pointer.
+  const before = (await canvasPixels()).rgb;
+  const pad = (pressed) => page.evaluate((down) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: down && i === 13, value: 0 }));
+    const gamepad = { id: "test pad", index: 0, connected: true, mapping: "standard", buttons,
+                      axes: [0, 0, 0, 0], timestamp: performance.now() };
+    navigator.getGamepads = () => [gamepad];
+    window.dispatchEvent(Object.assign(new Event("gamepadconnected"), { gamepad }));
+  }, pressed);
+  await pad(true);
+  await sleep(150);
+  await pad(false);
+  await sleep(400);
+  check(differing((await canvasPixels()).rgb, before) > 0, "the gamepad's d-pad moves the pointer");
+  await page.evaluate(() => { navigator.getGamepads = () => [];
+                              window.dispatchEvent(new Event("gamepaddisconnected")); });
+  await move(300, 60);
+  await expectScreen(readRgb("menu.rgb"), "the menu as before the gamepad");
+
   await mark("hidden");
   // ---- A hidden page stands still: the machine's clock and the music hold --------------------
   const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
@@ -444,6 +482,15 @@ try {
         `in front again, the game goes on (${(shown.machine - hidden1.machine).toFixed(0)} ms)`);
   const levelBack = await maxLevel(1000);
   check(levelBack > 0.01, `the music plays on (level ${levelBack.toFixed(4)})`);
+  // The system takes the sound (a call, another app): the next click brings it back.
+  await page.evaluate(() => quadrelloPage.audioContext().suspend());
+  await sleep(500);
+  const taken = await page.evaluate(() => quadrelloPage.audioStats());
+  await press(300, 60);
+  await sleep(300);
+  const given = await page.evaluate(() => quadrelloPage.audioStats());
+  check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
+        "sound the system took comes back with the next click, without a gap counted");
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
@@ -460,6 +507,38 @@ try {
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("VORLAGE"));
   check(await page.evaluate(() => Module.FS.readdir("/player").includes("VORLAGE.PGS")),
         "an uploaded saved game is in the game's directory");
+  // Anything the game writes is taken: a puzzle finished with a low score leaves negative
+  // scores. A name that is there already is replaced only with the player's yes.
+  const saveBytes = (total) => {
+    const b = Buffer.alloc(216);
+    b.writeInt16LE(2, 0);
+    b.writeInt16LE(2, 2);
+    b[4 + 1] = 1;
+    b.writeInt32LE(-5, 208);
+    b.writeInt32LE(total, 212);
+    return b;
+  };
+  const uploadAs = async (dir, bytes) => {
+    fs.mkdirSync(path.join(outDir, dir), { recursive: true });
+    const file = path.join(outDir, dir, "NEGATIV.PGS");
+    fs.writeFileSync(file, bytes);
+    await upload.uploadFile(file);
+  };
+  const negativ = () => page.evaluate(() => Module.FS.readdir("/player").includes("NEGATIV.PGS")
+                                     ? Array.from(Module.FS.readFile("/player/NEGATIV.PGS")) : null);
+  await uploadAs("up1", saveBytes(-5));
+  await page.waitForFunction(() => document.getElementById("message").textContent.includes("NEGATIV"));
+  check(Buffer.from((await negativ()) || []).equals(saveBytes(-5)),
+        "a saved game with a negative total (as the game writes one) is taken");
+  for (const [answer, want, what] of [["#confirm-no", -5, "no keeps the old one"],
+                                      ["#confirm-yes", -7, "yes replaces it"]]) {
+    await uploadAs("up2", saveBytes(-7));
+    await page.waitForSelector("#confirm.shown", { timeout: 3000 });
+    await page.click(answer);
+    await sleep(300);
+    check(Buffer.from((await negativ()) || []).equals(saveBytes(want)),
+          `an upload under the name of a saved game asks first; ${what}`);
+  }
 
   await mark("load dialog");
   // ---- Load it through the game's file dialog -------------------------------------------
@@ -494,9 +573,28 @@ try {
   measured.audio = puzzleStats;
   check(puzzleStats.underruns === underrunsBefore,
         `no gap in the sound through the puzzle's start (${puzzleStats.underruns} in all)`);
-  await mark("give up");
+  // ---- The hint: its question and the finished picture wait for the player ----------------
+  await mark("hint");
+  const board = await canvasPixels();
+  await page.keyboard.press("Space");
+  await sleep(800);
+  await answers("the hint's question");
+  await press(100, 104); // JA
+  await sleep(2500); // the picture dissolves in
+  const picture = await canvasPixels();
+  check(differing(board.rgb, picture.rgb) > 20000, "the finished picture shows over the board");
+  measured.cpuHint = await cpuShare(3000, sleep);
+  if (await answers("the hint's finished picture")) {
+    await page.keyboard.press("Escape");
+    await sleep(2500);
+    check(differing(picture.rgb, (await canvasPixels()).rgb) > 20000,
+          "a key ends the finished picture");
+  }
+  await mark("game menu");
   await press(160, 100, "right");
   await sleep(600);
+  await answers("the in-game menu");
+  await mark("give up");
   await press(56, 57);
   await sleep(4000);
   await move(300, 60);
@@ -556,11 +654,27 @@ try {
   await stopServer();
   const gone = await fetch(url).then(() => false, () => true);
   const requestsBefore = site.requests;
+  const reloadAt = Date.now();
   await page.reload({ waitUntil: "load" });
   await untilLoaded();
   check(gone && site.requests === requestsBefore,
         "with the server stopped, a reload starts the game from the offline cache");
-  await throughIntro("Jörg");
+  // A returning player: a click skips the intro he has seen, Enter keeps the name offered,
+  // and the menu shows his progress as it was.
+  // (A press before the intro's first picture is for the text screen before it, so the
+  // player clicks again until the name entry is there.)
+  for (let i = 0; i < 20 && !(await page.evaluate(() => quadrelloPage.textActive())); ++i)
+    await press(160, 100);
+  check(await page.evaluate(() => quadrelloPage.textActive()),
+        "a returning player skips the intro with a click");
+  measured.returningPlayerNameMs = Date.now() - reloadAt;
+  await page.keyboard.press("Enter");
+  await move(300, 60);
+  await expectScreen(beforeReload.rgb, "a returning player's menu with the progress resumed",
+                     "the menu before the reload", 10000);
+  measured.returningPlayerMenuMs = Date.now() - reloadAt;
+  console.log(`      a returning player is at the name entry ${measured.returningPlayerNameMs} ms ` +
+              `and at the menu ${measured.returningPlayerMenuMs} ms after the page was opened`);
   await press(168, 123);
   await sleep(800);
   await press(100, 35 + 11 * await rowOf("WEBTEST.PGS"));
@@ -576,6 +690,10 @@ try {
 
   await startServer();
   // ---- A second tab: it offers to take the game over, and then the first one stops -----------
+  // A new build on the server: the next start is that build, and its offline cache alone
+  // is left (no mix of the old build's files and the new).
+  const build = /const BUILD = "(\w+)"/.exec(fs.readFileSync(path.join(siteDir, "sw.js"), "utf8"))[1];
+  site.rebuild = [build, build.split("").reverse().join("")];
   const second = await browser.newPage();
   await second.goto(url, { waitUntil: "load" });
   await second.waitForSelector("#elsewhere.shown", { timeout: 5000 });
@@ -585,6 +703,14 @@ try {
   await untilLoaded(second);
   const sees = await second.evaluate(() => Module.FS.readdir("/player").includes("WEBTEST.PGS"));
   check(sees, "the first tab stops and the second starts with the stored files");
+  const newBuild = site.rebuild[1];
+  check(await second.evaluate(() => quadrelloPage.build) === newBuild,
+        "a new build on the server is the one that starts next");
+  const caches = await second.waitForFunction(async (name) => {
+    const keys = await caches.keys();
+    return keys.length === 1 && keys[0] === "quadrello-" + name ? keys : null;
+  }, { timeout: 15000 }, newBuild).then((h) => h.jsonValue(), () => null);
+  check(caches !== null, "the new build's cache replaces the old one");
   await second.close();
 
   await phoneRun();
