@@ -183,6 +183,9 @@ async function throughIntro(name, nameShot) {
   await sleep(14500);
   await press(160, 100);
   await sleep(1000);
+  // A click into the name entry, at the place of the menu's ENDE: the entry reads no mouse,
+  // and the menu that follows must not take it (the checks of the menu below fail if it did).
+  await press(100, 165);
   await typeAsAGermanKeyboard(name);
   // The name as typed, umlauts in the font's own letters; only the cursor cycles its colour.
   if (nameShot) await expectScreen(nameShot, "the name entry with umlauts", "the robot's shot",
@@ -220,6 +223,21 @@ async function cpuShare(ms, action) {
            audio: (ticks1.audio - ticks0.audio) / TICKS_PER_S / wall };
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// Whether the page answers while the game waits on a screen: a script run in it five times over
+// about two seconds, each answered within half a second (a wait that never yields to the page
+// leaves it unanswered for good).
+async function answers(what) {
+  let slowest = 0;
+  for (let i = 0; i < 5; ++i) {
+    const t0 = Date.now();
+    const answered = await Promise.race([page.evaluate(() => 1), sleep(3000).then(() => 0)]);
+    slowest = Math.max(slowest, answered ? Date.now() - t0 : Infinity);
+    if (!answered) break;
+    await sleep(400);
+  }
+  check(slowest <= 500, `${what}: the page answers while the game waits (slowest ${slowest} ms)`);
+  return slowest <= 500;
+}
 // The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
 // autosave among them).
 async function rowOf(name) {
@@ -464,6 +482,15 @@ try {
         `in front again, the game goes on (${(shown.machine - hidden1.machine).toFixed(0)} ms)`);
   const levelBack = await maxLevel(1000);
   check(levelBack > 0.01, `the music plays on (level ${levelBack.toFixed(4)})`);
+  // The system takes the sound (a call, another app): the next click brings it back.
+  await page.evaluate(() => quadrelloPage.audioContext().suspend());
+  await sleep(500);
+  const taken = await page.evaluate(() => quadrelloPage.audioStats());
+  await press(300, 60);
+  await sleep(300);
+  const given = await page.evaluate(() => quadrelloPage.audioStats());
+  check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
+        "sound the system took comes back with the next click, without a gap counted");
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
@@ -546,9 +573,28 @@ try {
   measured.audio = puzzleStats;
   check(puzzleStats.underruns === underrunsBefore,
         `no gap in the sound through the puzzle's start (${puzzleStats.underruns} in all)`);
-  await mark("give up");
+  // ---- The hint: its question and the finished picture wait for the player ----------------
+  await mark("hint");
+  const board = await canvasPixels();
+  await page.keyboard.press("Space");
+  await sleep(800);
+  await answers("the hint's question");
+  await press(100, 104); // JA
+  await sleep(2500); // the picture dissolves in
+  const picture = await canvasPixels();
+  check(differing(board.rgb, picture.rgb) > 20000, "the finished picture shows over the board");
+  measured.cpuHint = await cpuShare(3000, sleep);
+  if (await answers("the hint's finished picture")) {
+    await page.keyboard.press("Escape");
+    await sleep(2500);
+    check(differing(picture.rgb, (await canvasPixels()).rgb) > 20000,
+          "a key ends the finished picture");
+  }
+  await mark("game menu");
   await press(160, 100, "right");
   await sleep(600);
+  await answers("the in-game menu");
+  await mark("give up");
   await press(56, 57);
   await sleep(4000);
   await move(300, 60);
