@@ -61,7 +61,7 @@ struct ComfortState {
     int focus_cancel = -1;
     bool cancel_is_right = false;   // no controls, and the right button is the way back
     bool right_cancel_held = false; // Esc held as that right button
-    uint16_t focus_buttons = 0; // Enter's and the cancel's press
+    uint16_t focus_buttons = 0;     // Enter's and the cancel's press
     // The cancel's press waits until the game has read the pointer once at the cancel, since the
     // game reads the position and the buttons in two calls.
     bool press_pending = false;
