@@ -402,10 +402,11 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
                                std::to_string(TIME_COST) + ".",
                            10, 90));
     // The keys that reach the screens' controls.
-    EXPECT_TRUE(shows_text(help, "TAB: N\x8E"
-                                 "CHSTER KNOPF  ENTER: DR\x9A"
-                                 "CKEN  ESC: ZUR\x9A"
-                                 "CK",
+    EXPECT_TRUE(shows_text(help,
+                           "TAB: N\x8E"
+                           "CHSTER KNOPF  ENTER: DR\x9A"
+                           "CKEN  ESC: ZUR\x9A"
+                           "CK",
                            10, 154));
     EXPECT_TRUE(shows_text(help, "START: SPIELMEN\x9A  BACK ODER F1: HILFE", 10, 170));
     // The click that closed the help did not start the puzzle.
