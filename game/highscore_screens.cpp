@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/click_fields.h"
 #include "core/font.h"
 #include "core/frame.h"
 #include "core/state.h"
@@ -50,8 +51,8 @@ Press finish_frame() {
     if (!accept_click(mouse.mouse_button_state)) return Press::None;
     if (mouse.mouse_button_state == RIGHT_BUTTON) return Press::Right;
     const int16_t x = mouse.mouse_x, y = mouse.mouse_y;
-    if (x > 17 && x < 82 && y > 183) return Press::Reset;
-    if (x > 267 && x < 302 && y > 183) return Press::Continue;
+    if (result_fields::RESET.contains(x, y)) return Press::Reset;
+    if (result_fields::CONTINUE.contains(x, y)) return Press::Continue;
     return Press::Other;
 }
 

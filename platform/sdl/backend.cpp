@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/comforts/comforts.h"
+#include "platform/icon/icon.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/bios_font.h"
 #include "platform/machine/dos_names.h"
@@ -27,6 +29,7 @@
 #include "platform/sdl/exit.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/x11.h"
 #include "platform/settings/settings.h"
 
 namespace pc {
@@ -121,7 +124,10 @@ class SdlBackend final : public Backend {
         exit_watchdog_start();
         const bool lost = display_lost();
         if (window) {
-            if (!lost) remember_windowed_geometry();
+            if (!lost) {
+                SDL_PumpEvents(); // the place the window was just moved to
+                remember_windowed_geometry();
+            }
             settings_remember_window(windowed_w, windowed_h, windowed_x, windowed_y,
                                      is_fullscreen());
             settings_finish();
@@ -183,6 +189,7 @@ class SdlBackend final : public Backend {
             polled_ns = now;
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
+            check_fullscreen();
         }
         if (machine_paused()) stand_still();
         const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
@@ -216,6 +223,8 @@ class SdlBackend final : public Backend {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 presenter.redraw_all();
+            if (e.window.event == SDL_WINDOWEVENT_MOVED)
+                window_moved(e.window.data1, e.window.data2);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_MOVED)
                 remember_windowed_geometry();
@@ -246,8 +255,7 @@ class SdlBackend final : public Backend {
         if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
             const bool full = is_fullscreen();
             if (!full) remember_windowed_geometry();
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            presenter.redraw_all();
+            set_fullscreen(!full);
             return;
         }
         switch (k.sym) {
@@ -328,12 +336,68 @@ class SdlBackend final : public Backend {
             return;
         SDL_GetWindowSize(window, &windowed_w, &windowed_h);
         SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
+        windowed_x -= frame_left;
+        windowed_y -= frame_top;
+    }
+
+    // A window manager that frames the window puts the frame where the window was asked to
+    // go, and the inside lower by the title bar. The place is remembered as the frame's, so
+    // that the next start opens the window where it was, not a title bar lower each time. The
+    // frame's size is what the first placement moved the inside by.
+    int asked_x = 0, asked_y = 0;
+    bool placed = false;
+    int frame_left = 0, frame_top = 0;
+    void window_moved(int x, int y) {
+        if (placed || is_fullscreen()) return;
+        placed = true;
+        const int dx = x - asked_x, dy = y - asked_y;
+        // More than a frame would be is the manager's own choice of place, not a frame.
+        if (dx >= 0 && dx <= 64 && dy >= 0 && dy <= 128) {
+            frame_left = dx;
+            frame_top = dy;
+        }
+    }
+
+    // SDL takes a full-screen request as done; a window manager without full screen leaves
+    // the window as it was, and SDL would draw a desktop-sized picture into it. Once the
+    // manager has had its time, a window that does not cover its display goes back to being
+    // a window.
+    static constexpr auto FULLSCREEN_GRACE = std::chrono::milliseconds(400);
+    std::chrono::steady_clock::time_point fullscreen_asked{};
+    bool fullscreen_pending = false;
+    void set_fullscreen(bool on) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        fullscreen_pending = on;
+        fullscreen_asked = std::chrono::steady_clock::now();
+        presenter.redraw_all();
+    }
+    void check_fullscreen() {
+        if (!fullscreen_pending) return;
+        SDL_DisplayMode desktop{};
+        int w = 0, h = 0;
+        if (!is_fullscreen() || !x11_window_size(window, w, h) ||
+            SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop) != 0 ||
+            (w == desktop.w && h == desktop.h)) {
+            fullscreen_pending = false; // done, or nothing to ask but SDL
+            return;
+        }
+        if (std::chrono::steady_clock::now() - fullscreen_asked < FULLSCREEN_GRACE) return;
+        fullscreen_pending = false;
+        SDL_SetWindowFullscreen(window, 0);
+        // SDL waits for the manager to say the size, which it never does: tell SDL the size
+        // the window has.
+        SDL_SetWindowSize(window, w, h);
+        presenter.redraw_all();
     }
 
     bool open() {
         int init = 0;
         // SIGINT and SIGTERM are ours (exit.h), with SIGHUP beside them.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window's class, whatever the program file is called: the launcher's
+        // StartupWMClass and the desktop's grouping of windows go by it.
+        setenv("SDL_VIDEO_X11_WMCLASS", "quadrello", 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quadrello", 0);
         {
             const QuietStderr quiet;
             init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -389,6 +453,13 @@ class SdlBackend final : public Backend {
                          SDL_GetError());
             return false;
         }
+        SDL_GetWindowPosition(window, &asked_x, &asked_y);
+        if (settings.fullscreen) {
+            placed = true; // no frame to learn from a full-screen start
+            fullscreen_pending = true;
+            fullscreen_asked = std::chrono::steady_clock::now();
+        }
+        set_icon();
         if (!presenter.start(window)) {
             std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n", SDL_GetError());
             return false;
@@ -400,6 +471,17 @@ class SdlBackend final : public Backend {
         else SDL_GetWindowPosition(window, &windowed_x, &windowed_y);
         sdl_input_open();
         return true;
+    }
+
+    // The window's icon for the desktop's task bar and window list, as the launcher shows it.
+    void set_icon() {
+        constexpr int SIZE = 64;
+        const std::vector<uint8_t> rgba = render_icon(SIZE);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(rgba.data()), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return;
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
 
     // Whether a window whose top-left corner is at x, y would show a grip on some display

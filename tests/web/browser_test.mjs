@@ -220,6 +220,21 @@ async function cpuShare(ms, action) {
            audio: (ticks1.audio - ticks0.audio) / TICKS_PER_S / wall };
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// Whether the page answers while the game waits on a screen: a script run in it five times over
+// about two seconds, each answered within half a second (a wait that never yields to the page
+// leaves it unanswered for good).
+async function answers(what) {
+  let slowest = 0;
+  for (let i = 0; i < 5; ++i) {
+    const t0 = Date.now();
+    const answered = await Promise.race([page.evaluate(() => 1), sleep(3000).then(() => 0)]);
+    slowest = Math.max(slowest, answered ? Date.now() - t0 : Infinity);
+    if (!answered) break;
+    await sleep(400);
+  }
+  check(slowest <= 500, `${what}: the page answers while the game waits (slowest ${slowest} ms)`);
+  return slowest <= 500;
+}
 // The file dialog's row of a saved game: the game lists the *.PGS files sorted by name (the
 // autosave among them).
 async function rowOf(name) {
@@ -424,6 +439,25 @@ try {
   await move(300, 60);
   await expectScreen(readRgb("menu.rgb"), "the menu as before the keys");
 
+  // A gamepad (the Gamepad API, here one the page is handed): its d-pad moves the same pointer.
+  const before = (await canvasPixels()).rgb;
+  const pad = (pressed) => page.evaluate((down) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: down && i === 13, value: 0 }));
+    const gamepad = { id: "test pad", index: 0, connected: true, mapping: "standard", buttons,
+                      axes: [0, 0, 0, 0], timestamp: performance.now() };
+    navigator.getGamepads = () => [gamepad];
+    window.dispatchEvent(Object.assign(new Event("gamepadconnected"), { gamepad }));
+  }, pressed);
+  await pad(true);
+  await sleep(150);
+  await pad(false);
+  await sleep(400);
+  check(differing((await canvasPixels()).rgb, before) > 0, "the gamepad's d-pad moves the pointer");
+  await page.evaluate(() => { navigator.getGamepads = () => [];
+                              window.dispatchEvent(new Event("gamepaddisconnected")); });
+  await move(300, 60);
+  await expectScreen(readRgb("menu.rgb"), "the menu as before the gamepad");
+
   await mark("hidden");
   // ---- A hidden page stands still: the machine's clock and the music hold --------------------
   const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
@@ -527,9 +561,28 @@ try {
   measured.audio = puzzleStats;
   check(puzzleStats.underruns === underrunsBefore,
         `no gap in the sound through the puzzle's start (${puzzleStats.underruns} in all)`);
-  await mark("give up");
+  // ---- The hint: its question and the finished picture wait for the player ----------------
+  await mark("hint");
+  const board = await canvasPixels();
+  await page.keyboard.press("Space");
+  await sleep(800);
+  await answers("the hint's question");
+  await press(100, 104); // JA
+  await sleep(2500); // the picture dissolves in
+  const picture = await canvasPixels();
+  check(differing(board.rgb, picture.rgb) > 20000, "the finished picture shows over the board");
+  measured.cpuHint = await cpuShare(3000, sleep);
+  if (await answers("the hint's finished picture")) {
+    await page.keyboard.press("Escape");
+    await sleep(2500);
+    check(differing(picture.rgb, (await canvasPixels()).rgb) > 20000,
+          "a key ends the finished picture");
+  }
+  await mark("game menu");
   await press(160, 100, "right");
   await sleep(600);
+  await answers("the in-game menu");
+  await mark("give up");
   await press(56, 57);
   await sleep(4000);
   await move(300, 60);

@@ -3,7 +3,8 @@
 # case needs one), played from outside as a desktop would: the server killed under the game,
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
 #   tests/window/window_check.sh GAME CASE [END_MS]
-# CASE: lost-display | signals. END_MS: how long the game may take to end (1000).
+# CASE: lost-display | signals | place | fullscreen-refused | identity. END_MS: how long the
+# game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
 game=$1
@@ -57,7 +58,7 @@ framed() {
 # Whether window $1 shows anything but black.
 drawn() {
   local brightest
-  brightest=$(import -window "$1" -format '%[fx:maxima]' info: 2> /dev/null || echo 0)
+  brightest=$(timeout 5 import -window "$1" -format '%[fx:maxima]' info: 2> /dev/null || echo 0)
   [ "$brightest" != 0 ]
 }
 
@@ -70,14 +71,21 @@ start_game() {
   game_pid=$!
   pids+=("$game_pid")
   wid=""
-  for _ in $(seq 200); do
+  local until=$(($(now_ms) + 30000))
+  while [ "$(now_ms)" -lt "$until" ]; do
     wid=$(xdotool search --onlyvisible --name '^QUADRELLO' 2> /dev/null | head -n1 || true)
     # Up when managed (where a manager runs) and drawn in: the game's loop is running.
     if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; } && drawn "$wid"; then return 0; fi
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
     sleep 0.05
   done
-  fail "no window within 10 s"
+  local state="no window"
+  if [ -n "$wid" ]; then
+    state="window $wid"
+    [ -n "$managed" ] && ! framed "$wid" && state="$state, not framed"
+    drawn "$wid" || state="$state, all black"
+  fi
+  fail "no window within 30 s ($state)"
 }
 
 # Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
@@ -99,6 +107,12 @@ expect_exit_in_time() {
 }
 
 settings=$tmp/config/quadrello/settings.conf
+
+# The absolute place of window $1's inside, X,Y.
+inside_at() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                           END { print x "," y }'
+}
 
 case "$case_name" in
   lost-display)
@@ -131,6 +145,67 @@ case "$case_name" in
       expect_exit_in_time "$t" "SIG$signal"
       [ -f "$settings" ] || fail "SIG$signal: the settings were not written"
     done
+    ;;
+  place)
+    # Under a manager that frames the window, it opens where it was at the last end: at the
+    # place it first took, and at a place it was moved to.
+    start_x wm
+    start_game 1
+    first=$(inside_at "$wid")
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$(now_ms)" "first end"
+    start_game 2
+    [ "$(inside_at "$wid")" = "$first" ] || fail "opened at $(inside_at "$wid"), not at $first"
+    xdotool windowmove "$wid" 300 200
+    for _ in $(seq 40); do [ "$(inside_at "$wid")" != "$first" ] && break; sleep 0.05; done
+    moved=$(inside_at "$wid")
+    [ "$moved" != "$first" ] || fail "the window did not move"
+    sleep 0.3 # the game hears of the move a moment after the server shows it
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$(now_ms)" "second end"
+    start_game 3
+    [ "$(inside_at "$wid")" = "$moved" ] || fail "opened at $(inside_at "$wid"), not at $moved"
+    echo "the window opened where it was: $first, then $moved"
+    ;;
+  fullscreen-refused)
+    # twm has no full screen: Alt+Enter must leave a window whose picture fits it, and the game
+    # must know it is a window of that size.
+    start_x wm
+    mkdir -p "$(dirname "$settings")"
+    printf 'window_size = 1000x600\n' > "$settings"
+    start_game 1
+    xdotool key --window "$wid" alt+Return
+    bars=0 shown=0
+    for _ in $(seq 8); do
+      sleep 0.25
+      # A 1000 x 600 window shows the 4:3 picture as 800 x 600 between black bars of 100.
+      timeout 5 import -window "$wid" "$tmp/w.png"
+      left=$(convert "$tmp/w.png" -crop 90x600+0+0 -format '%[fx:maxima]' info:)
+      middle=$(convert "$tmp/w.png" -crop 800x600+100+0 -format '%[fx:maxima]' info:)
+      [ "$left" = 0 ] && bars=$((bars + 1))
+      [ "$middle" != 0 ] && shown=$((shown + 1))
+    done
+    size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$size" = 1000x600 ] || fail "the window is $size"
+    [ "$shown" -gt 0 ] || fail "the window showed nothing"
+    [ "$bars" -ge 6 ] || fail "the picture does not fit the window ($bars of 8 looks with bars)"
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$(now_ms)" "the end"
+    grep -q '^fullscreen = off' "$settings" || fail "the game believes it is full screen"
+    grep -q '^window_size = 1000x600' "$settings" || fail "the game believes in another size"
+    echo "Alt+Enter without full screen: the picture fits the 1000 x 600 window"
+    ;;
+  identity)
+    # The window names its class as the launcher does and carries the icon.
+    start_x
+    start_game 1
+    class=$(xprop -id "$wid" WM_CLASS)
+    [ "$class" = 'WM_CLASS(STRING) = "quadrello", "quadrello"' ] || fail "$class"
+    icon=$(xprop -id "$wid" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "no icon: ${icon:0:200}"
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$(now_ms)" "the end"
+    echo "WM_CLASS quadrello, a 64 x 64 icon"
     ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac

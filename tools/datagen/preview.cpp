@@ -219,6 +219,16 @@ bool write_preview(const GameData& data, const std::string& dir) {
     }
     ok &= sheet.save(dir + "/contact_sheet.png");
 
+    // The forty puzzles alone, in their order, five to a row: the sheet docs/ keeps.
+    const int pcols = 5;
+    Sheet puzzles(pcols * (cw + 4) + 4, (PUZZLE_COUNT / pcols) * (ch + 4) + 4);
+    for (size_t i = 0; i < data.puzzles.size(); ++i) {
+        const int x = 4 + int(i % pcols) * (cw + 4), y = 4 + int(i / pcols) * (ch + 4);
+        puzzles.picture(data.puzzles[i], data.puzzles[i].pal, x, y, -2);
+        puzzles.label(x, y + 102, std::to_string(i + 1) + " " + motif_name(int(i + 1)));
+    }
+    ok &= puzzles.save(dir + "/puzzles.png");
+
     // Every puzzle picture at its own size, as the game shows it.
     for (size_t i = 0; i < data.puzzles.size(); ++i) {
         Sheet full(W, H);

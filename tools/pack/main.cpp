@@ -24,6 +24,7 @@ void usage(std::FILE* to) {
         "  --max-pixels N            refuse larger images (default %llu)\n"
         "  --if-changed              leave DIR alone when it was made from the same files\n"
         "  --strict                  write nothing when any picture cannot be read\n"
+        "  --leave-out-hard          leave out the pictures it warns of (pieces alike)\n"
         "  --bundle FILE             also (or only) write the pack as one file to give away;\n"
         "                            it plays with QUADRELLO_DATA=FILE or ./play.sh --pictures\n"
         "  --home DIR                the player's folder of a game that plays DIR: the pack\n"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
             o.bundle = value("a file name");
         } else if (a == "--home") {
             o.homes.push_back(value("a folder"));
+        } else if (a == "--leave-out-hard") {
+            o.leave_out_hard = true;
         } else if (a == "--strict") {
             o.strict = true;
         } else if (a == "--") {

@@ -56,6 +56,8 @@ struct Packed {
     SourceImage image;
     datagen::Picture picture;
     datagen::PieceMeasure look;
+    int ease = 0;  // how readily a player puts it together (datagen::puzzle_ease)
+    int alike = 0; // the pieces that look alike, close up or from afar, whichever are more
 };
 
 const char* align_name(Align a) {
@@ -145,6 +147,7 @@ std::string manifest_inputs(const Options& o, const std::vector<Candidate>& file
     m << "align " << align_name(o.align) << "\n";
     m << "max-pixels " << o.max_pixels << "\n";
     m << "strict " << (o.strict ? 1 : 0) << "\n";
+    if (o.leave_out_hard) m << "leave-out-hard 1\n";
     const std::string own = own_data_folder();
     m << "game-data " << (own.empty() ? "(made by the tool)" : own) << "\n";
     for (const char* name : data_files::DATA_FILE_NAMES)
@@ -430,6 +433,15 @@ struct Prepared {
     std::string error;
 };
 
+// What a player will make of it: its look-alike pieces and how readily it comes together.
+void measure(Packed& p) {
+    const uint8_t* px = p.picture.px.data();
+    const uint8_t* pal = p.picture.pal.data();
+    p.look = datagen::measure_pieces(px, pal);
+    p.ease = datagen::puzzle_ease(px, pal);
+    p.alike = std::max(p.look.lookalikes, datagen::measure_broad(px, pal).lookalikes);
+}
+
 // One picture read, fitted into the game's colours and measured.
 bool prepare(const Candidate& c, const Options& o, Packed& p, std::string& error) {
     if (!load_screen_image(c.path, o.align, o.max_pixels, p.image, error)) return false;
@@ -437,12 +449,8 @@ bool prepare(const Candidate& c, const Options& o, Packed& p, std::string& error
     if (!fit_palette({p.image.rgb.data()}, datagen::index_range(1, 223), p.picture.pal,
                      {&p.picture}, error))
         return false;
-    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
+    measure(p);
     return true;
-}
-
-void measure(Packed& p) {
-    p.look = datagen::measure_pieces(p.picture.px.data(), p.picture.pal.data());
 }
 
 // The bundle's own record: what the puzzles were made from, by file name only (the pack's
@@ -683,7 +691,7 @@ int run_pack(const Options& o) {
     // Each picture: read, fitted into the game's colours, measured; several at once, reported
     // in order.
     std::vector<Packed> packed;
-    std::vector<std::string> left_out;
+    std::vector<std::string> left_out, too_alike;
     int failed = 0;
     // Only a few pictures ahead of the one reported are worked on or kept, so memory stays
     // the same for ten files or fifty thousand.
@@ -744,8 +752,12 @@ int run_pack(const Options& o) {
         }
         const Packed& p = r->packed;
         std::printf(": %d x %d %s, %d of 40 pieces look alike\n", p.image.width, p.image.height,
-                    p.image.format.c_str(), p.look.lookalikes);
+                    p.image.format.c_str(), p.alike);
         std::fflush(stdout);
+        if (o.leave_out_hard && p.alike >= HARD_TO_TELL_APART) {
+            too_alike.push_back(c.shown);
+            continue;
+        }
         packed.push_back(std::move(r->packed));
     }
     {
@@ -775,9 +787,10 @@ int run_pack(const Options& o) {
         return 1;
     }
     if (o.order_by_difficulty) {
+        // By the edges a player finds at a glance, less the pieces alike from afar: fine
+        // detail (a grass close-up) tells a pixel comparison apart but not a player.
         std::stable_sort(packed.begin(), packed.end(), [](const Packed& a, const Packed& b) {
-            if (a.look.lookalikes != b.look.lookalikes)
-                return a.look.lookalikes < b.look.lookalikes;
+            if (a.ease != b.ease) return a.ease > b.ease;
             return a.look.clarity > b.look.clarity;
         });
     }
@@ -807,12 +820,12 @@ int run_pack(const Options& o) {
     std::printf("\n");
     for (size_t k = 0; k < packed.size(); ++k) {
         const Packed& p = packed[k];
-        std::printf("puzzle %2zu: %-40s %2d look-alikes, clarity %5.1f\n", k + 1,
-                    p.source.shown.c_str(), p.look.lookalikes, double(p.look.clarity));
-        if (p.look.lookalikes >= HARD_TO_TELL_APART) {
+        std::printf("puzzle %2zu: %-40s %2d look-alikes, clarity %5.1f, ease %d\n", k + 1,
+                    p.source.shown.c_str(), p.alike, double(p.look.clarity), p.ease);
+        if (p.alike >= HARD_TO_TELL_APART) {
             std::printf("           warning: %d of its 40 pieces look alike; they can hardly be "
                         "told apart\n",
-                        p.look.lookalikes);
+                        p.alike);
         }
     }
     if (packed.size() < size_t(PUZZLES)) {
@@ -822,6 +835,11 @@ int run_pack(const Options& o) {
             std::printf("puzzles %zu to 40: the game's own pictures (only %zu of yours)\n",
                         packed.size() + 1, packed.size());
         }
+    }
+    if (!too_alike.empty()) {
+        std::printf("left out (their pieces look alike):");
+        for (const std::string& n : too_alike) std::printf(" %s", n.c_str());
+        std::printf("\n");
     }
     if (!left_out.empty()) {
         std::printf("left out (a pack holds 40 pictures):");

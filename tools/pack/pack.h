@@ -16,10 +16,11 @@ struct Options {
     bool order_by_difficulty = false;
     Align align = Align::Centre;
     uint64_t max_pixels = DEFAULT_MAX_PIXELS;
-    std::string preview;     // contact sheet PNG, or empty
-    std::string bundle;      // the pack as one file too (or alone, without out_dir), or empty
-    bool if_changed = false; // leave an up-to-date pack as it is
-    bool strict = false;     // any bad picture: write nothing
+    std::string preview;         // contact sheet PNG, or empty
+    std::string bundle;          // the pack as one file too (or alone, without out_dir), or empty
+    bool if_changed = false;     // leave an up-to-date pack as it is
+    bool strict = false;         // any bad picture: write nothing
+    bool leave_out_hard = false; // pictures whose pieces look alike are left out
     // Player's folders of games that may play this pack: held while it is replaced.
     std::vector<std::string> homes;
 };

@@ -1,6 +1,6 @@
 // The forty puzzle pictures, rendered in true colour. They grow harder with their number:
-// the order is that of their clarity (measure.h), from pictures whose every piece is plainly
-// its own to those whose pieces differ only in gentle gradients and fine detail.
+// the order is that of their ease as a player feels it (puzzle_ease in measure.h), from scenes
+// of objects whose edges plainly match to uniform textures with no up or down.
 #pragma once
 
 #include "tools/datagen/formats/picture.h"

@@ -406,23 +406,49 @@ RgbImage bookshelf() {
 }
 
 // A chess board in perspective on a wooden table, in a room lit from a window on the left.
-static void chessman(RgbImage& img, float x, float base, float h, bool white, bool tall) {
+enum class Chessman : uint8_t { Pawn, Rook, Bishop, Queen, King };
+
+// One chessman, solid, its kind told by its head: a ball, battlements, a mitre, a crown of
+// points or a cross.
+static void chessman(RgbImage& img, float x, float base, float h, bool white, Chessman kind) {
     const Rgb c = white ? hex(0xE8E0D0) : hex(0x282020),
               edge = white ? hex(0xA09888) : hex(0x585050);
+    const float k = kind == Chessman::Pawn ? 0.8f : 1.f; // pawns stand lower
     fill_ellipse(img, x + h * 0.05f, base + h * 0.04f, h * 0.42f, h * 0.1f, hex(0x100806), 0.5f);
     fill_rect(img, x - h * 0.36f, base - h * 0.12f, x + h * 0.36f, base, c);
     fill_poly(img,
               {x - h * 0.22f, base - h * 0.12f, x + h * 0.22f, base - h * 0.12f, x + h * 0.12f,
-               base - h * 0.7f, x - h * 0.12f, base - h * 0.7f},
+               base - h * 0.7f * k, x - h * 0.12f, base - h * 0.7f * k},
               c);
-    if (tall) {
-        fill_rect(img, x - h * 0.2f, base - h * 0.86f, x + h * 0.2f, base - h * 0.7f, c);
-        fill_rect(img, x - h * 0.05f, base - h * 1.05f, x + h * 0.05f, base - h * 0.86f, c);
-        fill_rect(img, x - h * 0.13f, base - h * 0.99f, x + h * 0.13f, base - h * 0.93f, c);
-    } else {
-        fill_circle(img, x, base - h * 0.8f, h * 0.18f, c);
+    const float neck = base - h * 0.7f * k;
+    switch (kind) {
+    case Chessman::Pawn: fill_circle(img, x, neck - h * 0.12f, h * 0.17f, c); break;
+    case Chessman::Rook:
+        fill_rect(img, x - h * 0.2f, neck - h * 0.2f, x + h * 0.2f, neck, c);
+        for (int t = 0; t < 3; ++t)
+            fill_rect(img, x - h * 0.2f + float(t) * h * 0.15f, neck - h * 0.3f,
+                      x - h * 0.1f + float(t) * h * 0.15f, neck - h * 0.2f, c);
+        break;
+    case Chessman::Bishop:
+        fill_ellipse(img, x, neck - h * 0.16f, h * 0.13f, h * 0.2f, c);
+        fill_circle(img, x, neck - h * 0.4f, h * 0.05f, c);
+        line(img, x - h * 0.06f, neck - h * 0.24f, x + h * 0.06f, neck - h * 0.12f, 0.8f, edge);
+        break;
+    case Chessman::Queen:
+        fill_poly(img,
+                  {x - h * 0.2f, neck, x + h * 0.2f, neck, x + h * 0.24f, neck - h * 0.26f,
+                   x + h * 0.1f, neck - h * 0.14f, x, neck - h * 0.3f, x - h * 0.1f,
+                   neck - h * 0.14f, x - h * 0.24f, neck - h * 0.26f},
+                  c);
+        fill_circle(img, x, neck - h * 0.33f, h * 0.05f, c);
+        break;
+    case Chessman::King:
+        fill_rect(img, x - h * 0.2f, neck - h * 0.16f, x + h * 0.2f, neck, c);
+        fill_rect(img, x - h * 0.05f, neck - h * 0.38f, x + h * 0.05f, neck - h * 0.16f, c);
+        fill_rect(img, x - h * 0.13f, neck - h * 0.32f, x + h * 0.13f, neck - h * 0.25f, c);
+        break;
     }
-    line(img, x + h * 0.3f, base - h * 0.1f, x + h * 0.1f, base - h * 0.68f, 1.f, edge, 0.6f);
+    line(img, x + h * 0.3f, base - h * 0.1f, x + h * 0.1f, neck + h * 0.02f, 1.f, edge, 0.6f);
 }
 
 RgbImage chess_board() {
@@ -489,20 +515,25 @@ RgbImage chess_board() {
     fill_poly(img, {8, 180, 60, 170, 72, 190, 18, 200}, hex(0x802828));
     fill_poly(img, {10, 178, 60, 168, 62, 171, 12, 181}, hex(0xE8E0C8));
     // The pieces stand on squares across the board, the near ones larger.
+    // One king a side among the others, drawn from the far ones to the near ones, so that a
+    // nearer man hides what stands behind it.
     struct Man {
         float u, v;
-        bool white, tall;
+        bool white;
+        Chessman kind;
     };
-    const Man men[12] = {
-        {-3.5f, 12.5f, false, true}, {-0.5f, 11.5f, false, false}, {1.5f, 11.5f, false, false},
-        {2.5f, 12.5f, false, true},  {-2.5f, 10.5f, false, false}, {0.5f, 9.5f, true, false},
-        {3.5f, 7.5f, true, true},    {-1.5f, 7.5f, true, false},   {1.5f, 8.5f, false, false},
-        {-3.5f, 5.5f, true, true},   {2.5f, 6.5f, true, false},    {-0.5f, 5.5f, true, true}};
+    Man men[12] = {{-3.5f, 12.5f, false, Chessman::Rook},   {-0.5f, 11.5f, false, Chessman::Pawn},
+                   {1.5f, 11.5f, false, Chessman::Pawn},    {2.5f, 12.5f, false, Chessman::King},
+                   {-2.5f, 10.5f, false, Chessman::Bishop}, {0.5f, 9.5f, true, Chessman::Pawn},
+                   {3.5f, 7.5f, true, Chessman::Queen},     {-1.5f, 7.5f, true, Chessman::Pawn},
+                   {1.5f, 8.5f, false, Chessman::Queen},    {-3.5f, 5.5f, true, Chessman::Rook},
+                   {2.5f, 6.5f, true, Chessman::Bishop},    {-0.5f, 5.5f, true, Chessman::King}};
+    std::sort(std::begin(men), std::end(men), [](const Man& a, const Man& b) { return a.v > b.v; });
     for (const Man& m : men) {
         // From board coordinates back to the screen: v = 800 / (y - 40), u = (x - 160) * v / 160.
         const float y = 40.f + 800.f / m.v, x = 160.f + m.u * 160.f / m.v;
         const float h = 8.f + (y - 90.f) * 0.3f;
-        chessman(img, x, y, h, m.white, m.tall);
+        chessman(img, x, y, h, m.white, m.kind);
     }
     return img;
 }

@@ -488,9 +488,17 @@ RgbImage mountain_lake() {
     // A rowing boat with its wake, and a jetty on the near shore.
     fill_poly(img, {120, 170, 150, 170, 146, 176, 124, 176}, hex(0xA05020));
     line(img, 126, 168, 144, 178, 1.2f, hex(0x4A2A10));
-    for (int k = 1; k < 8; ++k)
-        line(img, 120 - float(k) * 9, 172 - float(k), 120 - float(k) * 9, 178 + float(k), 1,
-             hex(0xC0D8F0), 0.35f);
+    // The wake: two arms spreading behind the stern, fading as they go, with the ripples
+    // between them lying flat on the water.
+    for (int k = 0; k < 10; ++k) {
+        const float t = float(k) / 10.f, x0 = 122 - float(k) * 8, x1 = x0 - 8;
+        const float alpha = 0.5f * (1.f - t);
+        line(img, x0, 173 - float(k) * 0.9f, x1, 173 - float(k + 1) * 0.9f, 1.f, hex(0xC0D8F0),
+             alpha);
+        line(img, x0, 175 + float(k) * 0.9f, x1, 175 + float(k + 1) * 0.9f, 1.f, hex(0xC0D8F0),
+             alpha);
+        if (k % 2 == 1) line(img, x0 - 2, 174, x0 + 3, 174, 0.8f, hex(0xA8C8E0), alpha * 0.6f);
+    }
     fill_rect(img, 250, 186, 320, 190, hex(0x6A4A30));
     for (int k = 0; k < 5; ++k)
         fill_rect(img, 254 + float(k) * 15, 190, 257 + float(k) * 15, 200, hex(0x4A3020));
@@ -540,19 +548,26 @@ RgbImage night_skyline() {
 RgbImage rocket() {
     RgbImage img;
     sky(img, 199, {hex(0x1030A0), hex(0x60A0E8), hex(0xF0E8D0)});
-    clouds(img, 0, 130, 92, hex(0xF8F8FF), 0.45f);
-    // Smoke clouds at the base.
-    Rng rng(91);
-    for (int i = 0; i < 160; ++i) {
-        const float cx = 160 + rng.range(-165, 165),
-                    cy = 194 - rng.range(0, 46) * (1 - std::fabs(cx - 160) / 200);
-        const float r = rng.range(7, 18);
-        // Soft overlapping puffs, lit from the flame below and the sky above: grey, warm and
-        // cool by turns, their edges melting into each other.
-        const Rgb tone = mix(hex(0x9A9AA8), hex(0xD0C0A8), rng.uniform());
-        fill_circle(img, cx, cy, r, scale(tone, rng.range(0.75f, 0.95f)), 0.75f);
-        fill_circle(img, cx - r * 0.3f, cy - r * 0.35f, r * 0.6f, hex(0xC8CCD4), 0.25f);
-        fill_circle(img, cx + r * 0.2f, cy + r * 0.35f, r * 0.7f, hex(0x707080), 0.2f);
+    clouds(img, 0, 199, 92, hex(0xF8F8FF), 0.45f);
+    // The exhaust's smoke: one billowing bank, heaped up under the rocket and spreading low to
+    // both sides, its lumpy top lit by the sky and its underside warm from the flame.
+    for (int y = 110; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float spread = std::fabs(float(x) - 160.f) / 165.f;
+            const float lumps = fbm(float(x) / 26.f, float(y) / 18.f, 96, 4);
+            const float top = 140.f + 42.f * spread * spread - 26.f * (lumps - 0.5f);
+            const float d = smoothstep(top - 3.f, top + 5.f, float(y));
+            if (d <= 0) continue;
+            const float shade = fbm(float(x) / 14.f, float(y) / 10.f, 97, 4);
+            const float depth = clamp01((float(y) - top) / 40.f);
+            // Each billow lit on its top: the light falls off below the lumps' edges.
+            const float billow = fbm(float(x) / 9.f, float(y) / 7.f, 98, 3);
+            Rgb c =
+                mix(hex(0xD8D8E0), hex(0x5A5A6A),
+                    clamp01(0.15f + depth * 0.6f + 1.4f * (shade - 0.5f) + 0.8f * (billow - 0.5f)));
+            c = mix(c, hex(0xD8B090), clamp01((float(y) - 170.f) / 30.f) * (1.f - spread));
+            img.blend(x, y, c, d);
+        }
     }
     glow(img, 160, 196, 70, hex(0xF08030), 0.45f);
     // Flame.
@@ -573,8 +588,7 @@ RgbImage rocket() {
     line(img, 196, 70, 172, 70, 2, hex(0x903020));
     line(img, 196, 110, 172, 110, 2, hex(0x903020));
     birds(img, 93, 5, 20, 20, 120, 80, hex(0x203060));
-    mottle(img, 0, 150, 94, 0.16f, 36);
-    mottle(img, 150, 199, 95, 0.2f, 30);
+    mottle(img, 0, 199, 94, 0.16f, 36);
     return img;
 }
 
@@ -648,21 +662,41 @@ RgbImage autumn_path() {
         const float x = float(k) * 12.5f + float((k * 7) % 5);
         line(img, x, 70, x, 122, 1.5f, hex(0x5A3A28), 0.7f);
     }
-    // Trunks, then the crowns over them, then the path and its fallen leaves.
+    // Trunks that taper, lit from the left, with branches; then crowns of leaf clusters over
+    // them, each a clump of dabs in the colours of one tree; then the path and its leaves.
     const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
+    Rng crowns(106);
+    const Rgb tree_colours[5] = {hex(0xC85A18), hex(0xE0A020), hex(0xA83810), hex(0xD08028),
+                                 hex(0x98A030)};
     for (int k = 0; k < 10; ++k) {
         const float x = trunks[k], w = 5 + float(k % 3) * 3;
         const float foot = 128 + 40 * std::fabs(x - 160) / 160;
-        line(img, x, 20, x + float(k % 3) - 1, foot, w,
-             mix(hex(0x3A2414), hex(0x5A3A20), float(k % 2)));
+        const Rgb bark = mix(hex(0x3A2414), hex(0x5A3A20), float(k % 2));
+        fill_poly(img,
+                  {x - w * 0.35f, 10, x + w * 0.35f, 10, x + w * 0.8f, foot, x - w * 0.8f, foot},
+                  bark);
+        fill_poly(img,
+                  {x - w * 0.35f, 10, x - w * 0.1f, 10, x - w * 0.4f, foot, x - w * 0.8f, foot},
+                  scale(bark, 1.35f));
+        for (int b = 0; b < 3; ++b) {
+            const float by = 30 + float(b) * 22 + float(k % 2) * 6, side = (b + k) % 2 ? 1.f : -1.f;
+            line(img, x, by + 10, x + side * (14 + float(b) * 4), by - 4, w * 0.3f, bark);
+        }
     }
-    for (int y = 0; y < 150; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const float n = fbm(float(x) / 16.f, float(y) / 12.f, 101, 5);
-            const float canopy =
-                smoothstep(0.42f, 0.52f, n + 0.45f * (1 - float(y) / 110.f) - 0.1f);
-            img.blend(x, y, ramp({hex(0x7A2A0C), hex(0xC85A18), hex(0xF0A828), hex(0xF8D060)}, n),
-                      canopy);
+    for (int k = 0; k < 10; ++k) {
+        const Rgb base = tree_colours[k % 5];
+        for (int c = 0; c < 26; ++c) {
+            const float cx = trunks[k] + crowns.range(-30, 30), cy = crowns.range(-6, 78);
+            const float r = crowns.range(7, 14);
+            fill_circle(img, cx, cy, r, scale(base, crowns.range(0.6f, 0.8f)));
+            for (int d = 0; d < 14; ++d) {
+                const float a = crowns.range(0, 6.28f), rr = crowns.range(0, r);
+                const float lx = cx + std::cos(a) * rr, ly = cy + std::sin(a) * rr * 0.8f - 1.5f;
+                // The dabs are lighter towards the top of a clump, where the light falls.
+                const float lit = clamp01(0.6f + (cy - ly) / r * 0.5f + crowns.range(-0.2f, 0.2f));
+                fill_ellipse(img, lx, ly, 2.2f, 1.4f,
+                             scale(mix(base, hex(0xF8D060), lit * 0.5f), 0.75f + 0.45f * lit));
+            }
         }
     }
     for (int y = 118; y < H; ++y) {
