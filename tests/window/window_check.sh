@@ -3,7 +3,7 @@
 # case needs one), played from outside as a desktop would: the server killed under the game,
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
 #   tests/window/window_check.sh GAME CASE [END_MS]
-# CASE: lost-display | signals | place | fullscreen-refused | identity. END_MS: how long the
+# CASE: lost-display | signals | place | fullscreen-refused | identity | gallery. END_MS: how long the
 # game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
@@ -114,6 +114,47 @@ inside_at() {
                            END { print x "," y }'
 }
 
+# The gallery case's view of the window. Screens are told apart by how many pixels differ, as
+# a few twinkling stars or a palette step on one screen must not count as another screen.
+look() {
+  local file
+  file=$(mktemp --suffix=.ppm "$tmp/lookXXXXXX")
+  timeout 5 import -window "$wid" "$file" 2> /dev/null || fail "no look at the window"
+  echo "$file"
+}
+# Whether pictures $1 and $2 differ in more than 2 % of their pixels.
+differ() {
+  local n
+  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
+  n=${n%% *}
+  [ "${n%.*}" -gt $(($(identify -format '%w*%h' "$1") / 50)) ]
+}
+# The window's picture once it has stood still for a moment (a fade or a dissolve changes it
+# from one look to the next); prints the look's file.
+still() {
+  local last now same=0 until=$(($(now_ms) + 60000))
+  last=$(look)
+  while [ "$(now_ms)" -lt "$until" ]; do
+    sleep 0.1
+    now=$(look)
+    if differ "$now" "$last"; then same=0; else same=$((same + 1)); fi
+    last=$now
+    [ "$same" -ge 3 ] && { echo "$now"; return 0; }
+    kill -0 "$game_pid" 2> /dev/null || fail "the game ended"
+  done
+  fail "the window did not stand still within 60 s"
+}
+# A left click at the game's pixel X,Y (320 x 200) in its 4:3 window, pressed for $3 seconds.
+click_at() {
+  local w h
+  read -r w h < <(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  xdotool mousemove --window "$wid" $(($1 * w / 320 + w / 640)) $(($2 * h / 200 + h / 400))
+  sleep 0.1 # a hand comes to rest before it presses
+  xdotool mousedown 1
+  sleep "${3:-0.12}"
+  xdotool mouseup 1
+}
+
 case "$case_name" in
   lost-display)
     start_x wm
@@ -213,6 +254,67 @@ case "$case_name" in
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "the end"
     echo "WM_CLASS quadrello, a 64 x 64 icon"
+    ;;
+  gallery)
+    # Puzzles 1 to 3 solved (a saved game, loaded), the gallery: each click of 120 ms shows the
+    # next picture. Three different pictures after two clicks, and still no menu, means the
+    # first click showed picture 2 and did not step on to 3.
+    start_x wm # the keys of the name go where the pointer is
+    export QUADRELLO_HOME=$tmp/home
+    mkdir -p "$QUADRELLO_HOME" "$(dirname "$settings")"
+    printf 'window_size = 640x480\n' > "$settings" # small looks are quick to compare
+    # The intro already seen, so a click skips it; "ANNA" is offered for the name.
+    printf 'QRP1\001ANNA\0\0\0\0\0\0\0\0\0' > "$QUADRELLO_HOME/PLAYER.DAT"
+    # A saved game: puzzle 4 of 4 open, 1 to 3 solved, no score running.
+    {
+      printf '\004\000\004\000\000\001\001\001'
+      head -c 196 /dev/zero
+      printf '\000\000\000\000\341\020\000\000\071\060\000\000'
+    } > "$QUADRELLO_HOME/VORLAGE.PGS"
+    start_game 1
+    # Click until a click changes nothing: the name entry (a game that cannot skip the intro
+    # plays it, then waits for a click).
+    until=$(($(now_ms) + 60000))
+    name=$(look)
+    while :; do
+      [ "$(now_ms)" -lt "$until" ] || fail "no name entry within 60 s"
+      click_at 300 60
+      shown=$(still)
+      differ "$shown" "$name" || break
+      name=$shown
+    done
+    xdotool type --delay 30 ANNA
+    xdotool key Return
+    # The closing picture stands for a second before the menu fades in.
+    until=$(($(now_ms) + 60000))
+    while :; do
+      [ "$(now_ms)" -lt "$until" ] || fail "no menu within 60 s"
+      menu=$(still)
+      differ "$menu" "$name" && break
+    done
+    sleep 1.5
+    menu=$(still)
+    click_at 168 123 # LADEN
+    dialog=$(still)
+    differ "$dialog" "$menu" || fail "LADEN opened no dialog"
+    click_at 30 130 # the first saved game
+    menu=$(still)
+    differ "$menu" "$dialog" || fail "the saved game was not loaded"
+    click_at 168 136 # GALERIE
+    first=$(still)
+    differ "$first" "$menu" || fail "GALERIE showed nothing"
+    click_at 160 100
+    second=$(still)
+    differ "$second" "$first" || fail "the first click showed no new picture"
+    differ "$second" "$menu" || fail "the first click ended the gallery"
+    click_at 160 100
+    third=$(still)
+    differ "$third" "$menu" || fail "the second click ended the gallery: the first one showed picture 3"
+    differ "$third" "$first" && differ "$third" "$second" ||
+      fail "the second click showed no new picture"
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$(now_ms)" "the end"
+    echo "the gallery: pictures 1, 2 and 3, a click of 120 ms each"
     ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac
