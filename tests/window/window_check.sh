@@ -129,8 +129,8 @@ differ() {
   n=${n%% *}
   [ "${n%.*}" -gt $(($(identify -format '%w*%h' "$1") / 50)) ]
 }
-# The window's picture once it has stood still for a moment (a fade or a dissolve changes it
-# from one look to the next); prints the look's file.
+# The window's picture once it has stood still for $1 looks (3) in a row (a fade or a dissolve
+# changes it from one look to the next); prints the look's file.
 still() {
   local last now same=0 until=$(($(now_ms) + 60000))
   last=$(look)
@@ -139,7 +139,7 @@ still() {
     now=$(look)
     if differ "$now" "$last"; then same=0; else same=$((same + 1)); fi
     last=$now
-    [ "$same" -ge 3 ] && { echo "$now"; return 0; }
+    [ "$same" -ge "${1:-3}" ] && { echo "$now"; return 0; }
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended"
   done
   fail "the window did not stand still within 60 s"
@@ -265,7 +265,7 @@ case "$case_name" in
     printf 'window_size = 640x480\n' > "$settings" # small looks are quick to compare
     # The intro already seen, so a click skips it; "ANNA" is offered for the name.
     printf 'QRP1\001ANNA\0\0\0\0\0\0\0\0\0' > "$QUADRELLO_HOME/PLAYER.DAT"
-    # A saved game: puzzle 4 of 4 open, 1 to 3 solved, no score running.
+    # A saved game with puzzles 1 to 3 solved.
     {
       printf '\004\000\004\000\000\001\001\001'
       head -c 196 /dev/zero
@@ -285,15 +285,14 @@ case "$case_name" in
     done
     xdotool type --delay 30 ANNA
     xdotool key Return
-    # The closing picture stands for a second before the menu fades in.
+    # The closing picture stands for a second before the menu fades in: the menu is what
+    # stands longer.
     until=$(($(now_ms) + 60000))
     while :; do
       [ "$(now_ms)" -lt "$until" ] || fail "no menu within 60 s"
-      menu=$(still)
+      menu=$(still 12)
       differ "$menu" "$name" && break
     done
-    sleep 1.5
-    menu=$(still)
     click_at 168 123 # LADEN
     dialog=$(still)
     differ "$dialog" "$menu" || fail "LADEN opened no dialog"
@@ -310,8 +309,9 @@ case "$case_name" in
     click_at 160 100
     third=$(still)
     differ "$third" "$menu" || fail "the second click ended the gallery: the first one showed picture 3"
-    differ "$third" "$first" && differ "$third" "$second" ||
+    if ! differ "$third" "$first" || ! differ "$third" "$second"; then
       fail "the second click showed no new picture"
+    fi
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "the end"
     echo "the gallery: pictures 1, 2 and 3, a click of 120 ms each"
