@@ -121,6 +121,8 @@ template <std::size_t N>
 constexpr Order order(const std::array<ScreenRect, N>& a, int cancel) {
     return {a.data(), static_cast<int>(N), cancel};
 }
+// The cancel of a screen without controls whose right button leads back (Esc presses it).
+inline constexpr int RIGHT_BUTTON_IS_BACK = -2;
 inline constexpr std::array<ScreenRect, 12> MENU = {
     menu_fields::PUZZLE_DOWN, menu_fields::PUZZLE_UP,  menu_fields::PLAY,  menu_fields::SAVE,
     menu_fields::COUNTERS,    menu_fields::LOAD,       menu_fields::MUSIC, menu_fields::GALLERY,

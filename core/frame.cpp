@@ -12,6 +12,8 @@ ScreenFocusState screen_focus;
 
 namespace {
 
+static_assert(focus_order::RIGHT_BUTTON_IS_BACK == pc::FOCUS_CANCEL_RIGHT_BUTTON);
+
 void register_focus(const focus_order::Order& order) {
     std::array<pc::FocusRect, pc::FOCUS_MAX_CONTROLS> rects{};
     const int n = order.count < pc::FOCUS_MAX_CONTROLS ? order.count : pc::FOCUS_MAX_CONTROLS;

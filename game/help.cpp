@@ -21,6 +21,7 @@ constexpr uint8_t BLACK = 0, WHITE = 1, YELLOW = 2, GREY = 3, LIGHT_EDGE = 4, DA
                   PANEL = 6, PIECE = 7, HAND = 8, EMPTY = 9, GRADIENT = 16;
 constexpr int GRADIENT_STEPS = 64;
 constexpr int LINE_HEIGHT = 9;
+constexpr int TEXT_TOP = 26, TEXT_ROOM = 160; // inside the panel, above its bottom edge
 constexpr int16_t TEXT_X = 10;
 
 struct HelpState {
@@ -48,6 +49,7 @@ constexpr const char* GERMAN[] = {
     "#TASTEN UND GAMEPAD",
     "PFEILE: ZEIGER (AUF DEM BRETT ZELLE UM ZELLE,",
     "UMSCHALT: FEIN)  STRG: LINKS  ALT: RECHTS",
+    "TAB: N\216CHSTER KNOPF  ENTER: DR\232CKEN  ESC: ZUR\232CK", // \216: Ä
     "STICK, KREUZ: ZEIGER  A: LINKS  B: RECHTS",
     "START: SPIELMEN\x9A  BACK ODER F1: HILFE",
 };
@@ -68,6 +70,7 @@ constexpr const char* ENGLISH[] = {
     "#KEYS AND GAMEPAD",
     "ARROWS: POINTER (ON THE BOARD CELL BY CELL,",
     "SHIFT: FINE)  CTRL: LEFT  ALT: RIGHT",
+    "TAB: NEXT BUTTON  ENTER: PRESS IT  ESC: BACK",
     "STICK, D-PAD: POINTER  A: LEFT  B: RIGHT",
     "START: GAME MENU  BACK OR F1: HELP",
 };
@@ -176,10 +179,11 @@ void draw_page() {
     panel(screen, 4, 22, pc::SCREEN_WIDTH - 5, 186);
     const auto& lines = texts.english ? ENGLISH : GERMAN;
     // Without a sound device one more line says why there is no music; the lines close up
-    // by a pixel to make room for it.
+    // by a pixel when they would not fit the panel.
     const bool silent = music.music_unavailable == 1;
-    const int line_height = silent ? LINE_HEIGHT - 1 : LINE_HEIGHT;
-    int y = 26;
+    const int count = static_cast<int>(std::size(lines)) + (silent ? 1 : 0);
+    const int line_height = count * LINE_HEIGHT <= TEXT_ROOM ? LINE_HEIGHT : LINE_HEIGHT - 1;
+    int y = TEXT_TOP;
     for (const char* text : lines) {
         char line[64];
         fill_in_numbers(text, line, sizeof line);

@@ -28,7 +28,8 @@ uint16_t wait_for_press() {
 } // namespace
 
 void show_solved_gallery() {
-    const FocusScope focus({}); // any press goes on
+    // Any press goes on; Esc is the right button, which leaves.
+    const FocusScope focus({nullptr, 0, focus_order::RIGHT_BUTTON_IS_BACK});
     screens.gallery_shown_any = 0;
     // Every byte but the last: the flags of a loaded game may be set anywhere.
     for (int16_t n = 1; n < SOLVED_FLAG_COUNT; ++n) {

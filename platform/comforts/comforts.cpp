@@ -59,7 +59,9 @@ struct ComfortState {
     std::array<FocusRect, FOCUS_MAX_CONTROLS> focus{};
     int focus_count = 0;
     int focus_cancel = -1;
-    uint16_t focus_buttons = 0; // Enter's and the cancel's press
+    bool cancel_is_right = false;   // no controls, and the right button is the way back
+    bool right_cancel_held = false; // Esc held as that right button
+    uint16_t focus_buttons = 0;     // Enter's and the cancel's press
     // The cancel's press waits until the game has read the pointer once at the cancel, since the
     // game reads the position and the buttons in two calls.
     bool press_pending = false;
@@ -342,6 +344,7 @@ void focus_controls(const FocusRect* controls, int count, int cancel) {
     for (int i = 0; i < count; ++i) comforts.focus[static_cast<size_t>(i)] = controls[i];
     comforts.focus_count = count;
     comforts.focus_cancel = cancel >= 0 && cancel < count ? cancel : -1;
+    comforts.cancel_is_right = count == 0 && cancel == FOCUS_CANCEL_RIGHT_BUTTON;
 }
 
 bool focus_active() { return comforts.focus_count > 0; }
@@ -353,6 +356,12 @@ bool focus_key(FocusKey key, bool down) {
     }
     // A release goes where its press went, even when the screen changed in between.
     if (!down) {
+        if (key == FocusKey::Cancel && comforts.right_cancel_held) {
+            comforts.right_cancel_held = false;
+            set_bit(comforts.focus_buttons, 2, false);
+            update_buttons();
+            return true;
+        }
         if (key == FocusKey::Cancel && comforts.cancel_held) {
             cancel_press(false);
             return true;
@@ -364,7 +373,13 @@ bool focus_key(FocusKey key, bool down) {
         }
         return focus_active();
     }
-    if (!focus_active()) return false;
+    if (!focus_active()) {
+        if (key != FocusKey::Cancel || !comforts.cancel_is_right) return false;
+        comforts.right_cancel_held = true;
+        set_bit(comforts.focus_buttons, 2, true);
+        update_buttons();
+        return true;
+    }
     const int n = comforts.focus_count;
     switch (key) {
     case FocusKey::Next: {
@@ -548,6 +563,7 @@ void help_poll() {
     // Keys and buttons held when the page opens do not count until they are let go.
     comforts.key_buttons = comforts.pad_buttons = comforts.focus_buttons = 0;
     comforts.press_pending = comforts.release_pending = comforts.cancel_held = false;
+    comforts.right_cancel_held = false;
     comforts.pad_b_cancel = false;
     comforts.pad_dir_focus = {};
     comforts.nav_dx = comforts.nav_dy = comforts.stick_nav_dx = comforts.stick_nav_dy = 0;

@@ -41,7 +41,9 @@ struct FocusRect {
 inline constexpr int FOCUS_MAX_CONTROLS = 32;
 // The controls of the screen now showing, in reading order, and the one that is its cancel or
 // back (-1: it has none). A count of 0 (the board, the intro, the name entry) turns focus off:
-// the keys then reach the game as they always did.
+// the keys then reach the game as they always did. A screen without controls whose way back is
+// the right button (the gallery) gives FOCUS_CANCEL_RIGHT_BUTTON: Esc presses that button there.
+inline constexpr int FOCUS_CANCEL_RIGHT_BUTTON = -2;
 void focus_controls(const FocusRect* controls, int count, int cancel);
 // Whether the screen now showing has controls to focus.
 bool focus_active();
@@ -50,7 +52,8 @@ enum class FocusKey : uint8_t { Next, Previous, Press, Cancel, Count };
 // Tab, Shift+Tab, Enter and Esc: true when taken (only while focus_active()); false leaves the
 // key to the keyboard buffer. Next and Previous put the pointer on the next or previous control
 // in reading order; Press is the left button where the pointer is; Cancel puts the pointer on
-// the screen's cancel and presses it there (and does nothing where the screen has none).
+// the screen's cancel and presses it there (and does nothing where the screen has none; where
+// the right button is the way back, Cancel is taken and presses it).
 bool focus_key(FocusKey key, bool down);
 
 // A tap (touch) at a point in screen pixels: a finger is wider than the game's switches, so a

@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include <atomic>
+
 #include "platform/comforts/comforts.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/dos_names.h"
@@ -11,8 +13,9 @@ namespace {
 class HeadlessBackend final : public Backend {
   public:
     // The machine's clock. While the machine is paused it stands, and only the script's own
-    // time (host) goes on.
-    uint64_t now = 0;
+    // time (host) goes on. Atomic because a test may run the real audio thread's timer
+    // interrupts on it, which move it from that thread.
+    std::atomic<uint64_t> now{0};
     uint64_t paused_ns = 0; // host = now + paused_ns
     uint32_t start_time = 0;
     HeadlessEvents* events = nullptr;

@@ -464,6 +464,8 @@ class SdlBackend final : public Backend {
             std::fprintf(stderr, "QUADRELLO: the window cannot be drawn in (%s)\n", SDL_GetError());
             return false;
         }
+        // After the presenter's look at the renderer, which may have made the window anew.
+        exit_guard_watch_x11_window(x11_window_id(window));
         SDL_StartTextInput();
         windowed_w = w;
         windowed_h = h;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 namespace pc {
 namespace {
 
@@ -26,6 +28,9 @@ void (*lost_display_routine)() = nullptr;
 
 using XUnlockDisplayFn = int (*)(void*);
 XUnlockDisplayFn x_unlock_display = nullptr;
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFn previous_error_handler = nullptr;
+std::atomic<unsigned long> watched_window{0};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "used from signal handlers");
 
@@ -68,7 +73,22 @@ extern "C" int on_x_io_error(void* display) {
     for (;;) pause();
 }
 
+// A request that failed. One on the game's own window that says it is gone means another
+// program destroyed it; everything else goes where it went before (SDL's handler, Xlib's).
+extern "C" int on_x_error(Display* display, XErrorEvent* error) {
+    const unsigned long window = watched_window.load();
+    if (window && error->resourceid == window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        lost.store(true);
+        exit_watchdog_start();
+        return 0; // Xlib goes on; the main thread ends the game at its next pump
+    }
+    return previous_error_handler ? previous_error_handler(display, error) : 0;
+}
+
 } // namespace
+
+void exit_guard_watch_x11_window(unsigned long window) { watched_window.store(window); }
 
 void exit_guard_install(bool x11, void (*on_lost_display)()) {
     main_thread = pthread_self();
@@ -93,6 +113,10 @@ void exit_guard_install(bool x11, void (*on_lost_display)()) {
     const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
     x_unlock_display = reinterpret_cast<XUnlockDisplayFn>(dlsym(xlib, "XUnlockDisplay"));
     if (set_handler) set_handler(on_x_io_error);
+    using SetErrorHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
+    const auto set_error_handler =
+        reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    if (set_error_handler) previous_error_handler = set_error_handler(on_x_error);
 }
 
 bool exit_signalled() { return signalled.load(); }

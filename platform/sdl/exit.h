@@ -20,9 +20,12 @@ inline constexpr int EXIT_GRACE_MS = 900;
 // from the main thread after SDL_Init. on_lost_display runs on the main thread when Xlib
 // finds the connection gone there; it must not return.
 void exit_guard_install(bool x11, void (*on_lost_display)());
+// Watches for the window (its X11 id) being destroyed by another program: the game then ends
+// as if it had been closed.
+void exit_guard_watch_x11_window(unsigned long window);
 // A signal asked the game to end.
 bool exit_signalled();
-// The display connection is gone: no more calls into the video driver.
+// The display connection or the window is gone: no more calls into the video driver.
 bool display_lost();
 // The orderly end has begun: from now on the process ends within EXIT_GRACE_MS. Safe to call
 // more than once and from any thread.

@@ -33,4 +33,16 @@ bool x11_window_size(SDL_Window* window, int& w, int& h) {
 #endif
 }
 
+unsigned long x11_window_id(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+#else
+    (void)window;
+    return 0;
+#endif
+}
+
 } // namespace pc

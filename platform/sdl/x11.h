@@ -9,5 +9,7 @@ namespace pc {
 
 // The window's size on the X server; false where it is not an X11 window or cannot be asked.
 bool x11_window_size(SDL_Window* window, int& w, int& h);
+// The window's X11 id, or 0 where it is not an X11 window.
+unsigned long x11_window_id(SDL_Window* window);
 
 } // namespace pc

@@ -389,17 +389,26 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     EXPECT_EQ(after.arr("board"), before.arr("board"));
     EXPECT_EQ(read_bytes(run.out_dir + "/after.png"), read_bytes(run.out_dir + "/before.png"));
     const Image help = read_png(run.out_dir + "/help.png");
+    // Nineteen lines, 8 pixels apart from y 26.
     EXPECT_TRUE(shows_text(help, "DIE HAND", 6, 26));
-    EXPECT_TRUE(shows_text(help, "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK", 10, 35));
+    EXPECT_TRUE(shows_text(help, "KLICK EIN TEIL: ES LIEGT IN DER HAND. EIN KLICK", 10, 34));
     // The score's numbers are the game's own (a time unit of 41 frames at 70 Hz: 0,6 s).
     EXPECT_TRUE(shows_text(
         help, "LEEREN ZELLE LEGST DU ES AB. JEDER KLICK: -" + std::to_string(MOVE_COST) + ".", 10,
-        53));
+        50));
     EXPECT_TRUE(shows_text(help,
                            "START " + std::to_string(START_SCORE) + " + " +
                                std::to_string(PUZZLE_BONUS) + " JE PUZZLE, ALLE 0,6 S -" +
                                std::to_string(TIME_COST) + ".",
-                           10, 98));
+                           10, 90));
+    // The keys that reach the screens' controls.
+    EXPECT_TRUE(shows_text(help,
+                           "TAB: N\x8E"
+                           "CHSTER KNOPF  ENTER: DR\x9A"
+                           "CKEN  ESC: ZUR\x9A"
+                           "CK",
+                           10, 154));
+    EXPECT_TRUE(shows_text(help, "START: SPIELMEN\x9A  BACK ODER F1: HILFE", 10, 170));
     // The click that closed the help did not start the puzzle.
     EXPECT_EQ(state("menu_after.json").num("score"), 0);
     EXPECT_EQ(read_bytes(run.out_dir + "/menu_after.png"), read_bytes(run.out_dir + "/menu.png"));

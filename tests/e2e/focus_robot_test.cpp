@@ -154,3 +154,21 @@ TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
 }
 
 } // namespace
+
+TEST(Focus, EscAndBLeaveTheGalleryAsItsRightButtonDoes) {
+    // Two puzzles solved, so the gallery has a second picture that Esc or B must not reach.
+    const std::string solve_one = click(START_X, START_Y) + wait() + "solve\n" + wait() +
+                                  "press esc\n" + wait() + "press enter\n" + wait();
+    const std::string gallery = click(menu_fields::GALLERY) + wait(2500) + "state shown.json\n";
+    for (const char* leave : {"press esc", "pad b"}) {
+        SCOPED_TRACE(leave);
+        const RobotRun run = run_robot(startup() + music_off() + solve_one + solve_one + gallery +
+                                       leave + "\n" + wait() + "press tab\nstate after.json\n");
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        const Json shown = read_state(run.out_dir + "/shown.json");
+        const Json after = read_state(run.out_dir + "/after.json");
+        ASSERT_EQ(shown.arr("solved_flags")[2], 1) << "puzzle 2 was not solved";
+        EXPECT_EQ(after.num("archive_record"), shown.num("archive_record")) << "a next picture";
+        EXPECT_AT(after, 102, 150); // back in the menu: Tab goes from GALERIE to SCORE
+    }
+}

@@ -117,7 +117,7 @@ TEST(Returning, WithoutSoundTheMusicSwitchIsGreyedAndTheHelpSaysWhy) {
     ASSERT_EQ(with_sound.exit_code, 0) << with_sound.output;
     EXPECT_FALSE(greyed(read_png(with_sound.out_dir + "/menu.png")));
     EXPECT_FALSE(shows_text(read_png(with_sound.out_dir + "/help.png"),
-                            "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.", 6, 170));
+                            "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.", 6, 178));
 
     // An empty BLASTER: no card, as without an audio device.
     setenv("BLASTER", "", 1);
@@ -126,7 +126,7 @@ TEST(Returning, WithoutSoundTheMusicSwitchIsGreyedAndTheHelpSaysWhy) {
     ASSERT_EQ(silent.exit_code, 0) << silent.output;
     EXPECT_TRUE(greyed(read_png(silent.out_dir + "/menu.png")));
     EXPECT_TRUE(shows_text(read_png(silent.out_dir + "/help.png"),
-                           "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.", 6, 170));
+                           "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.", 6, 178));
 }
 
 } // namespace

@@ -183,6 +183,9 @@ async function throughIntro(name, nameShot) {
   await sleep(14500);
   await press(160, 100);
   await sleep(1000);
+  // A click into the name entry, at the place of the menu's ENDE: the entry reads no mouse,
+  // and the menu that follows must not take it (the checks of the menu below fail if it did).
+  await press(100, 165);
   await typeAsAGermanKeyboard(name);
   // The name as typed, umlauts in the font's own letters; only the cursor cycles its colour.
   if (nameShot) await expectScreen(nameShot, "the name entry with umlauts", "the robot's shot",
@@ -479,6 +482,15 @@ try {
         `in front again, the game goes on (${(shown.machine - hidden1.machine).toFixed(0)} ms)`);
   const levelBack = await maxLevel(1000);
   check(levelBack > 0.01, `the music plays on (level ${levelBack.toFixed(4)})`);
+  // The system takes the sound (a call, another app): the next click brings it back.
+  await page.evaluate(() => quadrelloPage.audioContext().suspend());
+  await sleep(500);
+  const taken = await page.evaluate(() => quadrelloPage.audioStats());
+  await press(300, 60);
+  await sleep(300);
+  const given = await page.evaluate(() => quadrelloPage.audioStats());
+  check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
+        "sound the system took comes back with the next click, without a gap counted");
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------

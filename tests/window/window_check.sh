@@ -130,7 +130,14 @@ case "$case_name" in
     t=$(now_ms)
     xdotool windowkill "$wid"
     expect_exit_in_time "$t" "window killed"
+    # Another client destroys the window itself, the connection stays.
+    rm -f "$settings"
     start_game 3
+    t=$(now_ms)
+    xdotool windowclose "$wid"
+    expect_exit_in_time "$t" "window destroyed"
+    [ -f "$settings" ] || fail "the settings were not written when the window was destroyed"
+    start_game 4
     t=$(now_ms)
     kill -TERM "$game_pid"
     expect_exit_in_time "$t" "SIGTERM"

@@ -11,10 +11,20 @@ void sky(RgbImage& img, int horizon, const std::vector<Rgb>& stops) {
 }
 
 void clouds(RgbImage& img, int y0, int y1, uint32_t seed, Rgb c, float amount) {
+    // Clouds with an outline and a body: a firmer edge than a soft blotch, lit where the cloud
+    // begins above (its top) and greyer where it thins out below (its belly).
+    auto density = [&](int x, int y) { return fbm(float(x) / 60.f, float(y) / 18.f, seed, 5); };
+    const Rgb belly = scale(c, 0.72f);
     for (int y = y0; y < y1; ++y) {
         for (int x = 0; x < W; ++x) {
-            const float n = fbm(float(x) / 60.f, float(y) / 18.f, seed, 5);
-            img.blend(x, y, c, smoothstep(1.f - amount, 1.f - amount + 0.25f, n));
+            const float n = density(x, y);
+            // The band fades out over its last rows, so it never ends in a hard line.
+            const float fade = y0 > 0 ? smoothstep(float(y0), float(y0 + 12), float(y)) : 1.f;
+            const float a = smoothstep(1.f - amount, 1.f - amount + 0.12f, n) * fade *
+                            (y1 < H ? smoothstep(float(y1), float(y1 - 12), float(y)) : 1.f);
+            if (a <= 0) continue;
+            const float rise = density(x, y + 4) - density(x, y - 4); // > 0 near a top
+            img.blend(x, y, mix(belly, c, clamp01(0.5f + rise * 6.f)), a);
         }
     }
 }
