@@ -12,7 +12,7 @@ namespace {
 // Where a picture ended up: the puzzle number of its line, 0 when it is not there.
 int puzzle_of(const std::string& output, const std::string& file) {
     for (int k = 1; k <= 40; ++k) {
-        char head[16];
+        char head[24];
         std::snprintf(head, sizeof head, "puzzle %2d: ", k);
         if (output.find(head + file) != std::string::npos) return k;
     }

@@ -83,7 +83,7 @@ TEST_F(ProgressTest, FurtherProgressIsNeverReplacedByProgressBehindIt) {
 TEST_F(ProgressTest, AFullTableGivesUpTheNameStoredLongestAgo) {
     for (int i = 0; i <= PROGRESS_PLAYERS; ++i) {
         play_to(static_cast<int16_t>(1 + i % 30), i);
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "P%d", i);
         ASSERT_EQ(progress_store(name), ProgressResult::Written);
     }

@@ -3,8 +3,8 @@
 # case needs one), played from outside as a desktop would: the server killed under the game,
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
 #   tests/window/window_check.sh GAME CASE [END_MS]
-# CASE: lost-display | signals | place | fullscreen-refused | identity | gallery. END_MS: how long the
-# game may take to end (1000).
+# CASE: lost-display | signals | place | fullscreen-refused | identity | minimise-close |
+# gallery. END_MS: how long the game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
 game=$1
@@ -67,7 +67,9 @@ game_pid=""
 wid=""
 start_game() {
   local log=$tmp/game$1.log
-  "$game" --window --no-pause > "$log" 2>&1 &
+  local options=(--window --no-pause)
+  [ "${2:-}" = pausing ] && options=(--window)
+  "$game" "${options[@]}" > "$log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
   wid=""
@@ -254,6 +256,23 @@ case "$case_name" in
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "the end"
     echo "WM_CLASS quadrello, a 64 x 64 icon"
+    ;;
+  minimise-close)
+    # Minimised, the game stands still (its title says so); mapped again it goes on; the
+    # manager's close ends it as ENDE does.
+    start_x wm
+    start_game 1 pausing
+    title() { xprop -id "$wid" WM_NAME; }
+    xdotool windowminimize "$wid"
+    for _ in $(seq 40); do [[ "$(title)" == *PAUSE* ]] && break; sleep 0.05; done
+    [[ "$(title)" == *PAUSE* ]] || fail "minimised, the title is $(title)"
+    xdotool windowmap "$wid"
+    for _ in $(seq 40); do [[ "$(title)" != *PAUSE* ]] && break; sleep 0.05; done
+    [[ "$(title)" != *PAUSE* ]] || fail "shown again, the title is $(title)"
+    t=$(now_ms)
+    python3 "$(dirname "$0")/close_window.py" "$wid"
+    expect_exit_in_time "$t" "closed"
+    [ -f "$settings" ] || fail "the settings were not written at the close"
     ;;
   gallery)
     # Puzzles 1 to 3 solved (a saved game, loaded), the gallery: each click of 120 ms shows the

@@ -33,35 +33,15 @@ void on_error(png_structp png, png_const_charp text) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-} // namespace
+constexpr const char* CORRUPT = "is corrupt or cut short: "; // + libpng's message
 
-bool read_png_crop(const std::string& path, const PngCrop& crop, PngPixels& out,
-                   std::string& error) {
-    Reader r;
-    r.file = std::fopen(path.c_str(), "rb");
-    if (!r.file) {
-        error = "cannot be read";
-        return false;
-    }
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning);
-    if (!r.png) {
-        error = "cannot be read: out of memory";
-        return false;
-    }
-    r.info = png_create_info_struct(r.png);
-    if (!r.info) {
-        error = "cannot be read: out of memory";
-        return false;
-    }
-    const int block = std::max(1, crop.block);
-    const int out_w = std::max(1, crop.w / block), out_h = std::max(1, crop.h / block);
+// Returns nullptr when the pixels are in r.pixels, else what went wrong. libpng jumps back into
+// this frame on a damaged file, so it holds no string of its own: the caller words the error.
+const char* decode(Reader& r, const PngCrop& crop, int block, int out_w, int out_h) {
     std::vector<uint8_t>& row = r.row;
     std::vector<uint32_t>& sums = r.sums;
     std::vector<uint8_t>& pixels = r.pixels;
-    if (setjmp(png_jmpbuf(r.png))) {
-        error = "is corrupt or cut short: " + r.message;
-        return false;
-    }
+    if (setjmp(png_jmpbuf(r.png))) return CORRUPT;
     png_init_io(r.png, r.file);
     png_set_user_limits(r.png, 0x7fffffff, 0x7fffffff);
     png_read_info(r.png, r.info);
@@ -76,8 +56,7 @@ bool read_png_crop(const std::string& path, const PngCrop& crop, PngPixels& out,
     if (png_get_rowbytes(r.png, r.info) != size_t(w) * 4 || crop.x < 0 || crop.y < 0 ||
         crop.w < 1 || crop.h < 1 || png_uint_32(crop.x + crop.w) > w ||
         png_uint_32(crop.y + crop.h) > h) {
-        error = "has an unusual colour layout that we cannot show";
-        return false;
+        return "has an unusual colour layout that we cannot show";
     }
     row.assign(size_t(w) * 4, 0);
     sums.assign(size_t(out_w) * 4, 0);
@@ -129,7 +108,37 @@ bool read_png_crop(const std::string& path, const PngCrop& crop, PngPixels& out,
             }
         }
     }
-    out.rgba = std::move(pixels);
+    return nullptr;
+}
+
+} // namespace
+
+bool read_png_crop(const std::string& path, const PngCrop& crop, PngPixels& out,
+                   std::string& error) {
+    Reader r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) {
+        error = "cannot be read";
+        return false;
+    }
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning);
+    if (!r.png) {
+        error = "cannot be read: out of memory";
+        return false;
+    }
+    r.info = png_create_info_struct(r.png);
+    if (!r.info) {
+        error = "cannot be read: out of memory";
+        return false;
+    }
+    const int block = std::max(1, crop.block);
+    const int out_w = std::max(1, crop.w / block), out_h = std::max(1, crop.h / block);
+    if (const char* failure = decode(r, crop, block, out_w, out_h)) {
+        error = failure;
+        if (failure == CORRUPT) error += r.message;
+        return false;
+    }
+    out.rgba = std::move(r.pixels);
     out.w = out_w;
     out.h = out_h;
     return true;
