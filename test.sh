@@ -3,7 +3,7 @@
 # configurations, and runs the whole suite: the page in a headless chromium beside the rest,
 # the audio thread's tests under ThreadSanitizer, a short run of every fuzz target when clang-14
 # is there, then every test in the release and the sanitizer builds; a line for each part
-# closes the run.
+# and their count close the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
@@ -34,10 +34,14 @@ cat "$logs/web.log"
 run sanitize nice ctest --preset sanitize
 
 status=0
+passed=0
+failed=0
 for part in tsan web fuzz release sanitize; do
   [ -n "${result[$part]:-}" ] || continue
   echo "test.sh: $part ${result[$part]}"
-  [ "${result[$part]}" = passed ] || status=1
+  if [ "${result[$part]}" = passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-[ $status -eq 0 ] || echo "test.sh: a part of the suite failed (see above)" >&2
+[ $failed -eq 0 ] || { status=1; echo "test.sh: a part of the suite failed (see above)" >&2; }
+# The parts in the plain form a CI reads.
+echo "test.sh: $passed passed, $failed failed"
 exit $status
