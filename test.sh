@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release, sanitizer, thread-sanitizer, fuzz and browser
-# configurations, and runs the whole suite: the page in a headless chromium beside the rest,
+# configurations, and runs the whole suite: the page in a headless chromium,
 # the audio thread's tests under ThreadSanitizer, a short run of every fuzz target when clang-14
 # is there, then every test in the release and the sanitizer builds; a line for each part
 # and their count close the run.
@@ -8,8 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
 
-logs=$(mktemp -d "${TMPDIR:-/tmp}/quadrello-test-XXXXXX")
-trap 'rm -rf "$logs"' EXIT
 declare -A result
 run() { # NAME COMMAND...: runs it, notes whether it passed
   local name=$1
@@ -17,20 +15,15 @@ run() { # NAME COMMAND...: runs it, notes whether it passed
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
 }
 
-# The page in a real browser plays about two minutes of the game's real time and leaves the
-# cores mostly idle, so it runs beside the rest, which yields to it (nice): the page's sound
-# must not starve. Its report follows when it ends.
-tests/web/run.sh > "$logs/web.log" 2>&1 &
-web=$!
-
 run tsan nice ctest --preset tsan
+# The page in a real browser plays about two minutes of the game's real time. It runs alone:
+# beside a full ctest run its sound and its answers starve and it fails by timing.
+echo "---- the browser test (tests/web/run.sh) ----"
+run web tests/web/run.sh
 if [ -x build/fuzz/bin/fuzz_readers ]; then
   run fuzz nice scripts/fuzz.sh 30
 fi
 run release nice ctest --preset release
-if wait "$web"; then result[web]=passed; else result[web]=FAILED; fi
-echo "---- the browser test (tests/web/run.sh) ----"
-cat "$logs/web.log"
 run sanitize nice ctest --preset sanitize
 
 status=0

@@ -12,7 +12,7 @@ namespace pc {
 #ifdef QUADRELLO_SANITIZED
 inline constexpr int EXIT_GRACE_MS = 4000;
 #else
-inline constexpr int EXIT_GRACE_MS = 900;
+inline constexpr int EXIT_GRACE_MS = 3000;
 #endif
 
 // Installs the signal handlers and starts the (sleeping) watchdog. With x11, also takes over
