@@ -10,7 +10,8 @@
 namespace datagen {
 
 namespace {
-constexpr int CYCLE_FIRST = 80, CYCLE_LAST = 128, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
+constexpr int CYCLE_FIRST = cycles::COMPLETE_FIRST, CYCLE_LAST = cycles::COMPLETE_LAST,
+              CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
 }
 
 Screen make_completion(Lang lang) {
