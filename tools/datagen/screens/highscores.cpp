@@ -34,13 +34,7 @@ Screen make_highscores(Lang lang) {
     // on the dark table.
     const std::vector<Rgb> loop = {hex(0xFF5050), hex(0xFFB040), hex(0xF0F060), hex(0x60F080),
                                    hex(0x60D0FF), hex(0xA080FF), hex(0xFF60D0), hex(0xFF5050)};
-    for (int i = 0; i < CYCLE_COUNT; ++i) {
-        const Rgb c = ramp(loop, float(i) / float(CYCLE_COUNT));
-        const int idx = CYCLE_FIRST + i;
-        s.pic.pal[idx * 3] = uint8_t(std::lround(c.r * 63));
-        s.pic.pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
-        s.pic.pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
-    }
+    paint_cycle(s.pic.pal, CYCLE_FIRST, CYCLE_LAST, loop);
     Canvas c(s.pic);
     // Thin copper bars above and below the title.
     for (int x = 0; x < W; ++x) {
