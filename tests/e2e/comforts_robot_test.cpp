@@ -15,20 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
-
-std::string repeat(const std::string& line, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += line + "\n";
-    return s;
-}
 
 // Keyboard or pad: the same moves under their names. In the menu the arrow keys move the
 // pointer 4 pixels a press; the d-pad steps from control to control.

@@ -12,17 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Json;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
-
-std::string times(const std::string& line, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += line + "\n";
-    return s;
-}
 
 struct At {
     int64_t x, y;
@@ -37,12 +27,12 @@ At pointer(const Json& state) { return {state.num("mouse_x"), state.num("mouse_y
 
 TEST(Focus, AWholeRoundWithTabEnterAndEscAlone) {
     const std::string script =
-        startup() + "state start.json\npress tab\nstate first.json\n" + times("press tab", 2) +
+        startup() + "state start.json\npress tab\nstate first.json\n" + repeat("press tab", 2) +
         "state play.json\npress backtab\nstate back.json\n" +
         // From the right arrow on: PLAY, SAVE, COUNTERS, LOAD, MUSIC.
-        times("press tab", 5) + "press enter\nwait 300\nstate music.json\n" +
+        repeat("press tab", 5) + "press enter\nwait 300\nstate music.json\n" +
         "press backtab\npress enter\n" + wait() + "state dialog.json\npress esc\n" + wait() +
-        "state cancelled.json\npress tab\nstate menu_again.json\n" + times("press tab", 2) +
+        "state cancelled.json\npress tab\nstate menu_again.json\n" + repeat("press tab", 2) +
         "press enter\n" + wait() + "state board.json\npress tab\nstate board_tab.json\n" +
         click(150, 100, "right") + wait(500) + "press esc\nwait 300\nstate resumed.json\n" +
         "solve\n" + wait() + "state result.json\npress esc\n" + wait() +

@@ -19,10 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
 using namespace e2e;
 
 constexpr unsigned NOBODY = 65534;

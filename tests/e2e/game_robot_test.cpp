@@ -14,12 +14,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
 using namespace e2e;
 
 // The fields of the menu picture.

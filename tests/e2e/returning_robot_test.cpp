@@ -11,13 +11,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
 
 const std::string RETURNING = "--skip-seen-intro --offer-last-name";
