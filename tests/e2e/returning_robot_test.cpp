@@ -11,13 +11,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
 
 const std::string RETURNING = "--skip-seen-intro --offer-last-name";
@@ -67,7 +60,7 @@ TEST(Returning, TheSecondStartSkipsTheIntroOnAClickAndOffersTheLastName) {
 }
 
 TEST(Returning, TheFinishedPictureStaysWithItsScoreUntilAClickOrFiveSeconds) {
-    const std::string solved = startup() + music_off() + click(START_X, START_Y) + wait() +
+    const std::string solved = startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                "solve\nwait 1000\nshot held.png\nstate held.json\n";
     const RobotRun timed = run_robot(
         solved + "wait 3500\nshot still.png\nwait 4500\nshot result.png\n" + "state result.json\n",
