@@ -121,7 +121,7 @@ TEST(Focus, ASongsNameInTheSongBoxPicksItLikeItsBox) {
 TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
     // The hint question: Tab to JA, Esc is NEIN; the hint is neither shown nor paid for.
     const RobotRun hint =
-        run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+        run_robot(startup() + music_off() + click(menu_fields::PLAY) + wait() +
                   "state board.json\nmove 300 20\nkey space\nwait 500\npress tab\n" +
                   "state yes.json\npress esc\nwait 500\nstate no.json\n");
     ASSERT_EQ(hint.exit_code, 0) << hint.output;
@@ -147,7 +147,7 @@ TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
 
 TEST(Focus, EscAndBLeaveTheGalleryAsItsRightButtonDoes) {
     // Two puzzles solved, so the gallery has a second picture that Esc or B must not reach.
-    const std::string solve_one = click(START_X, START_Y) + wait() + "solve\n" + wait() +
+    const std::string solve_one = click(menu_fields::PLAY) + wait() + "solve\n" + wait() +
                                   "press esc\n" + wait() + "press enter\n" + wait();
     const std::string gallery = click(menu_fields::GALLERY) + wait(2500) + "state shown.json\n";
     for (const char* leave : {"press esc", "pad b"}) {

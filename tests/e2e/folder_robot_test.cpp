@@ -25,7 +25,7 @@ constexpr unsigned NOBODY = 65534;
 
 // Puzzle 1 from the menu to its result, back in the menu.
 std::string solve_puzzle_one() {
-    return music_off() + click(START_X, START_Y) + wait() + "solve\n" + wait() + click(150, 100) +
+    return music_off() + click(menu_fields::PLAY) + wait() + "solve\n" + wait() + click(150, 100) +
            wait() + park() + "shot result.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
            "state menu.json\n";
 }

@@ -62,7 +62,7 @@ TEST(Returning, TheSecondStartSkipsTheIntroOnAClickAndOffersTheLastName) {
 }
 
 TEST(Returning, TheFinishedPictureStaysWithItsScoreUntilAClickOrFiveSeconds) {
-    const std::string solved = startup() + music_off() + click(START_X, START_Y) + wait() +
+    const std::string solved = startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                "solve\nwait 1000\nshot held.png\nstate held.json\n";
     const RobotRun timed = run_robot(
         solved + "wait 3500\nshot still.png\nwait 4500\nshot result.png\n" + "state result.json\n",

@@ -22,10 +22,8 @@ using testsupport::run_robot;
 
 // The name the start-up gives the player.
 inline constexpr const char* PLAYER = "SPIELER";
-// Points inside the fields the tests click most: SPIELEN and LADEN in the main menu, and the
-// continue field of the result and highscore screens.
-inline constexpr int START_X = 102, START_Y = 110;
-inline constexpr int LOAD_X = 168, LOAD_Y = 123;
+// A point inside the continue field of the result and highscore screens, the one the tests
+// have always clicked (off its middle).
 inline constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
 // Long enough for any change of screen: fades, picture loads and dissolves.
 inline constexpr int SCREEN_MS = 3000;
