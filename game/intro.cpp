@@ -133,7 +133,8 @@ void run_intro() {
     const bool remember = pc::settings.skip_seen_intro || pc::settings.offer_last_name;
     if (remember) returning_player_load();
     const bool skippable = pc::settings.skip_seen_intro && returning_player.intro_seen;
-    if (opening(skippable)) {
+    const bool skipped = opening(skippable);
+    if (skipped) {
         // Straight to the name, on the picture the intro would have ended on.
         while (mouse_buttons() != 0) music_tick();
         fade_out();
@@ -173,6 +174,9 @@ void run_intro() {
                     game.player_name.data());
         returning_player_save();
     }
+    // A player who skipped the intro has seen its closing picture before: the menu follows at
+    // once, and its own fade takes the name away.
+    if (skipped) return;
 
     load_archive_picture(CLOSING_RECORD, NEXT_PAGE, "PUZ.001", 0);
     block_reveal(NEXT_PAGE);
