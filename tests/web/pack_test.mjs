@@ -5,7 +5,8 @@
 // right way up.
 //   node pack_test.mjs SITE_DIR PHOTOS_DIR OUT_DIR ROBOT
 // PHOTOS_DIR holds gradient.jpg, noise.jpg, portrait.jpg (stored on its side, orientation 6:
-// red above blue when turned), alpha.png (transparent corners) and broken.jpg (not a picture).
+// red above blue when turned), alpha.png (transparent corners), moving.gif (first frame
+// magenta, second cyan), plasma.webp and broken.jpg (not a picture).
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -86,13 +87,14 @@ try {
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");
-  const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "broken.jpg"];
+  const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
+                 "plasma.webp", "broken.jpg"];
   const [chooser] = await Promise.all([page.waitForFileChooser(),
                                        page.click("#packmake .pm-pick")]);
   await chooser.accept(names.map((n) => path.join(photosDir, n)));
   await page.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
-    return !s.busy && s.order.length + s.skipped.length === 5;
+    return !s.busy && s.order.length + s.skipped.length === 7;
   }, { timeout: 60000 });
   let state = await page.$eval("#packmake", (p) => p.state());
   check(state.skipped.length === 1 && state.skipped[0].name === "broken.jpg",
@@ -101,8 +103,40 @@ try {
         "the panel says so");
   const eases = state.order.map((p) => p.ease);
   console.log("      order: " + state.order.map((p) => `${p.name} ${p.ease}/${p.alike}`).join(", "));
-  check(state.order.length === 4 && eases.every((e, i) => i === 0 || eases[i - 1] >= e),
+  check(state.order.length === 6 && eases.every((e, i) => i === 0 || eases[i - 1] >= e),
         "the list comes easiest first: " + eases.join(", "));
+
+  // A picture dropped on the panel joins the list (a PNG the page draws itself).
+  await page.evaluate(async () => {
+    const c = new OffscreenCanvas(400, 300);
+    const g = c.getContext("2d");
+    g.fillStyle = "#f08000";
+    g.fillRect(0, 0, 400, 300);
+    g.fillStyle = "#002080";
+    g.fillRect(100, 75, 200, 150);
+    const file = new File([await c.convertToBlob()], "dropped.png", { type: "image/png" });
+    const dt = new DataTransfer();
+    dt.items.add(file);
+    const panel = document.getElementById("packmake");
+    panel.dispatchEvent(new DragEvent("dragover", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    panel.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length === 7;
+  }, { timeout: 30000 });
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(state.order.some((p) => p.name === "dropped.png"), "a picture dropped on the panel joins it");
+
+  // The warned pictures leave all at once; then all but one are taken back one by one.
+  const warned = state.order.filter((p) => p.warned).map((p) => p.name);
+  await page.click("#packmake .pm-warned");
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(warned.length > 0 && state.order.every((p) => p.use === !p.warned),
+        "\"leave out the warned ones\" leaves out " + warned.join(", "));
+  for (let i = 0; i < state.order.length; i++)
+    if (state.order[i].warned && state.order[i].name !== "noise.jpg")
+      await page.click(`#packmake li:nth-child(${i + 1}) input[type=checkbox]`);
 
   // The player moves the last one to the front and leaves the second one out.
   const last = state.order[state.order.length - 1].name;
@@ -111,10 +145,9 @@ try {
   state = await page.$eval("#packmake", (p) => p.state());
   check(state.order[0].name === last, "a picture moves up the list: " + last + " first");
   const leftOut = "noise.jpg";
-  const row = state.order.findIndex((p) => p.name === leftOut);
-  await page.click(`#packmake li:nth-child(${row + 1}) input[type=checkbox]`);
   state = await page.$eval("#packmake", (p) => p.state());
-  check(!state.order[row].use, "a picture can be left out: " + leftOut);
+  check(state.order.every((p) => p.use === (p.name !== leftOut)),
+        "a picture can be left out, and taken back: only " + leftOut + " is out");
 
   // ---- The pack -----------------------------------------------------------------------------
   const started = Date.now();
@@ -199,6 +232,13 @@ try {
     check(px(2, 2).every((v) => v < 24) && px(160, 100)[1] > 200,
           `the PNG's transparency lies on black (corner ${px(2, 2)}, middle ${px(160, 100)})`);
   }
+
+  // The GIF's first frame, not its second.
+  const gif = used.indexOf("moving.gif");
+  const gifMean = gif < 0 ? [0, 0, 0] : meanOf(puzzle(files, gif + 1), 0, 200);
+  check(gifMean[0] > 200 && gifMean[1] < 60 && gifMean[2] > 200,
+        `the GIF is its first frame, magenta (${gifMean.map(Math.round)})`);
+  check(used.includes("plasma.webp"), "the WebP is read");
 
   // ---- The desktop plays it -----------------------------------------------------------------
   const work = fs.mkdtempSync(path.join(outDir, "robot-"));

@@ -72,6 +72,9 @@ convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2040d0' -append -rotate -9
   "$photos/side.jpg"
 convert -size 800x600 radial-gradient:'#40ff40'-'#00000000' "$photos/alpha.png"
 echo "this is not a picture" > "$photos/broken.jpg"
+# An animated GIF whose first frame is magenta (the second cyan), and a WebP.
+convert -size 400x300 xc:'#e020e0' -size 400x300 xc:'#20e0e0' -set delay 50 "$photos/moving.gif"
+convert -seed 3 -size 640x480 plasma:fractal "$photos/plasma.webp"
 python3 - "$photos/side.jpg" "$photos/portrait.jpg" <<'PY'
 import struct, sys
 jpeg = open(sys.argv[1], "rb").read()

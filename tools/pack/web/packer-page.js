@@ -10,39 +10,51 @@
   const PUZZLES = 40;
   const $ = (id) => document.getElementById(id);
 
-  // ---- The worker --------------------------------------------------------------------------
-  let worker = null, idleTimer = 0, pending = new Map(), nextId = 1, busy = 0;
-  function call(op, args, transfer) {
-    if (!worker) {
-      worker = new Worker("packer-worker.js?v=" + BUILD);
-      worker.onmessage = (e) => {
-        const p = pending.get(e.data.id);
-        pending.delete(e.data.id);
-        if (e.data.ok) p.resolve(e.data.answer); else p.reject(new Error(e.data.reason));
-      };
-      worker.onerror = (e) => {
-        for (const p of pending.values()) p.reject(new Error(e.message || "the worker failed"));
-        pending.clear();
-        worker = null;
-      };
-    }
-    clearTimeout(idleTimer);
-    busy++;
-    const id = nextId++;
-    return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject });
-      worker.postMessage({ id, op, args }, transfer || []);
-    }).finally(() => {
-      // A session keeps its pictures in the worker; it is ended only between sessions.
-      if (--busy === 0 && !session) idleTimer = setTimeout(endWorker, IDLE_MS);
-    });
+  // ---- The workers ----------------------------------------------------------------------
+  // Each starts on its first call and ends when it has been idle a while: the packer only
+  // between sessions (a session's pictures live in it), the decoder whenever.
+  function worker(name, keep) {
+    let w = null, idleTimer = 0, nextId = 1, busy = 0;
+    const pending = new Map();
+    const end = () => {
+      if (w && busy === 0 && !keep()) {
+        w.terminate();
+        w = null;
+      }
+    };
+    return {
+      busy: () => busy > 0,
+      idle: () => { clearTimeout(idleTimer); if (busy === 0) idleTimer = setTimeout(end, IDLE_MS); },
+      call(op, args, transfer) {
+        if (!w) {
+          w = new Worker("packer-worker.js?v=" + BUILD, { name });
+          w.onmessage = (e) => {
+            const p = pending.get(e.data.id);
+            pending.delete(e.data.id);
+            if (e.data.ok) p.resolve(e.data.answer); else p.reject(new Error(e.data.reason));
+          };
+          w.onerror = (e) => {
+            for (const p of pending.values()) p.reject(new Error(e.message || "the worker failed"));
+            pending.clear();
+            w = null;
+          };
+        }
+        clearTimeout(idleTimer);
+        busy++;
+        const id = nextId++;
+        return new Promise((resolve, reject) => {
+          pending.set(id, { resolve, reject });
+          w.postMessage({ id, op, args }, transfer || []);
+        }).finally(() => {
+          if (--busy === 0) idleTimer = setTimeout(end, IDLE_MS);
+        });
+      },
+    };
   }
-  function endWorker() {
-    if (worker && busy === 0) {
-      worker.terminate();
-      worker = null;
-    }
-  }
+  const packer = worker("packer", () => session !== null);
+  const decoder = worker("decoder", () => false);
+  const call = (op, args, transfer) => packer.call(op, args, transfer);
+  const isBusy = () => packer.busy() || decoder.busy();
 
   // The game's own puzzles fill a pack of fewer than 40: its archives as the game reads them.
   async function ownArchives() {
@@ -64,8 +76,21 @@
     return session;
   }
   // One file into the session (decoded in the worker): a picture, or skipped with a reason.
-  async function addFile(file) {
-    const r = await call("add", { file, name: file.name || "?" });
+  // A file decoded, then made a picture. The next file is decoded while the packer works on
+  // this one, and never more than one ahead of it.
+  let decodeTail = Promise.resolve(), addTails = [Promise.resolve(), Promise.resolve()];
+  const settled = (p) => p.then(() => {}, () => {});
+  function addCall(file) {
+    const gate = Promise.all([decodeTail, addTails[0]]);
+    const decoded = gate.then(() => decoder.call("decode", { file }));
+    decodeTail = settled(decoded);
+    const added = decoded.then((d) => !d.ok ? d : call("add", {
+      rgba: d.rgba, width: d.width, height: d.height, name: file.name || "?" }, [d.rgba.buffer]));
+    addTails = [addTails[1], settled(added)];
+    return added;
+  }
+  async function addFile(file, asked) {
+    const r = await (asked || addCall(file));
     if (!r.ok) {
       session.skipped.push({ name: file.name, reason: r.reason });
       return null;
@@ -87,7 +112,7 @@
   }
   function endSession() {
     session = null;
-    if (busy === 0) idleTimer = setTimeout(endWorker, IDLE_MS);
+    packer.idle();
   }
 
   window.quadrelloPacker = {
@@ -100,7 +125,8 @@
     async make(files, options = {}) {
       await begin();
       try {
-        for (const f of files) await addFile(f);
+        const asked = files.map(addCall);
+        for (let i = 0; i < files.length; i++) await addFile(files[i], asked[i]);
         let pictures = options.order === "given" ? session.pictures.slice() : await easeOrder();
         if (options.leaveOutWarned) for (const p of pictures) if (p.warned) p.use = false;
         if (options.arrange) pictures = options.arrange(pictures);
@@ -129,6 +155,7 @@
     warned: (a) => `Warnung: ${a} der 40 Teile sehen sich zum Verwechseln ähnlich.`,
     ease: (e) => `Leichtigkeit ${e}`, use: "verwenden", up: "früher", down: "später",
     only40: "Nur die ersten 40 verwendeten Fotos kommen in den Pack.",
+    leaveOutWarned: "Gewarnte weglassen",
     own: (n) => `Puzzle ${n + 1} bis 40 bleiben die Bilder des Spiels.`,
     making: "Der Pack wird angelegt…", stored: (t) => `„${t}“ ist angelegt.`,
     download: "Als Datei sichern", none: "Kein Foto ausgewählt.",
@@ -145,6 +172,7 @@
     warned: (a) => `Warning: ${a} of its 40 pieces look alike; they can hardly be told apart.`,
     ease: (e) => `ease ${e}`, use: "use", up: "earlier", down: "later",
     only40: "Only the first 40 photos in use go into the pack.",
+    leaveOutWarned: "Leave out the warned ones",
     own: (n) => `Puzzles ${n + 1} to 40 stay the game's own pictures.`,
     making: "Making the pack…", stored: (t) => `"${t}" is made.`,
     download: "Save as a file", none: "No photo chosen.",
@@ -191,6 +219,7 @@
       <div class="pm-status" aria-live="polite"></div>
       <ol class="pm-list"></ol>
       <div class="pm-note"></div>
+      <div class="pm-row"><button class="pm-warned" hidden></button></div>
       <div class="pm-skipped"></div>
       <div class="pm-row"><label><span class="pm-name"></span>
         <input type="text" class="pm-title" maxlength="40"></label></div>
@@ -205,6 +234,7 @@
   q(".pm-name").textContent = W.name + " ";
   q(".pm-make").textContent = W.make;
   q(".pm-close").textContent = W.close;
+  q(".pm-warned").textContent = W.leaveOutWarned;
   q(".pm-title").value = W.defaultName;
   const list = q(".pm-list"), progress = q("progress"), status = q(".pm-status");
 
@@ -288,6 +318,7 @@
       li.append(n, c, text, use, up, down);
       list.appendChild(li);
     });
+    q(".pm-warned").hidden = !shown.some((p) => p.warned && p.use);
     const used = shown.filter((p) => p.use).length;
     q(".pm-note").textContent = used > PUZZLES ? W.only40
                                 : used > 0 && used < PUZZLES ? W.own(used) : "";
@@ -307,10 +338,11 @@
       try {
         if (!session) await begin();
         progress.hidden = false;
+        const asked = files.map(addCall);
         for (let i = 0; i < files.length; i++) {
           progress.value = i / files.length;
           status.textContent = W.reading(i + 1, files.length, files[i].name);
-          const pic = await addFile(files[i]);
+          const pic = await addFile(files[i], asked[i]);
           made = false;
           if (pic && moved) shown.push(pic);
         }
@@ -337,6 +369,10 @@
     addFiles(e.dataTransfer.files);
   });
   q(".pm-close").onclick = closePanel;
+  q(".pm-warned").onclick = () => {
+    for (const p of shown) if (p.warned) p.use = false;
+    render();
+  };
   // The panel's keys are its own, not the game's.
   panel.addEventListener("keydown", (e) => {
     e.stopPropagation();
@@ -375,5 +411,5 @@
   panel.state = () => ({ order: shown.map((p) => ({ name: p.name, use: p.use, warned: p.warned,
                                                    ease: p.ease, alike: p.alike })),
                          skipped: session ? session.skipped.slice() : [],
-                         status: status.textContent, busy: busy > 0 });
+                         status: status.textContent, busy: isBusy() });
 })();

@@ -1,16 +1,20 @@
 "use strict";
-// The page's pack maker, off the page's thread: the browser decodes each photo (its
-// orientation tag and colour profile honoured), the 4:3 region is cut out and brought down to
-// a bounded size, and the packer module (packer.cpp) resamples, quantises, measures and
-// writes the pack. One photo is decoded at a time, so forty camera photos fit a phone.
+// The page's pack maker, off the page's thread, in two workers of this one script: the
+// "decoder" has the browser decode each photo (its orientation tag and colour profile
+// honoured), cuts out its 4:3 region and brings it down to a bounded size; the other runs the
+// packer module (packer.cpp), which makes the exact crop, resamples, quantises, measures and
+// writes the pack. One photo is decoded at a time, so forty camera photos fit a phone, and
+// the next is decoded while the module works on the one before.
 const BUILD = "@QUADRELLO_BUILD@";
-importScripts("packer.js?v=" + BUILD);
+const DECODER = self.name === "decoder";
+if (!DECODER) importScripts("packer.js?v=" + BUILD);
 
 // The 4:3 region handed to the module at most this large: three times the screen's width,
 // so the module's Lanczos filter makes the last step from enough pixels.
 const MAX_CROP_W = 960, MAX_CROP_H = 720;
 
-const ready = makePacker({ locateFile: (f) => f + "?v=" + BUILD });
+const ready = DECODER ? Promise.resolve(null)
+                      : makePacker({ locateFile: (f) => f + "?v=" + BUILD });
 
 function bytesIn(M, bytes) {
   const p = M._packer_alloc(bytes.length);
@@ -26,14 +30,24 @@ function stringIn(M, s) {
 const result = (M) => M.HEAPU8.slice(M._packer_result(), M._packer_result() + M._packer_result_size());
 const reason = (M) => M.UTF8ToString(M._packer_error());
 
-// The decoded photo, cut to its largest 4:3 region (the module's own crop) and, when larger,
-// brought down to MAX_CROP_W x MAX_CROP_H by the browser's best filter: RGBA pixels.
-async function decode(M, blob, align) {
+// The largest 4:3 region of a w x h picture (align 0 centred, 1 top, 2 bottom for a tall one).
+// The module crops again exactly what it gets; this only spares the browser the rest.
+function crop43(w, h, align) {
+  if (w * 3 >= h * 4) {
+    const cw = Math.min(w, Math.max(1, Math.round(h * 4 / 3)));
+    return [Math.floor((w - cw) / 2), 0, cw, h];
+  }
+  const ch = Math.min(h, Math.max(1, Math.round(w * 3 / 4)));
+  return [0, align === 1 ? 0 : align === 2 ? h - ch : Math.floor((h - ch) / 2), w, ch];
+}
+
+// The decoded photo, cut to its largest 4:3 region and, when larger, brought down to
+// MAX_CROP_W x MAX_CROP_H by the browser's best filter: RGBA pixels.
+async function decode(blob, align) {
   const full = await createImageBitmap(blob, { imageOrientation: "from-image" });
   let cut;
   try {
-    const box = M._packer_crop(full.width, full.height, align) >> 2;
-    const [x, y, w, h] = M.HEAP32.subarray(box, box + 4);
+    const [x, y, w, h] = crop43(full.width, full.height, align);
     const k = Math.min(1, MAX_CROP_W / w, MAX_CROP_H / h);
     cut = await createImageBitmap(full, x, y, w, h, {
       resizeWidth: Math.max(1, Math.round(w * k)), resizeHeight: Math.max(1, Math.round(h * k)),
@@ -46,7 +60,7 @@ async function decode(M, blob, align) {
     const g = canvas.getContext("2d", { willReadFrequently: true });
     g.drawImage(cut, 0, 0);
     return { width: cut.width, height: cut.height,
-             rgba: g.getImageData(0, 0, cut.width, cut.height).data };
+             rgba: new Uint8Array(g.getImageData(0, 0, cut.width, cut.height).data.buffer) };
   } finally {
     cut.close();
   }
@@ -62,17 +76,20 @@ const ops = {
     if (!ok) throw new Error(reason(M));
     return {};
   },
-  // One photo: its number, how easy it is and its look as the game shows it (320 x 200).
-  async add(M, { file, name, align }) {
-    let image;
+  // The decoder's one task: a photo's pixels, or the reason it cannot be read.
+  async decode(M, { file, align }) {
     try {
-      image = await decode(M, file, align || 0);
+      return { ok: true, ...(await decode(file, align || 0)) };
     } catch (e) {
       return { ok: false, reason: "cannot be read as a picture" };
     }
-    const p = bytesIn(M, image.rgba);
+  },
+  // One decoded photo: its number, how easy it is and its look as the game shows it
+  // (320 x 200 RGBA).
+  async add(M, { rgba, width, height, name, align }) {
+    const p = bytesIn(M, rgba);
     const n = stringIn(M, name);
-    const index = M._packer_add(p, image.width, image.height, align || 0, n);
+    const index = M._packer_add(p, width, height, align || 0, n);
     M._packer_free(p);
     M._packer_free(n);
     if (index < 0) return { ok: false, reason: reason(M) };
