@@ -29,12 +29,14 @@ TEST(Returning, TheSecondStartSkipsTheIntroOnAClickAndOffersTheLastName) {
     const std::vector<uint8_t> remembered = read_bytes(one.workdir + "/PLAYER.DAT");
     ASSERT_EQ(remembered.size(), 18u);
 
-    // The second start: a click at 1.5 s goes to the name, where Enter keeps the last one.
+    // The second start: a click at 1.5 s goes to the name, where Enter keeps the last one, and
+    // the menu follows at once (the closing picture of the intro is left out with the rest).
     const std::string again = "wait 1500\nclick 300 60\nwait 2000\nshot name.png\n"
-                              "key enter\nwait 8000\nstate menu.json\n";
+                              "key enter\nwait 1500\nshot menu.png\nwait 6500\nstate menu.json\n";
     const RobotRun two = run_robot(again, one.workdir, 1, "", RETURNING);
     ASSERT_EQ(two.exit_code, 0) << two.output;
     EXPECT_TRUE(shows_text(read_png(two.out_dir + "/name.png"), "JOERG_MUESSI", 140 - 6 * 12, 164));
+    EXPECT_TRUE(shows_text(read_png(two.out_dir + "/menu.png"), "HIGHSCORE 0", 208, 187));
     const Json menu = state_of(two, "menu.json");
     EXPECT_EQ(menu.str("player_name"), "JOERG_MUESSI");
     // At the menu by 11.5 s; the intro alone takes more than 20.
