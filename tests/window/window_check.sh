@@ -20,25 +20,36 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$tmp"/game*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  for f in "$tmp"/game*.log "$tmp"/xvfb*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
   exit 1
 }
 
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data HOME=$tmp
 unset QUADRELLO_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-now_ms() { date +%s%3N; }
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+# Sleeps $1 seconds without starting a process (a loaded machine is slow to start one): a read
+# that times out on a pipe no one writes to.
+exec {idle}<> <(:)
+nap() { read -r -t "$1" -u "$idle" _ || true; }
 
 # A fresh X server on a free display number; with "wm", twm decorates its windows.
+# -noreset: by default the server resets when its last client leaves and drops the connections
+# it is accepting meanwhile, so a game starting while a probe (xdotool, xwininfo) ends found
+# "no display". The number comes through -displayfd once the server takes connections.
 xserver=""
+servers=0
 start_x() {
+  local fd n=""
+  servers=$((servers + 1))
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -noreset -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb$servers.log" 2>&1 &
   xserver=$!
   pids+=("$xserver")
-  local n=""
-  read -r -t 10 n <&"$fd" || fail "Xvfb did not start"
+  read -r -t 60 n <&"$fd" || true
   exec {fd}>&-
+  [ -n "$n" ] || fail "Xvfb gave no display number within 60 s"
+  kill -0 "$xserver" 2> /dev/null || fail "Xvfb ended after taking display :$n"
   export DISPLAY=:$n
   managed=""
   if [ "${1:-}" = wm ]; then
@@ -73,13 +84,14 @@ start_game() {
   game_pid=$!
   pids+=("$game_pid")
   wid=""
-  local until=$(($(now_ms) + 30000))
+  local until=$(($(now_ms) + 60000))
   while [ "$(now_ms)" -lt "$until" ]; do
     wid=$(xdotool search --onlyvisible --name '^QUADRELLO' 2> /dev/null | head -n1 || true)
     # Up when managed (where a manager runs) and drawn in: the game's loop is running.
     if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; } && drawn "$wid"; then return 0; fi
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
-    sleep 0.05
+    kill -0 "$xserver" 2> /dev/null || fail "the X server ended before the game's window showed"
+    nap 0.05
   done
   local state="no window"
   if [ -n "$wid" ]; then
@@ -87,16 +99,16 @@ start_game() {
     [ -n "$managed" ] && ! framed "$wid" && state="$state, not framed"
     drawn "$wid" || state="$state, all black"
   fi
-  fail "no window within 30 s ($state)"
+  fail "no window within 60 s ($state)"
 }
 
-# Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
+# Waits for the game to end within END_MS of $1 (ms); checks its status is 0. The look is
+# taken every 10 ms by the shell's own commands, so the time measured is the game's, not that
+# of starting a process on a loaded machine.
 expect_exit_in_time() {
-  local since=$1 what=$2
-  for _ in $(seq $((end_ms / 25 + 20))); do
-    kill -0 "$game_pid" 2> /dev/null || break
-    sleep 0.05
-  done
+  local since=$1 what=$2 until
+  until=$((since + end_ms + 2000))
+  while kill -0 "$game_pid" 2> /dev/null && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
   local waited=$(($(now_ms) - since))
   if kill -0 "$game_pid" 2> /dev/null; then
     fail "$what: the game still runs after $waited ms"
