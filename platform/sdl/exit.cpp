@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -86,7 +89,66 @@ extern "C" int on_x_error(Display* display, XErrorEvent* error) {
     return previous_error_handler ? previous_error_handler(display, error) : 0;
 }
 
+// The message box's watch: a signal's handler only wakes the thread that ends the box.
+sem_t box_wake;
+
+extern "C" void on_box_signal(int /*number*/) { sem_post(&box_wake); }
+
+// The processes whose parent is this one (the box's own process among them).
+void end_children() {
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        FILE* stat = std::fopen(path, "re");
+        if (!stat) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses; the last ')'
+        // ends it.
+        char line[512];
+        const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+        std::fclose(stat);
+        const char* close = read ? std::strrchr(line, ')') : nullptr;
+        long parent = 0;
+        if (close && std::sscanf(close + 1, " %*c %ld", &parent) == 1 && parent == self)
+            kill(static_cast<pid_t>(pid), SIGKILL); // it has our handlers, and nothing to keep
+    }
+    closedir(proc);
+}
+
 } // namespace
+
+void exit_guard_message_box(void (*show)(const char*), const char* text) {
+    sem_init(&box_wake, 0, 0);
+    struct sigaction action {};
+    action.sa_handler = on_box_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction before[3]{};
+    const int numbers[3] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i) sigaction(numbers[i], &action, &before[i]);
+    std::atomic<bool> shown{false};
+    std::thread watch([&shown] {
+        while (sem_wait(&box_wake) != 0 && errno == EINTR) {
+        }
+        // A signal: the box's process goes, and so does one that starts only after it.
+        while (!shown.load()) {
+            end_children();
+            timespec pause{0, 50'000'000L};
+            nanosleep(&pause, nullptr);
+        }
+    });
+    show(text);
+    shown.store(true);
+    sem_post(&box_wake);
+    watch.join();
+    for (int i = 0; i < 3; ++i) sigaction(numbers[i], &before[i], nullptr);
+    sem_destroy(&box_wake);
+}
 
 void exit_guard_watch_x11_window(unsigned long window) { watched_window.store(window); }
 

@@ -4,7 +4,7 @@
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
 #   tests/window/window_check.sh GAME CASE [END_MS]
 # CASE: lost-display | signals | place | fullscreen-refused | identity | minimise-close |
-# gallery. END_MS: how long the game may take to end (1000).
+# gallery | taken. END_MS: how long the game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
 game=$1
@@ -346,6 +346,43 @@ case "$case_name" in
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "the end"
     echo "the gallery: pictures 1, 2 and 3, a click of 120 ms each"
+    ;;
+  taken)
+    # A second game in the same player's folder says in a box that the folder is taken; a
+    # signal to it ends the box with it, and the first game plays on.
+    start_x
+    start_game 1
+    first=$game_pid first_wid=$wid
+    "$game" --window --no-pause > "$tmp/game2.log" 2>&1 &
+    game_pid=$!
+    pids+=("$game_pid")
+    box=""
+    until=$(($(now_ms) + 60000))
+    while [ -z "$box" ]; do
+      [ "$(now_ms)" -lt "$until" ] || fail "no message box within 60 s"
+      kill -0 "$game_pid" 2> /dev/null || fail "the second game ended without a box"
+      nap 0.05
+      # xdotool does not find the box: the server's tree of windows does.
+      box=$(xwininfo -root -children 2> /dev/null | awk -v first="$(printf '0x%x' "$first_wid")" \
+        '$2 == "\"QUADRELLO\":" && $1 != first { print $1; exit }')
+      if [ -n "$box" ] && ! xwininfo -id "$box" 2> /dev/null | grep -q IsViewable; then box=""; fi
+    done
+    grep -q "already running" "$tmp/game2.log" || fail "the second game did not say why"
+    t=$(now_ms)
+    kill -TERM "$game_pid"
+    until=$((t + end_ms + 2000))
+    while kill -0 "$game_pid" 2> /dev/null && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
+    kill -0 "$game_pid" 2> /dev/null && fail "SIGTERM: the game with the box still runs"
+    while xwininfo -id "$box" > /dev/null 2>&1 && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
+    waited=$(($(now_ms) - t))
+    xwininfo -id "$box" > /dev/null 2>&1 && fail "SIGTERM: the game ended, its message box stays on screen"
+    [ "$waited" -le "$end_ms" ] || fail "SIGTERM: the box took $waited ms to go"
+    echo "SIGTERM: the game and its box gone in $waited ms"
+    kill -0 "$first" 2> /dev/null || fail "the first game ended too"
+    game_pid=$first
+    t=$(now_ms)
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$t" "the first game's end"
     ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac
