@@ -181,15 +181,16 @@ case "$case_name" in
     start_x wm
     start_game 2
     grep -q "already" "$tmp/game2.log" && fail "the second start found the folder taken"
-    # Another client destroys the connection (xkill, a session manager).
-    t=$(now_ms)
+    # Another client destroys the connection (xkill, a session manager). The time runs from
+    # when xdotool has sent it: a loaded machine takes long to start a program.
     xdotool windowkill "$wid"
+    t=$(now_ms)
     expect_exit_in_time "$t" "window killed"
     # Another client destroys the window itself, the connection stays.
     rm -f "$settings"
     start_game 3
-    t=$(now_ms)
     xdotool windowclose "$wid"
+    t=$(now_ms)
     expect_exit_in_time "$t" "window destroyed"
     [ -f "$settings" ] || fail "the settings were not written when the window was destroyed"
     start_game 4
@@ -281,8 +282,9 @@ case "$case_name" in
     xdotool windowmap "$wid"
     for _ in $(seq 40); do [[ "$(title)" != *PAUSE* ]] && break; sleep 0.05; done
     [[ "$(title)" != *PAUSE* ]] || fail "shown again, the title is $(title)"
-    t=$(now_ms)
-    python3 "$(dirname "$0")/close_window.py" "$wid"
+    # The time runs from when the message was sent (the helper prints it): a loaded machine
+    # takes long to start Python.
+    t=$(python3 "$(dirname "$0")/close_window.py" "$wid")
     expect_exit_in_time "$t" "closed"
     [ -f "$settings" ] || fail "the settings were not written at the close"
     ;;
