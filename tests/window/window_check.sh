@@ -364,10 +364,12 @@ case "$case_name" in
       [ "$(now_ms)" -lt "$until" ] || fail "no message box within 60 s"
       kill -0 "$game_pid" 2> /dev/null || fail "the second game ended without a box"
       nap 0.05
-      # xdotool does not find the box: the server's tree of windows does.
-      box=$(xwininfo -root -children 2> /dev/null | awk -v first="$(printf '0x%x' "$first_wid")" \
-        '$2 == "\"QUADRELLO\":" && $1 != first { print $1; exit }')
-      if [ -n "$box" ] && ! xwininfo -id "$box" 2> /dev/null | grep -q IsViewable; then box=""; fi
+      # xdotool does not find the box: the server's tree of windows does (a game may have
+      # more than one window of that name, unmapped).
+      for w in $(xwininfo -root -children 2> /dev/null | awk -v first="$(printf '0x%x' "$first_wid")" \
+        '$2 == "\"QUADRELLO\":" && $1 != first { print $1 }'); do
+        if xwininfo -id "$w" 2> /dev/null | grep -q IsViewable; then box=$w; fi
+      done
     done
     grep -q "already running" "$tmp/game2.log" || fail "the second game did not say why"
     t=$(now_ms)
