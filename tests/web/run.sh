@@ -59,3 +59,33 @@ done
 # Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
 cp "$root/tests/web/browser_test.mjs" "$out/"
 node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results"
+
+# Picture packs: a pack file made by the desktop tool from pictures of our own making (the
+# plasma first, so that its puzzle can be told piece by piece), taken, played and given away
+# in the page; the file given away then plays on the desktop.
+packs=$out/packs
+rm -rf "$packs" && mkdir -p "$packs/photos"
+(cd "$packs/photos" &&
+  convert -seed 7 -size 640x480 plasma:tomato-steelblue 01-plasma.jpg &&
+  convert -size 640x480 gradient:navy-orange 02-gradient.jpg &&
+  convert -seed 3 -size 400x300 xc:gray +noise Random -blur 0x3 03-noise.png &&
+  convert -size 640x480 xc:skyblue -fill forestgreen -draw "rectangle 0,320 640,480" \
+    -fill yellow -draw "circle 480,120 520,120" -fill firebrick \
+    -draw "polygon 120,320 240,180 360,320" 04-house.jpg &&
+  convert -seed 11 -size 480x640 plasma:gold-purple 05-tall.jpg &&
+  convert -size 640x480 radial-gradient:white-darkgreen 06-radial.jpg &&
+  convert -seed 5 -size 640x480 plasma:fractal -blur 0x2 07-fractal.jpg)
+"$root/build/release/bin/quadrello-pack" --bundle "$packs/pack.qpack" "$packs/photos" >/dev/null
+cp "$root/tests/web/packs_test.mjs" "$out/"
+node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/results"
+mkdir -p "$packs/robot"
+printf '%s\n' 'wait 20000' 'click 300 60' 'type spieler' 'key enter' 'wait 8000' 'click 102 136' \
+  'wait 200' 'click 102 110' 'wait 3000' 'solve' 'wait 15000' 'state state.txt' > "$packs/solve.robot"
+(cd "$packs/robot" && "$robot" --data "$packs/results/exported.qpack" --workdir "$packs/robot" \
+  "$packs/solve.robot" >/dev/null)
+if grep -q '"solved_flags": \[0, 1,' "$packs/robot/state.txt" && [ -f "$packs/robot/PUZH.1" ]; then
+  echo "ok    the pack given away in the page plays on the desktop robot: puzzle 1 solved"
+else
+  echo "FAIL  the pack given away in the page did not play on the desktop robot"
+  exit 1
+fi
