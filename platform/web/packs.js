@@ -20,6 +20,7 @@
           heading: "Bilder", close: "Schließen", own: "Die eigenen Bilder des Spiels",
           ownNote: "Die vierzig Bilder, die zum Spiel gehören.",
           importFile: "Bilderpaket-Datei laden…", playing: "(wird gespielt)",
+          maker: "Ein Paket aus eigenen Fotos machen…",
           play: "Diese Bilder spielen", exportFile: "Als Datei weitergeben",
           rename: "Umbenennen", remove: "Löschen", yes: "Ja", no: "Nein",
           nowPlaying: (t) => "Bilder: " + t, backToOwn: "Eigene Bilder des Spiels",
@@ -39,6 +40,7 @@
           heading: "Pictures", close: "Close", own: "The game's own pictures",
           ownNote: "The forty pictures that come with the game.",
           importFile: "Load a pack file…", playing: "(playing)",
+          maker: "Make a pack from your photos…",
           play: "Play these pictures", exportFile: "Give away as a file",
           rename: "Rename", remove: "Delete", yes: "Yes", no: "No",
           nowPlaying: (t) => "Pictures: " + t, backToOwn: "The game's own pictures",
@@ -250,7 +252,7 @@
     what = what || cleanTitle(title) || "?";
     const fail = (text) => {
       show(text, true);
-      return { ok: false, error: text };
+      return { ok: false, error: text, reason: text };
     };
     if (!gameModule) {
       if (!window.Module || page && page.halted) return fail(T.notRunning);
@@ -317,7 +319,7 @@
   const HTML = `
   <div class="inner">
     <div class="head"><h2 data-p="heading"></h2><button id="packs-close" data-p="close"></button></div>
-    <div id="packs-make"></div>
+    <div id="packs-make" class="row"><button id="packs-maker" data-p="maker"></button></div>
     <div class="row"><label class="button" for="packs-import" data-p="importFile"></label>
       <input type="file" id="packs-import"></div>
     <div id="packs-message" role="status"></div>
@@ -347,6 +349,8 @@
 
   async function openList(select) {
     $("packs").classList.add("shown");
+    // The maker of packs from photos is a script of its own (packer-page.js), where it is.
+    $("packs-maker").style.display = window.quadrelloPacker ? "" : "none";
     await renderList(select === undefined ? (played ? played.meta.id : "") : select);
   }
   async function renderList(select) {
@@ -504,6 +508,10 @@
       if (context.focus) context.focus();
     };
     $("packs-import").onchange = importChosenFile;
+    $("packs-maker").onclick = () => {
+      panel.classList.remove("shown");
+      window.quadrelloPacker.openMaker();
+    };
     $("packs-rename").onclick = rename;
     $("packs-title").onkeydown = (e) => { if (e.key === "Enter") rename(); };
     $("packs-export").onclick = exportPack;
