@@ -1,15 +1,17 @@
-// Picture packs in the page, in Debian's chromium: a pack file made by the desktop tool is
+// Picture packs kept in the page, in Debian's chromium. A pack file made by the desktop tool is
 // refused in every damaged form with its reason and nothing stored, taken whole, shown as its
-// forty puzzles, renamed, given away byte for byte, played (its highscore stays with the pack,
-// the game's own files untouched), taken into a fresh browser profile and deleted there.
-//   node packs_test.mjs SITE_DIR PACK_FILE OUT_DIR
-// OUT_DIR gets the damaged files, the exported pack (exported.qpack) and screenshots.
+// forty puzzles, renamed and given away byte for byte. The same pictures packed in the page
+// are played (the highscore stays with the pack, the game's own files untouched), given away,
+// taken into a fresh browser profile and deleted there.
+//   node packs_test.mjs SITE_DIR PACK_FILE PHOTO_DIR OUT_DIR
+// OUT_DIR gets the damaged files, the pack made in the page as it was given away
+// (exported.qpack) and screenshots.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-const [siteDir, packFile, outDir] = process.argv.slice(2);
+const [siteDir, packFile, photoDir, outDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
@@ -341,19 +343,38 @@ function solveClicks(board) {
   const downloads = fs.mkdtempSync(path.join(outDir, "downloads-"));
   const browserCdp = await browser.target().createCDPSession();
   await browserCdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  await page.click("#packs-export");
-  const exported = path.join(downloads, title + ".qpack");
-  for (let i = 0; i < 100 && !fs.existsSync(exported); ++i) await sleep(100);
-  await sleep(300);
-  check(fs.existsSync(exported) && fs.readFileSync(exported).equals(original),
+  async function giveAway(name) {
+    await page.click("#packs-export");
+    const file = path.join(downloads, name + ".qpack");
+    for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(100);
+    await sleep(300);
+    return fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+  }
+  check((await giveAway(title)).equals(original),
         `given away as "${title}.qpack", byte for byte the file taken`);
-  if (fs.existsSync(exported)) fs.copyFileSync(exported, path.join(outDir, "exported.qpack"));
+
+  // The same pictures packed in the page, handed to the list as the maker hands them.
+  const photos = fs.readdirSync(photoDir).sort()
+    .map((n) => [n, fs.readFileSync(path.join(photoDir, n)).toString("base64")]);
+  const made = await page.evaluate(async (photos) => {
+    const files = photos.map(([name, b64]) => new File(
+      [Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name,
+      { type: name.endsWith(".png") ? "image/png" : "image/jpeg" }));
+    const r = await quadrelloPacker.make(files, { order: "given" });
+    return r.bundle ? quadrelloPacks.add("Made here", r.bundle) : { ok: false, error: "no pack" };
+  }, photos);
+  const selected = await page.$eval("#packs-list button.chosen", (b) => b.textContent);
+  check(made.ok && selected === "Made here",
+        `a pack made in the page is taken into the list and chosen (${JSON.stringify(made)})`);
+  const madeHere = await giveAway("Made here");
+  fs.writeFileSync(path.join(outDir, "exported.qpack"), madeHere);
+  const madePictures = madeHere.length ? puzzlePictures(madeHere) : pictures;
 
   // Played: the page starts again on the pack, and its first puzzle is solved by the picture.
   await page.click("#packs-play");
   await page.waitForNavigation({ timeout: 20000 }).catch(() => {});
   await untilLoaded(page);
-  check(await page.$eval("#pack-playing", (e) => e.textContent) === "Pictures: " + title,
+  check(await page.$eval("#pack-playing", (e) => e.textContent) === "Pictures: Made here",
         "the page plays the pack and says so in its bar");
   await sleep(14500);
   await press(page, 160, 100);                 // the intro's KLICK
@@ -366,7 +387,7 @@ function solveClicks(board) {
   await press(page, 102, 110);
   await sleep(3000);
   const screen = await canvasRgb(page, "canvas");
-  const board = readBoard(screen.rgb, pictures[0]);
+  const board = readBoard(screen.rgb, madePictures[0]);
   const permutation = new Set(board).size === 40;
   check(permutation, `the board shows the pack's first picture, shuffled (${board.join(" ")})`);
   if (permutation) for (const cell of solveClicks(board)) await press(page, cell % 8 * 40 + 20,
@@ -409,13 +430,12 @@ function solveClicks(board) {
           `${original.length} Bytes). Es wurde nichts gespeichert.`,
           `in German, the reader's reason in German ("${said}")`);
   }
-  const exported = path.join(outDir, "exported.qpack");
-  const given = path.join(outDir, "Garden & sky.qpack");
-  if (fs.existsSync(exported)) fs.copyFileSync(exported, given);
+  const given = path.join(outDir, "Made here.qpack");
+  fs.copyFileSync(path.join(outDir, "exported.qpack"), given);
   {
     const said = await importFile(page, given);
     const s = await stored(page);
-    check(said === "\u201eGarden & sky\u201c ist jetzt in der Liste. Es hat seine eigenen Bestenlisten." &&
+    check(said === "\u201eMade here\u201c ist jetzt in der Liste. Es hat seine eigenen Bestenlisten." &&
           s.packs.length === 1 && s.files.length === 0,
           `a fresh profile takes the given-away file, under its name, with no highscores ("${said}")`);
     const sheet = await canvasRgb(page, "packs-sheet");
