@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 struct ScreenRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // inclusive
@@ -13,6 +14,11 @@ struct ScreenRect {
     constexpr ScreenRect moved(int dx, int dy) const {
         return {x0 + dx, y0 + dy, x1 + dx, y1 + dy};
     }
+};
+
+// A place on the screen where the game draws something: a text's top left, a mark, a picture.
+struct ScreenPoint {
+    int16_t x = 0, y = 0;
 };
 
 // The main menu: two tall arrows choose the puzzle; the switches stand on the left of the
@@ -137,6 +143,8 @@ inline constexpr std::array<ScreenRect, 14> GAME_MENU_SONGS = {
     game_menu_fields::OPTIONS[3], game_menu_fields::SONGS[3],   game_menu_fields::OPTIONS[4],
     game_menu_fields::SONGS[4],   game_menu_fields::OPTIONS[5], game_menu_fields::SONGS[5],
     game_menu_fields::OPTIONS[6], game_menu_fields::SONGS[6]};
+inline constexpr int GAME_MENU_CANCEL = 6;        // play on
+inline constexpr int GAME_MENU_SONGS_CANCEL = 12; // play on, with the song box
 inline constexpr std::array<ScreenRect, 15> FILE_DIALOG = {
     file_fields::ONE_UP,    file_fields::ROWS[0],  file_fields::PAGE_UP,   file_fields::ROWS[1],
     file_fields::TO_START,  file_fields::ROWS[2],  file_fields::ROWS[3],   file_fields::ROWS[4],

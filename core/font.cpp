@@ -65,8 +65,8 @@ void draw_text(int16_t page, const char* text, int16_t x, int16_t y, uint8_t fg,
     draw_chars(graphics.draw_page, text, start, y, fg, bg, false);
 }
 
-int format_decimal(int32_t value, char out[12]) {
-    char digits[12];
+int format_decimal(int32_t value, char out[DECIMAL_TEXT_SIZE]) {
+    char digits[DECIMAL_TEXT_SIZE];
     int n = 0;
     // Work on the magnitude in 64 bits so that the most negative value has one too.
     int64_t v = value;
@@ -84,7 +84,7 @@ int format_decimal(int32_t value, char out[12]) {
 }
 
 void draw_number(int16_t page, int32_t value, int16_t right_x, int16_t y, uint8_t fg, int16_t bg) {
-    char text[12];
+    char text[DECIMAL_TEXT_SIZE];
     const int n = format_decimal(value, text);
     select_draw_page(page);
     int x = right_x - n * GLYPH_ADVANCE;
@@ -93,7 +93,7 @@ void draw_number(int16_t page, int32_t value, int16_t right_x, int16_t y, uint8_
 }
 
 void draw_number_left(int16_t page, int32_t value, int16_t x, int16_t y, uint8_t fg, int16_t bg) {
-    char text[12];
+    char text[DECIMAL_TEXT_SIZE];
     format_decimal(value, text);
     select_draw_page(page);
     draw_chars(graphics.draw_page, text, x, y, fg, bg, true);

@@ -25,4 +25,5 @@ void draw_number(int16_t page, int32_t value, int16_t right_x, int16_t y, uint8_
 void draw_number_left(int16_t page, int32_t value, int16_t x, int16_t y, uint8_t fg, int16_t bg);
 // Decimal text of value ("-" for negatives), at most 11 characters and a zero. Returns the
 // length.
-int format_decimal(int32_t value, char out[12]);
+inline constexpr int DECIMAL_TEXT_SIZE = 12;
+int format_decimal(int32_t value, char out[DECIMAL_TEXT_SIZE]);

@@ -8,11 +8,12 @@
 
 #include "core/click_fields.h"
 #include "core/page_roles.h"
+#include "core/sprite_sheet.h"
 
-// Rectangles of the sprite sheet on SPRITE_PAGE.
-inline constexpr int16_t POINTER_X = 0, POINTER_Y = 191, POINTER_SIZE = 9;
 // draw_pointer keeps the pointer's top-left corner at most here (the clamped values stay).
 inline constexpr int16_t POINTER_MAX_X = 310, POINTER_MAX_Y = 190;
+// The score's place at the bottom left, the same on the menu, the board and the hint question.
+inline constexpr ScreenPoint SCORE_TEXT{8, 187};
 
 void draw_pointer();
 // The click rule: true when the screen is to act on this button word now.

@@ -36,7 +36,7 @@ void copy_string(char* out, int size, const char* in) {
 }
 
 void compose_label_number(const char* label, int32_t value) {
-    char digits[12];
+    char digits[DECIMAL_TEXT_SIZE];
     format_decimal(value, digits);
     char* buffer = game.text_buffer.data();
     copy_string(buffer, TEXT_BUFFER_SIZE, label);

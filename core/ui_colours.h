@@ -43,3 +43,13 @@ inline constexpr uint8_t PAPER = 254; // near white, bevel highlight
 inline constexpr uint8_t WHITE = 255;
 
 } // namespace ui
+
+// The colours a screen's picture keeps for the game to rotate every frame (both ends included),
+// so its rings and bars move; the data generator paints them.
+namespace cycles {
+inline constexpr uint8_t COMPLETE_FIRST = 80, COMPLETE_LAST = 128;    // the completion screen
+inline constexpr uint8_t HIGHSCORE_FIRST = 143, HIGHSCORE_LAST = 191; // the highscore screens
+// The highscore screens' score column, inside their cycle, so its colour runs with the title.
+inline constexpr uint8_t HIGHSCORE_SCORE = 170;
+static_assert(HIGHSCORE_SCORE >= HIGHSCORE_FIRST && HIGHSCORE_SCORE <= HIGHSCORE_LAST);
+} // namespace cycles

@@ -43,8 +43,9 @@ void autosave_report_at_exit(bool wait) {
     pc::console_set_cursor(1, 3);
     pc::console_print(autosave_state.message.data());
     // A few seconds to read it; a key or a press ends them sooner.
-    for (int waited_ms = 0; wait && waited_ms < 5000; waited_ms += 10) {
+    constexpr int READ_MS = 5000, STEP_MS = 10;
+    for (int waited_ms = 0; wait && waited_ms < READ_MS; waited_ms += STEP_MS) {
         if (pc::key_waiting() || mouse_buttons() != 0) break;
-        pc::delay_ms(10);
+        pc::delay_ms(STEP_MS);
     }
 }

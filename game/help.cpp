@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/click_fields.h"
 #include "core/font.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -19,15 +20,36 @@ namespace {
 // The page's own colours, set for as long as it is shown.
 constexpr uint8_t BLACK = 0, WHITE = 1, YELLOW = 2, GREY = 3, LIGHT_EDGE = 4, DARK_EDGE = 5,
                   PANEL = 6, PIECE = 7, HAND = 8, EMPTY = 9, GRADIENT = 16;
+// Six-bit DAC values of the colours above.
+constexpr struct {
+    uint8_t index, r, g, b;
+} COLOURS[] = {{WHITE, 63, 63, 63},      {YELLOW, 63, 54, 20},  {GREY, 40, 44, 52},
+               {LIGHT_EDGE, 34, 40, 58}, {DARK_EDGE, 4, 5, 12}, {PANEL, 10, 13, 28},
+               {PIECE, 20, 36, 50},      {HAND, 60, 40, 14},    {EMPTY, 16, 16, 20}};
+// The ground from top to bottom: the menu's night blue running down into deep violet, red
+// rising by one every so many steps, green and blue falling.
 constexpr int GRADIENT_STEPS = 64;
+constexpr int GRADIENT_TOP_R = 6, GRADIENT_TOP_G = 8, GRADIENT_TOP_B = 20;
+constexpr int RED_UP_EVERY = 8, GREEN_DOWN_EVERY = 10, BLUE_DOWN_EVERY = 6;
+constexpr int DAC_COLOURS = 256;
+
+constexpr int TITLE_Y = 3;
+// A little hand of pieces on either side of the title.
+constexpr ScreenPoint LEFT_HAND{14, 2}, RIGHT_HAND{280, 2};
+constexpr int HAND_CELL = 10, HAND_STEP = HAND_CELL + 1; // cells a pixel apart
+constexpr int LIFT_X = 15, LIFT_Y = 4;                   // the piece in hand, over the empty cell
+constexpr ScreenRect TEXT_PANEL{4, 22, pc::SCREEN_WIDTH - 5, 186};
 constexpr int LINE_HEIGHT = 9;
 constexpr int TEXT_TOP = 26, TEXT_ROOM = 160; // inside the panel, above its bottom edge
 constexpr int16_t TEXT_X = 10;
+constexpr int16_t HEADING_X = TEXT_X - 4;
+constexpr int LINE_SIZE = 64;
+constexpr int16_t FOOTER_Y = 190; // centred below the panel
 
 struct HelpState {
     std::array<uint8_t, pc::SCREEN_BYTES> saved_screen{};
-    std::array<uint8_t, 768> saved_dac{};
-    std::array<uint8_t, 768> palette{};
+    Palette saved_dac{};
+    Palette palette{};
 };
 HelpState help;
 
@@ -108,19 +130,12 @@ void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
 
 void make_palette() {
     help.palette.fill(0);
-    set_colour(WHITE, 63, 63, 63);
-    set_colour(YELLOW, 63, 54, 20);
-    set_colour(GREY, 40, 44, 52);
-    set_colour(LIGHT_EDGE, 34, 40, 58);
-    set_colour(DARK_EDGE, 4, 5, 12);
-    set_colour(PANEL, 10, 13, 28);
-    set_colour(PIECE, 20, 36, 50);
-    set_colour(HAND, 60, 40, 14);
-    set_colour(EMPTY, 16, 16, 20);
-    // The menu's night blue running down into deep violet.
+    for (const auto& c : COLOURS) set_colour(c.index, c.r, c.g, c.b);
     for (int i = 0; i < GRADIENT_STEPS; ++i)
-        set_colour(static_cast<uint8_t>(GRADIENT + i), static_cast<uint8_t>(6 + i / 8),
-                   static_cast<uint8_t>(8 - i / 10), static_cast<uint8_t>(20 - i / 6));
+        set_colour(static_cast<uint8_t>(GRADIENT + i),
+                   static_cast<uint8_t>(GRADIENT_TOP_R + i / RED_UP_EVERY),
+                   static_cast<uint8_t>(GRADIENT_TOP_G - i / GREEN_DOWN_EVERY),
+                   static_cast<uint8_t>(GRADIENT_TOP_B - i / BLUE_DOWN_EVERY));
 }
 
 void fill(uint8_t* screen, int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -160,12 +175,16 @@ void big_text(uint8_t* screen, const char* text, int y) {
 }
 
 // A hand of three pieces beside the title: one lifted from its empty cell.
-void hand_picture(uint8_t* screen, int x, int y) {
-    fill(screen, x, y, x + 9, y + 9, PIECE);
-    fill(screen, x + 11, y, x + 20, y + 9, EMPTY);
-    fill(screen, x + 15, y + 4, x + 24, y + 13, HAND);
-    fill(screen, x, y + 11, x + 9, y + 20, PIECE);
-    fill(screen, x + 11, y + 11, x + 20, y + 20, PIECE);
+void hand_picture(uint8_t* screen, ScreenPoint at) {
+    const auto cell = [screen](int x, int y, uint8_t colour) {
+        fill(screen, x, y, x + HAND_CELL - 1, y + HAND_CELL - 1, colour);
+    };
+    const int x = at.x, y = at.y;
+    cell(x, y, PIECE);
+    cell(x + HAND_STEP, y, EMPTY);
+    cell(x + LIFT_X, y + LIFT_Y, HAND);
+    cell(x, y + HAND_STEP, PIECE);
+    cell(x + HAND_STEP, y + HAND_STEP, PIECE);
 }
 
 void draw_page() {
@@ -173,10 +192,10 @@ void draw_page() {
     for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
         fill(screen, 0, y, pc::SCREEN_WIDTH - 1, y,
              static_cast<uint8_t>(GRADIENT + y * GRADIENT_STEPS / pc::SCREEN_HEIGHT));
-    big_text(screen, texts.english ? "HELP" : "HILFE", 3);
-    hand_picture(screen, 14, 2);
-    hand_picture(screen, 280, 2);
-    panel(screen, 4, 22, pc::SCREEN_WIDTH - 5, 186);
+    big_text(screen, texts.english ? "HELP" : "HILFE", TITLE_Y);
+    hand_picture(screen, LEFT_HAND);
+    hand_picture(screen, RIGHT_HAND);
+    panel(screen, TEXT_PANEL.x0, TEXT_PANEL.y0, TEXT_PANEL.x1, TEXT_PANEL.y1);
     const auto& lines = texts.english ? ENGLISH : GERMAN;
     // Without a sound device one more line says why there is no music; the lines close up
     // by a pixel when they would not fit the panel.
@@ -185,20 +204,20 @@ void draw_page() {
     const int line_height = count * LINE_HEIGHT <= TEXT_ROOM ? LINE_HEIGHT : LINE_HEIGHT - 1;
     int y = TEXT_TOP;
     for (const char* text : lines) {
-        char line[64];
+        char line[LINE_SIZE];
         fill_in_numbers(text, line, sizeof line);
-        if (line[0] == '#') shadow_text(line + 1, TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
+        if (line[0] == '#') shadow_text(line + 1, HEADING_X, static_cast<int16_t>(y), YELLOW);
         else shadow_text(line, TEXT_X, static_cast<int16_t>(y), WHITE);
         y += line_height;
     }
     if (silent)
         shadow_text(texts.english ? "NO SOUND: NO AUDIO DEVICE WAS FOUND."
                                   : "KEIN TON: KEIN AUDIOGER\x8ET GEFUNDEN.",
-                    TEXT_X - 4, static_cast<int16_t>(y), YELLOW);
+                    HEADING_X, static_cast<int16_t>(y), YELLOW);
     shadow_text(texts.english ? "CLICK OR PRESS A KEY TO GO BACK"
                               : "KLICK ODER TASTE: ZUR\x9A"
                                 "CK",
-                -1, 190, GREY);
+                -1, FOOTER_Y, GREY);
 }
 
 } // namespace
@@ -211,11 +230,11 @@ void show_help() {
     std::memcpy(help.saved_screen.data(), pc::vga_memory(), pc::SCREEN_BYTES);
     std::memcpy(help.saved_dac.data(), pc::dac_registers(), help.saved_dac.size());
     make_palette();
-    pc::bios_set_dac_block(0, 256, help.palette.data());
+    pc::bios_set_dac_block(0, DAC_COLOURS, help.palette.data());
     draw_page();
     pc::help_wait_dismiss();
     std::memcpy(pc::vga_memory(), help.saved_screen.data(), pc::SCREEN_BYTES);
-    pc::bios_set_dac_block(0, 256, help.saved_dac.data());
+    pc::bios_set_dac_block(0, DAC_COLOURS, help.saved_dac.data());
     graphics.draw_page = draw;
     graphics.source_page = source;
 }

@@ -30,6 +30,17 @@ constexpr int16_t SHOWN_PAGE = 1;   // the picture shown, or the one whose strip
 constexpr int16_t HELD_PAGE = 2;    // a picture kept whole: the band's ground, then the last frame
 constexpr int16_t NEXT_PAGE = 3;    // the picture dissolved in next: NRS2, the closing record
 constexpr int16_t COMPOSE_PAGE = 4; // where a rising strip is drawn over its background
+// How long the title pictures stand, and the closing picture before the menu.
+constexpr uint16_t TITLE_MS = 1000, BAND_MS = 2000, CAPTION_MS = 1000, CLOSING_MS = 1000;
+// A strip of NRS0 that rises over a picture from the bottom edge.
+struct RisingStrip {
+    int16_t source_x, source_y, width, height; // on NRS0
+    int16_t x, stop_y;                         // where it rises, and the line its top stays below
+};
+// The band (NRS0's top rows) over the title's ground, then the caption plate over NRS2.
+constexpr RisingStrip BAND{0, 0, PAGE_WIDTH, 40, 0, 64};
+constexpr RisingStrip CAPTION{0, 155, 100, 16, 135, 130};
+constexpr ScreenPoint CLICK_TEXT{2, 190};
 
 // A returning player may skip the intro: true when a key (taken) or a button asked for it.
 bool skip_asked(bool skippable) {
@@ -58,19 +69,18 @@ bool pause(uint16_t ms, bool skippable) {
 
 // A strip of SHOWN_PAGE grows out of the bottom edge over a background page and rises until its
 // top stands one line below stop_y. The full-page copies alone pace it. True when skipped.
-bool rise(int16_t background, int16_t source_x, int16_t source_y, int16_t width,
-          int16_t full_height, int16_t destination_x, int16_t stop_y, bool skippable) {
+bool rise(int16_t background, const RisingStrip& strip, bool skippable) {
     int16_t h = 1;
-    int16_t y = 199;
+    auto y = static_cast<int16_t>(PAGE_HEIGHT - 1);
     do {
         if (skip_asked(skippable)) return true;
         copy_page(background, COMPOSE_PAGE);
-        blit_rect_transparent(SHOWN_PAGE, source_x, source_y, width, h, COMPOSE_PAGE, destination_x,
-                              y);
+        blit_rect_transparent(SHOWN_PAGE, strip.source_x, strip.source_y, strip.width, h,
+                              COMPOSE_PAGE, strip.x, y);
         copy_page(COMPOSE_PAGE, SCREEN_PAGE);
-        if (h < full_height) ++h;
+        if (h < strip.height) ++h;
         --y;
-    } while (y > stop_y);
+    } while (y > strip.stop_y);
     return false;
 }
 
@@ -84,7 +94,7 @@ bool opening(bool skippable) {
     load_mcp(FRAME_PAGE, SHOWN_PAGE, "NRS1.MCP", 1);
     apply_palette();
     copy_page(SHOWN_PAGE, SCREEN_PAGE);
-    if (pause(1000, skippable)) return true;
+    if (pause(TITLE_MS, skippable)) return true;
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
 
@@ -95,11 +105,11 @@ bool opening(bool skippable) {
     apply_palette();
     dissolve_to_screen(HELD_PAGE);
 
-    if (rise(HELD_PAGE, 0, 0, 320, 40, 0, 64, skippable)) return true;
-    if (pause(2000, skippable)) return true;
+    if (rise(HELD_PAGE, BAND, skippable)) return true;
+    if (pause(BAND_MS, skippable)) return true;
     dissolve_to_screen(NEXT_PAGE);
-    if (rise(NEXT_PAGE, 0, 155, 100, 16, 135, 130, skippable)) return true;
-    return pause(1000, skippable);
+    if (rise(NEXT_PAGE, CAPTION, skippable)) return true;
+    return pause(CAPTION_MS, skippable);
 }
 
 // PUZT005 to PUZT000 in turn, then KLICK and a wait for a press.
@@ -118,7 +128,7 @@ void animation(bool skippable) {
         show_page(SHOWN_PAGE);
     }
 
-    draw_text(SCREEN_PAGE, tr("KLICK"), 2, 190, ui::WHITE, -1);
+    draw_text(SCREEN_PAGE, tr("KLICK"), CLICK_TEXT.x, CLICK_TEXT.y, ui::WHITE, -1);
     wait_for_press_and_release(skippable);
 }
 
@@ -129,7 +139,8 @@ void run_intro() {
     const bool remember = pc::settings.skip_seen_intro || pc::settings.offer_last_name;
     if (remember) returning_player_load();
     const bool skippable = pc::settings.skip_seen_intro && returning_player.intro_seen;
-    if (opening(skippable)) {
+    const bool skipped = opening(skippable);
+    if (skipped) {
         // Straight to the name, on the picture the intro would have ended on.
         while (mouse_buttons() != 0) music_tick();
         fade_out();
@@ -169,10 +180,13 @@ void run_intro() {
                     game.player_name.data());
         returning_player_save();
     }
+    // A player who skipped the intro has seen its closing picture before: the menu follows at
+    // once, and its own fade takes the name away.
+    if (skipped) return;
 
     load_archive_picture(CLOSING_RECORD, NEXT_PAGE, "PUZ.001", 0);
     block_reveal(NEXT_PAGE);
-    timed_delay(1000);
+    timed_delay(CLOSING_MS);
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
 }
@@ -183,8 +197,8 @@ void block_reveal(int16_t page) {
         music_tick();
         int k = 0;
         do {
-            const auto r = static_cast<uint32_t>(pc::random_next() & 0x7FFF);
-            k = static_cast<int>(r * REVEAL_BLOCKS / 32768u);
+            const auto r = static_cast<uint32_t>(pc::random_next() & (pc::RANDOM_RANGE - 1));
+            k = static_cast<int>(r * REVEAL_BLOCKS / static_cast<uint32_t>(pc::RANDOM_RANGE));
         } while (screens.block_shown[static_cast<size_t>(k)] != 0);
         screens.block_shown[static_cast<size_t>(k)] = 1;
         const auto x = static_cast<int16_t>(REVEAL_BLOCK_SIZE * (k % REVEAL_BLOCKS_PER_ROW));

@@ -24,6 +24,16 @@
 
 namespace {
 
+// The strip along the top: the highest puzzle open on the left, the one chosen on the right.
+constexpr ScreenPoint HIGHEST_TEXT{8, 2}, CURRENT_TEXT{242, 2};
+constexpr ScreenPoint TOTAL_TEXT{208, 187}; // beside the score, at the bottom
+constexpr int16_t UNSCORED_TEXT_Y = 178;    // centred, above the bottom strip
+// A pressed arrow shows the number it chose on itself for this many frames.
+constexpr int ARROW_FLASH_FRAMES = 20;
+constexpr ScreenPoint DOWN_FLASH_NUMBER{63, 152}, UP_FLASH_NUMBER{240, 90};
+// The marks inside the switches as drawn.
+constexpr ScreenPoint COUNTERS_MARK{98, 122}, MUSIC_MARK{98, 135}, SCORE_MARK{98, 148};
+
 void enter_menu() {
     fade_out();
     clear_page(ui::BLACK, SCREEN_PAGE);
@@ -40,34 +50,37 @@ void draw_label_number(const char* label, int32_t value, int16_t x, int16_t y) {
 void draw_menu_frame() {
     music_tick();
     copy_page(MENU_PAGE, FRAME_PAGE);
-    draw_label_number("PUZZLE 1 - ", game.highest_puzzle, 8, 2);
-    draw_label_number(tr("AKTUELL > "), game.current_puzzle, 242, 2);
+    draw_label_number("PUZZLE 1 - ", game.highest_puzzle, HIGHEST_TEXT.x, HIGHEST_TEXT.y);
+    draw_label_number(tr("AKTUELL > "), game.current_puzzle, CURRENT_TEXT.x, CURRENT_TEXT.y);
     if (game.arrow_flash != 0) {
-        if (++game.arrow_flash_timer > 20) {
+        if (++game.arrow_flash_timer > ARROW_FLASH_FRAMES) {
             game.arrow_flash = 0;
             game.arrow_flash_timer = 0;
         }
     }
     if (game.arrow_flash == 1)
-        draw_number_left(FRAME_PAGE, game.current_puzzle, 63, 152, ui::WHITE, -1);
+        draw_number_left(FRAME_PAGE, game.current_puzzle, DOWN_FLASH_NUMBER.x, DOWN_FLASH_NUMBER.y,
+                         ui::WHITE, -1);
     if (game.arrow_flash == 2)
-        draw_number_left(FRAME_PAGE, game.current_puzzle, 240, 90, ui::WHITE, -1);
+        draw_number_left(FRAME_PAGE, game.current_puzzle, UP_FLASH_NUMBER.x, UP_FLASH_NUMBER.y,
+                         ui::WHITE, -1);
     if (game.current_puzzle == game.highest_puzzle) {
         compose_label_number("SCORE ", game.last_score);
-        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 8, 187, ui::YELLOW);
+        draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), SCORE_TEXT.x, SCORE_TEXT.y,
+                         ui::YELLOW);
     }
     compose_label_number("HIGHSCORE ", game.total_score);
-    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), 208, 187, ui::YELLOW);
-    if (game.show_counters == 1) draw_toggle_mark(98, 122);
-    if (music.music_enabled == 1) draw_toggle_mark(98, 135);
+    draw_shadow_text(FRAME_PAGE, game.text_buffer.data(), TOTAL_TEXT.x, TOTAL_TEXT.y, ui::YELLOW);
+    if (game.show_counters == 1) draw_toggle_mark(COUNTERS_MARK.x, COUNTERS_MARK.y);
+    if (music.music_enabled == 1) draw_toggle_mark(MUSIC_MARK.x, MUSIC_MARK.y);
     // Without a sound device the music switch can do nothing, and says so.
     if (music.music_unavailable == 1) {
         draw_unavailable({menu_fields::MUSIC.x0, menu_fields::MUSIC_WORD.y0,
                           menu_fields::MUSIC_WORD.x1, menu_fields::MUSIC_WORD.y1});
     }
-    if (game.show_score == 1) draw_toggle_mark(98, 148);
+    if (game.show_score == 1) draw_toggle_mark(SCORE_MARK.x, SCORE_MARK.y);
     if (game.current_puzzle < game.highest_puzzle)
-        draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, 178, ui::WHITE, -1);
+        draw_text(FRAME_PAGE, tr("SPIEL OHNE WERTUNG"), -1, UNSCORED_TEXT_Y, ui::WHITE, -1);
     mouse_poll();
     draw_pointer();
     copy_page(FRAME_PAGE, SCREEN_PAGE);

@@ -24,6 +24,17 @@
 
 namespace {
 
+// The counters along the top of the board, left to right.
+constexpr int16_t STATUS_Y = 8;
+constexpr int16_t MOVES_X = 8, HINTS_X = 58, PUZZLE_X = 123, CORRECT_X = 183, TIME_X = 263;
+constexpr int16_t CORRECT_ALONE_X = 8; // the one counter shown with the counters off
+// Below this the score shows, in the warning colour, even with the score switched off.
+constexpr int32_t LOW_SCORE = 2000;
+// The two lines of the completion screen, and the total on the exhausted screen.
+constexpr ScreenPoint SCORE_LINE{19, 29}, TOTAL_LINE{39, 39};
+constexpr ScreenPoint EXHAUSTED_TOTAL{19, 189};
+constexpr int HOLD_SECONDS = 5;
+
 bool scored_play() { return game.current_puzzle == game.highest_puzzle; }
 
 void empty_keyboard() {
@@ -54,17 +65,20 @@ void draw_status(const char* label, int32_t value, int16_t x, int16_t y, uint8_t
 
 void draw_status_texts() {
     if (game.show_counters == 1) {
-        draw_status(tr("ZUG "), game.moves, 8, 8, ui::WHITE);
-        draw_status(tr("HILFEN "), game.hints_used, 58, 8, ui::WHITE);
-        draw_status("PUZZLE ", game.current_puzzle, 123, 8, ui::WHITE);
-        draw_status(tr("RICHTIG "), game.correct_count, 183, 8, game.correct_colour);
-        draw_status(tr("ZEIT "), game.time_units, 263, 8, ui::WHITE);
+        draw_status(tr("ZUG "), game.moves, MOVES_X, STATUS_Y, ui::WHITE);
+        draw_status(tr("HILFEN "), game.hints_used, HINTS_X, STATUS_Y, ui::WHITE);
+        draw_status("PUZZLE ", game.current_puzzle, PUZZLE_X, STATUS_Y, ui::WHITE);
+        draw_status(tr("RICHTIG "), game.correct_count, CORRECT_X, STATUS_Y, game.correct_colour);
+        draw_status(tr("ZEIT "), game.time_units, TIME_X, STATUS_Y, ui::WHITE);
     } else {
-        draw_status(tr("RICHTIG "), game.correct_count, 8, 8, game.correct_colour);
+        draw_status(tr("RICHTIG "), game.correct_count, CORRECT_ALONE_X, STATUS_Y,
+                    game.correct_colour);
     }
     if (!scored_play()) return;
-    if (game.show_score == 1) draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
-    else if (game.score < 2000) draw_status("SCORE ", game.score, 8, 187, ui::WARN);
+    if (game.show_score == 1)
+        draw_status("SCORE ", game.score, SCORE_TEXT.x, SCORE_TEXT.y, ui::YELLOW);
+    else if (game.score < LOW_SCORE)
+        draw_status("SCORE ", game.score, SCORE_TEXT.x, SCORE_TEXT.y, ui::WARN);
 }
 
 void end_counters() {
@@ -124,10 +138,10 @@ void complete_puzzle() {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
         wait_retrace();
-        rotate_palette(80, 128, graphics.current_palette);
+        rotate_palette(cycles::COMPLETE_FIRST, cycles::COMPLETE_LAST, graphics.current_palette);
         apply_palette();
-        draw_shadow_text(FRAME_PAGE, score_text, 19, 29, ui::YELLOW);
-        draw_shadow_text(FRAME_PAGE, total_text, 39, 39, ui::WHITE);
+        draw_shadow_text(FRAME_PAGE, score_text, SCORE_LINE.x, SCORE_LINE.y, ui::YELLOW);
+        draw_shadow_text(FRAME_PAGE, total_text, TOTAL_LINE.x, TOTAL_LINE.y, ui::WHITE);
     });
     show_result_highscores(static_cast<uint8_t>(finished));
 }
@@ -141,8 +155,11 @@ void score_exhausted() {
     result_screen_loop([] {
         copy_page(BACKGROUND_PAGE, FRAME_PAGE);
         music_tick();
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 20, 190, ui::BLACK, -1);
-        draw_text(FRAME_PAGE, game.text_buffer.data(), 19, 189, ui::WHITE, ui::BLACK);
+        // The shadow, then the text over it on a black ground of its own.
+        draw_text(FRAME_PAGE, game.text_buffer.data(), static_cast<int16_t>(EXHAUSTED_TOTAL.x + 1),
+                  static_cast<int16_t>(EXHAUSTED_TOTAL.y + 1), ui::BLACK, -1);
+        draw_text(FRAME_PAGE, game.text_buffer.data(), EXHAUSTED_TOTAL.x, EXHAUSTED_TOTAL.y,
+                  ui::WHITE, ui::BLACK);
     });
     game.last_score = 0;
     end_counters();
@@ -203,9 +220,9 @@ void show_whole_board() {
 // The finished picture to enjoy: the whole picture, with the final score in scored play, stays
 // until a click or a key, or 5 seconds, before the fade and the result screens.
 void hold_finished_picture() {
-    constexpr int HOLD_FRAMES = static_cast<int>(5 * pc::REFRESH_HZ);
+    constexpr int HOLD_FRAMES = static_cast<int>(HOLD_SECONDS * pc::REFRESH_HZ);
     copy_page(PICTURE_PAGE, FRAME_PAGE);
-    if (scored_play()) draw_status("SCORE ", game.score, 8, 187, ui::YELLOW);
+    if (scored_play()) draw_status("SCORE ", game.score, SCORE_TEXT.x, SCORE_TEXT.y, ui::YELLOW);
     copy_page(FRAME_PAGE, SCREEN_PAGE);
     empty_keyboard();
     // The winning click is held still: only a new press counts.

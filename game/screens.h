@@ -17,7 +17,8 @@ struct ScreensState {
 extern ScreensState screens;
 
 // Once after start-up: pictures, the rising band and caption, the animation, the player's
-// name into player_name. Ends with the screen faded to black and cleared.
+// name into player_name. Ends with the screen faded to black and cleared; when a returning
+// player skipped it, with the name entry still shown (the menu's entrance fades it out).
 void run_intro();
 void show_solved_gallery();
 // 1 when the player answers yes.

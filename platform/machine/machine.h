@@ -100,6 +100,8 @@ bool find_next(char name[13]);
 // ---- Clock, random numbers, delay, environment ------------------------------------------------
 uint32_t calendar_time();
 void random_seed(uint32_t seed);
+// How many values random_next gives: 0 to RANDOM_RANGE - 1.
+inline constexpr int RANDOM_RANGE = 32768;
 int random_next(); // 0 to 32767
 void delay_ms(uint16_t ms);
 // The emulated machine's environment; nullptr when the variable is not set.

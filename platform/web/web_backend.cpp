@@ -57,10 +57,11 @@ constexpr int TEXT_HEIGHT = CONSOLE_HEIGHT;
 constexpr double AUDIO_HELD = -2;
 constexpr unsigned PAUSE_POLL_MS = 100;
 // Before the page has sound, the chip runs this far ahead of the game's clock (the page sets
-// the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (21 ms): each
-// piece is a buffer and a source node of Web Audio, and fewer of them cost the page less.
-constexpr uint32_t LEAD_FRAMES = 2560;
-constexpr uint32_t CHUNK_FRAMES = 1024;
+// the lead once it plays), and is handed over in pieces of at least CHUNK_FRAMES (82 ms): each
+// piece is a buffer and a source node of Web Audio, and fewer of them cost the page less. The
+// page's lead (shell.html) is larger by the piece, so the least lead stays as it was.
+constexpr uint32_t LEAD_FRAMES = 5632;
+constexpr uint32_t CHUNK_FRAMES = 4096;
 constexpr uint32_t STORE_AHEAD_FRAMES = OPL_RATE_HZ / 4; // 250 ms
 constexpr uint32_t MAX_FRAMES = 8192;
 

@@ -169,6 +169,60 @@ TEST(SongNotes, GymnopedieBassStaysLow) {
     EXPECT_EQ(checked, 36);
 }
 
+// The bass from bar 17 as the edition has it, down to B1 and A1 in bars 18, 22 and 34; over
+// bar 37's held E the second voice's B and E come with the chords on beats two and three.
+TEST(SongNotes, GymnopedieBassFromBarSeventeenAndBarThirtySeven) {
+    const Song& s = song("Gymnopedie No. 1");
+    const int bar = 6;
+    const std::vector<NoteEvent> bass = notes(s, 1), chords = notes(s, 2);
+    const char* edition[] = {"f#2", "b1", "e2", "e2", "d2", "a1",  "d2", "d2", "d2", "d2", "d2",
+                             "d2",  "d2", "d2", "d2", "e2", "f#2", "b1", "e2", "e2", "e2"};
+    for (int b = 17; b <= 37; ++b) {
+        EXPECT_EQ(at(bass, (b - 1) * bar), std::vector<int>{pitch(edition[b - 17])}) << "bar " << b;
+    }
+    auto has = [](const std::vector<int>& v, int note) {
+        return std::find(v.begin(), v.end(), note) != v.end();
+    };
+    const int b37 = 36 * bar;
+    EXPECT_TRUE(has(at(chords, b37 + 2), pitch("b2"))) << "B on beat two";
+    EXPECT_TRUE(has(at(chords, b37 + 4), pitch("e3"))) << "E on beat three";
+    EXPECT_EQ(at(bass, 37 * bar), (std::vector<int>{pitch("a2"), pitch("g3")}));
+    EXPECT_EQ(at(bass, 38 * bar), (std::vector<int>{pitch("d2"), pitch("a2"), pitch("d3")}));
+}
+
+// The left hand of bars 25, 26 and 29: the lower note held while a second voice enters over
+// it, the lower one struck again on beat three where the edition has it.
+TEST(SongNotes, MinuetLeftHandTwoVoicesInTheSecondHalf) {
+    const Song& s = song("Menuett G-Dur");
+    const int bar = 6, section = 96; // bar 17, the second section's first, at step 96
+    std::vector<NoteEvent> left;
+    for (size_t p = 1; p < s.parts.size(); ++p) {
+        for (const NoteEvent& n : notes(s, p)) left.push_back(n);
+    }
+    auto starting = [&left](int step) {
+        std::vector<std::pair<int, int>> out; // (note, length)
+        for (const NoteEvent& n : left)
+            if (n.start == step) out.emplace_back(n.note, n.length);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using V = std::vector<std::pair<int, int>>;
+    const struct {
+        int bar, beat;
+        V expect;
+    } cases[] = {
+        {25, 0, {{pitch("b3"), 4}}},  {25, 1, {{pitch("d4"), 4}}},
+        {25, 2, {{pitch("b3"), 2}}},  {26, 0, {{pitch("c4"), 4}}},
+        {26, 1, {{pitch("e4"), 4}}},  {26, 2, {{pitch("c4"), 2}}},
+        {29, 0, {{pitch("d3"), 6}}},  {29, 1, {}},
+        {29, 2, {{pitch("f#3"), 2}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(starting(section + (c.bar - 17) * bar + 2 * c.beat), c.expect)
+            << "bar " << c.bar << " beat " << c.beat + 1;
+    }
+}
+
 // The form p p q q p p, 24 bars a pass; the bassoons' pedal under p's first three bars; the
 // close on B minor.
 TEST(SongNotes, MountainKingFormPedalAndClose) {
@@ -200,10 +254,11 @@ TEST(SongNotes, MountainKingFormPedalAndClose) {
 }
 
 // A quarter of the ground lasts about a second; the second voice plays what the first played
-// one round (eight quarters) before, and the third what the second played.
+// one round (two bars) before, and the third what the second played.
 TEST(SongNotes, KanonTempoAndImitation) {
     const Song& s = song("Kanon in D");
-    const double quarter_s = 4.0 * s.step_interrupts / datagen::player_rate_hz(s.ticks_per_second);
+    const int bar = 32; // thirty-seconds
+    const double quarter_s = 8.0 * s.step_interrupts / datagen::player_rate_hz(s.ticks_per_second);
     EXPECT_GT(quarter_s, 60.0 / 75.0);
     EXPECT_LT(quarter_s, 60.0 / 55.0);
     const std::vector<NoteEvent> first = notes(s, 2), second = notes(s, 3), third = notes(s, 4);
@@ -212,23 +267,75 @@ TEST(SongNotes, KanonTempoAndImitation) {
         {&first, &second}, {&second, &third}};
     for (const auto& [leader, follower] : pairs) {
         for (const NoteEvent& n : *follower) {
-            if (n.start + n.length > song_steps(s) - 16) continue; // the close
-            EXPECT_EQ(at(*leader, n.start - 32), std::vector<int>{n.note}) << "step " << n.start;
+            if (n.start >= 20 * bar) continue; // the close
+            EXPECT_EQ(at(*leader, n.start - 2 * bar), std::vector<int>{n.note})
+                << "step " << n.start;
             ++checked;
         }
     }
-    EXPECT_GT(checked, 120);
-    EXPECT_EQ(third.front().start, 96) << "the third voice two bars after the second";
+    EXPECT_GT(checked, 250) << "every note of the two followers before the close";
+    EXPECT_EQ(second.front().start, 4 * bar) << "the second voice enters in bar 5";
+    EXPECT_EQ(third.front().start, 6 * bar) << "the third voice two bars after the second";
     // The first voice goes on with new music every round, never repeating one.
     std::set<std::vector<int>> rounds;
-    for (int r = 1; r < 7; ++r) {
+    for (int r = 1; r < 10; ++r) {
         std::vector<int> round;
         for (const NoteEvent& n : first)
-            if (n.start >= r * 32 && n.start < r * 32 + 32) round.push_back(n.note);
+            if (n.start >= r * 2 * bar && n.start < (r + 1) * 2 * bar) round.push_back(n.note);
         EXPECT_TRUE(rounds.insert(round).second) << "round " << r << " repeats an earlier one";
     }
-    // Bars 7 and 8 begin on the D above middle C.
-    EXPECT_EQ(at(first, 96), std::vector<int>{pitch("d4")});
+}
+
+// The first violin against the edition, bar by bar where its writing changes: the eighths of
+// bars 7 to 10 in the octave above middle C, the dotted close of bar 10, bars 15 to 18 with
+// their rests, the thirty-seconds of 19 and 20; then all voices and the bass close together
+// on bar 21's downbeat.
+TEST(SongNotes, KanonFirstViolinToBarTwenty) {
+    const Song& s = song("Kanon in D");
+    const int bar = 32;
+    const std::vector<NoteEvent> first = notes(s, 2);
+    auto note_at = [&first](int step) -> const NoteEvent* {
+        for (const NoteEvent& n : first)
+            if (n.start == step) return &n;
+        return nullptr;
+    };
+    const struct {
+        int bar, pos; // pos in thirty-seconds from the bar's start
+        const char* pitch;
+        int length;
+    } expected[] = {
+        {7, 0, "d4", 4},    {8, 12, "a4", 4},  {9, 12, "c#5", 4},  {9, 24, "a5", 4},
+        {10, 20, "d5", 4},  {10, 24, "d5", 6}, {10, 30, "c#5", 2}, {15, 0, "f#4", 4},
+        {15, 4, "f#5", 4},  {15, 8, "e5", 8},  {15, 20, "d5", 4},  {15, 24, "f#5", 8},
+        {16, 24, "c#6", 8}, {17, 0, "d6", 4},  {17, 4, "d5", 4},   {17, 8, "c#5", 8},
+        {17, 20, "b4", 4},  {18, 0, "d5", 12}, {18, 28, "a5", 4},  {19, 0, "a5", 2},
+        {19, 2, "f#5", 1},  {19, 9, "a4", 1},  {19, 22, "f#4", 1}, {20, 0, "g4", 2},
+        {20, 10, "d4", 1},  {20, 31, "a5", 1},
+    };
+    for (const auto& e : expected) {
+        const int step = (e.bar - 1) * bar + e.pos;
+        const NoteEvent* n = note_at(step);
+        ASSERT_NE(n, nullptr) << "bar " << e.bar << " at " << e.pos;
+        EXPECT_EQ(n->note, pitch(e.pitch)) << "bar " << e.bar << " at " << e.pos;
+        EXPECT_EQ(n->length, e.length) << "bar " << e.bar << " at " << e.pos;
+    }
+    // The rests on the second beat's last eighth of bars 15 and 17.
+    for (int b : {15, 17}) {
+        for (const NoteEvent& n : first)
+            EXPECT_FALSE(n.start < (b - 1) * bar + 20 && n.start + n.length > (b - 1) * bar + 16)
+                << "bar " << b << " sounds over its rest";
+    }
+    EXPECT_EQ(song_steps(s), 21 * bar);
+    std::vector<int> close;
+    for (size_t p = 0; p < s.parts.size(); ++p) {
+        for (const NoteEvent& n : notes(s, p))
+            if (n.start == 20 * bar) close.push_back(n.note % 12);
+    }
+    std::sort(close.begin(), close.end());
+    close.erase(std::unique(close.begin(), close.end()), close.end());
+    EXPECT_EQ(close, (std::vector<int>{2, 6, 9})) << "the close is D major";
+    EXPECT_EQ(at(notes(s, 4), 20 * bar), std::vector<int>{pitch("d6")})
+        << "the third voice's C# rises to D";
 }
 
 // A restart begins with 160 ms of silence: a song must not end on a pickup or a fill that
@@ -290,8 +397,9 @@ TEST(SongLevels, TheTuneStandsAboveItsAccompaniment) {
         {"The Entertainer", 128, 160},
         {"In der Halle des Bergkoenigs", 256, 288},
         {"Rondo alla Turca", 0, 36},
-        {"Kanon in D", 32, 64},
-        {"Kanon in D", 64, 96},
+        {"Kanon in D", 64, 128},
+        {"Kanon in D", 128, 192},
+        {"Kanon in D", 576, 640},
     };
     // One file per process: other test runs may play at the same time.
     const std::string wav = (std::filesystem::temp_directory_path() /

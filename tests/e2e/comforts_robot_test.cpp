@@ -15,20 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
-
-std::string repeat(const std::string& line, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += line + "\n";
-    return s;
-}
 
 // Keyboard or pad: the same moves under their names. In the menu the arrow keys move the
 // pointer 4 pixels a press; the d-pad steps from control to control.
@@ -135,7 +122,7 @@ TEST(Comforts, AWholePuzzleWithAGamepad) {
     // Start opens the in-game menu as the right button does (the same screen), B closes it
     // (pressing WEITERSPIELEN), A gives up there; then the puzzle played out.
     const std::string give_up = "wait 20000\npad a\nwait 3000\ntype PAD\nkey enter\nwait 8000\n" +
-                                music_off() + click(START_X, START_Y) + wait() +
+                                music_off() + click(menu_fields::PLAY) + wait() +
                                 "move 56 57\nwait 100\n" +
                                 "pad start\nwait 300\nshot by_start.png\npad b\nwait 300\n" +
                                 "state resumed.json\nmove 56 57\nwait 100\n" +
@@ -156,7 +143,7 @@ TEST(Comforts, AWholePuzzleWithAGamepad) {
 
     // On the board (a screen without controls to step to) the stick glides, faster the longer
     // it is held.
-    const RobotRun stick = run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+    const RobotRun stick = run_robot(startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                      "move 160 100\nwait 100\nstick -32767 0\nwait 300\n"
                                      "stick 0 0\nstate short.json\nmove 160 100\nwait 100\n"
                                      "stick -32767 0\nwait 600\nstick 0 0\nstate long.json\n");
@@ -171,7 +158,7 @@ TEST(Comforts, AMinimisedWindowStopsTheMachineAndItGoesOnWhereItStopped) {
     // The same puzzle twice, once with the window minimised for a minute on the way: both end
     // in the same state, and the music recorded from before the pause is the same to the byte.
     auto script = [](bool minimise) {
-        return startup() + click(START_X, START_Y) + wait() +
+        return startup() + click(menu_fields::PLAY) + wait() +
                "audio music.wav\nstate before.json\n" +
                (minimise ? "window minimise\nwait 60000\nwindow restore\nwindow blur\nwait 5000\n"
                            "window focus\n"
@@ -243,7 +230,7 @@ std::vector<uint8_t> fresh_progress() {
 TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
     // Puzzle 1 solved, then SPEICHERN and its save button at once: the list holds no autosave,
     // so the button asks for a name.
-    const std::string solve_one = startup() + music_off() + click(START_X, START_Y) + wait() +
+    const std::string solve_one = startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                   "solve\n" + wait() + click(150, 100) + wait() +
                                   click(160, 100, "right") + wait() + "state menu.json\n";
     const std::string save_button = click(menu_fields::SAVE) + wait(1000) +
@@ -271,16 +258,16 @@ TEST(Comforts, TheProgressGoesOnUnderTheNameTypedAndNeverIntoASavedGame) {
 
     // An older saved game loaded to replay puzzle 1: the further progress stays the name's.
     ASSERT_TRUE(testsupport::write_bytes(dir + "/OLD.PGS", fresh_progress()));
-    next = run_robot(startup() + click(LOAD_X, LOAD_Y) + wait(1000) + click(file_fields::ROWS[1]) +
-                         wait(200) + click(file_fields::ROWS[1]) + wait(1500) +
-                         "state loaded.json\n" + ENDE,
+    next = run_robot(startup() + click(menu_fields::LOAD) + wait(1000) +
+                         click(file_fields::ROWS[1]) + wait(200) + click(file_fields::ROWS[1]) +
+                         wait(1500) + "state loaded.json\n" + ENDE,
                      dir);
     ASSERT_EQ(next.exit_code, 0) << next.output;
     EXPECT_EQ(read_state(next.out_dir + "/loaded.json").num("highest_puzzle"), 1);
     EXPECT_EQ(progress_of(dir, PLAYER), hand);
 
     // Another player of the folder starts afresh, and both keep their own.
-    next = run_robot(startup_as("ZWEI") + "state start.json\n" + click(START_X, START_Y) + wait() +
+    next = run_robot(startup_as("ZWEI") + "state start.json\n" + click(menu_fields::PLAY) + wait() +
                          "solve 3\nwindow close\n",
                      dir);
     ASSERT_EQ(next.exit_code, 0) << next.output;
@@ -304,12 +291,12 @@ TEST(Comforts, TheAutosaveWritesOnGiveUpAndCloseAndSaysWhenItCannot) {
     EXPECT_FALSE(fs::exists(dir + "/PROGRESS.DAT"));
 
     // Closed in the middle of a puzzle: the progress without the running score.
-    run = run_robot(startup() + click(START_X, START_Y) + wait() + "solve 5\nwindow close\n", dir);
+    run = run_robot(startup() + click(menu_fields::PLAY) + wait() + "solve 5\nwindow close\n", dir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(progress_of(dir, PLAYER), fresh_progress());
 
     // Given up in the in-game menu: written at once.
-    const std::string give_up = click(START_X, START_Y) + wait() + click(150, 100, "right") +
+    const std::string give_up = click(menu_fields::PLAY) + wait() + click(150, 100, "right") +
                                 wait(300) + click(game_menu_fields::OPTIONS[0]) + wait();
     const std::string give_up_dir = testsupport::make_temp_dir();
     run = run_robot(startup() + give_up + "state menu.json\n", give_up_dir);
@@ -367,7 +354,7 @@ TEST(Comforts, F1ShowsTheHelpAndGivesBackTheScreenAsItWas) {
     // Counters and score hidden, so that the board's texts do not move with the time.
     const std::string script =
         startup() + music_off() + click(menu_fields::COUNTERS) + wait(200) +
-        click(menu_fields::SCORE) + wait(200) + click(START_X, START_Y) + wait() +
+        click(menu_fields::SCORE) + wait(200) + click(menu_fields::PLAY) + wait() +
         "solve 3\nmove 150 90\nwait 100\n" +
         "state before.json\nshot before.png\npress f1\nwait 300\nshot help.png\nwait 20000\n" +
         "state in_help.json\nkey x\nwait 10\nstate after.json\nshot after.png\n" +
@@ -418,7 +405,7 @@ TEST(Comforts, EnglishTextsAndPicturesWithTheSameFiles) {
     const std::string script =
         "wait 20000\nshot klick.png\nclick 300 60\ntype " + std::string(PLAYER) +
         "\nkey enter\nwait 8000\n" + park() + "shot menu.png\n" + music_off() +
-        click(START_X, START_Y) + wait() + "solve 21\n" + park() + "state board.json\n" +
+        click(menu_fields::PLAY) + wait() + "solve 21\n" + park() + "state board.json\n" +
         "shot board.png\nsolve\n" + wait() + park() + "state done.json\n" + "shot done.png\n" +
         click(150, 100) + wait() + park() + "shot table.png\n" + click(CONTINUE_X, CONTINUE_Y) +
         wait() + SAVE_AS_HAND;

@@ -13,12 +13,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
 using namespace e2e;
 
 struct Entry {
@@ -75,8 +69,9 @@ std::vector<uint8_t> saved_game(int16_t current, int16_t highest) {
 // Loads the only saved game of the folder, starts the puzzle and restores it; "whole.png"
 // is the screen's memory a few frames into the fade that follows the winning click.
 std::string load_and_solve() {
-    return startup() + music_off() + click(LOAD_X, LOAD_Y) + wait() + click(file_fields::ROWS[0]) +
-           wait() + park() + "state loaded.json\n" + click(START_X, START_Y) + wait() +
+    return startup() + music_off() + click(menu_fields::LOAD) + wait() +
+           click(file_fields::ROWS[0]) + wait() + park() + "state loaded.json\n" +
+           click(menu_fields::PLAY) + wait() +
            "state playing.json\nsolve\nstate whole.json\npage 0 whole.png\npage 4 board.png\n" +
            wait();
 }

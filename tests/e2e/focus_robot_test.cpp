@@ -12,17 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Json;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
-
-std::string times(const std::string& line, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += line + "\n";
-    return s;
-}
 
 struct At {
     int64_t x, y;
@@ -37,12 +27,12 @@ At pointer(const Json& state) { return {state.num("mouse_x"), state.num("mouse_y
 
 TEST(Focus, AWholeRoundWithTabEnterAndEscAlone) {
     const std::string script =
-        startup() + "state start.json\npress tab\nstate first.json\n" + times("press tab", 2) +
+        startup() + "state start.json\npress tab\nstate first.json\n" + repeat("press tab", 2) +
         "state play.json\npress backtab\nstate back.json\n" +
         // From the right arrow on: PLAY, SAVE, COUNTERS, LOAD, MUSIC.
-        times("press tab", 5) + "press enter\nwait 300\nstate music.json\n" +
+        repeat("press tab", 5) + "press enter\nwait 300\nstate music.json\n" +
         "press backtab\npress enter\n" + wait() + "state dialog.json\npress esc\n" + wait() +
-        "state cancelled.json\npress tab\nstate menu_again.json\n" + times("press tab", 2) +
+        "state cancelled.json\npress tab\nstate menu_again.json\n" + repeat("press tab", 2) +
         "press enter\n" + wait() + "state board.json\npress tab\nstate board_tab.json\n" +
         click(150, 100, "right") + wait(500) + "press esc\nwait 300\nstate resumed.json\n" +
         "solve\n" + wait() + "state result.json\npress esc\n" + wait() +
@@ -131,7 +121,7 @@ TEST(Focus, ASongsNameInTheSongBoxPicksItLikeItsBox) {
 TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
     // The hint question: Tab to JA, Esc is NEIN; the hint is neither shown nor paid for.
     const RobotRun hint =
-        run_robot(startup() + music_off() + click(START_X, START_Y) + wait() +
+        run_robot(startup() + music_off() + click(menu_fields::PLAY) + wait() +
                   "state board.json\nmove 300 20\nkey space\nwait 500\npress tab\n" +
                   "state yes.json\npress esc\nwait 500\nstate no.json\n");
     ASSERT_EQ(hint.exit_code, 0) << hint.output;
@@ -157,7 +147,7 @@ TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
 
 TEST(Focus, EscAndBLeaveTheGalleryAsItsRightButtonDoes) {
     // Two puzzles solved, so the gallery has a second picture that Esc or B must not reach.
-    const std::string solve_one = click(START_X, START_Y) + wait() + "solve\n" + wait() +
+    const std::string solve_one = click(menu_fields::PLAY) + wait() + "solve\n" + wait() +
                                   "press esc\n" + wait() + "press enter\n" + wait();
     const std::string gallery = click(menu_fields::GALLERY) + wait(2500) + "state shown.json\n";
     for (const char* leave : {"press esc", "pad b"}) {

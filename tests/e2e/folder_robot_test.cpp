@@ -19,17 +19,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
 using namespace e2e;
 
 constexpr unsigned NOBODY = 65534;
 
 // Puzzle 1 from the menu to its result, back in the menu.
 std::string solve_puzzle_one() {
-    return music_off() + click(START_X, START_Y) + wait() + "solve\n" + wait() + click(150, 100) +
+    return music_off() + click(menu_fields::PLAY) + wait() + "solve\n" + wait() + click(150, 100) +
            wait() + park() + "shot result.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
            "state menu.json\n";
 }

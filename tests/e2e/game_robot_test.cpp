@@ -14,12 +14,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
 using namespace e2e;
 
 // The fields of the menu picture.
@@ -59,8 +53,8 @@ class ScoredGame : public ::testing::Test {
 
     static void SetUpTestSuite() {
         const std::string script =
-            startup() + "state menu.json\nshot menu.png\n" + music_off() + click(START_X, START_Y) +
-            wait() + "state start.json\n" + "solve\n" + wait() + park() +
+            startup() + "state menu.json\nshot menu.png\n" + music_off() +
+            click(menu_fields::PLAY) + wait() + "state start.json\n" + "solve\n" + wait() + park() +
             "state done.json\nshot done.png\n" + click(150, 100) + wait() + park() +
             "state result.json\nshot result.png\n" + click(CONTINUE_X, CONTINUE_Y) + wait() +
             park() + "state menu2.json\nshot menu2.png\n" +
@@ -69,7 +63,7 @@ class ScoredGame : public ::testing::Test {
             // for free.
             click(RIGHT_ARROW_X, RIGHT_ARROW_Y) + wait(100) + park() +
             "state flash.json\nshot flash.png\n" + wait(400) + "state flash_over.json\n" +
-            click(LEFT_ARROW_X, LEFT_ARROW_Y, "right") + wait(500) + click(START_X, START_Y) +
+            click(LEFT_ARROW_X, LEFT_ARROW_Y, "right") + wait(500) + click(menu_fields::PLAY) +
             wait() + park() + "state replay.json\nshot replay.png\n" + "key space\n" + wait() +
             "state hint.json\n" + "key x\n" + wait() + "state back.json\n" + "solve\n" + wait() +
             park() + "state menu3.json\nshot menu3.png\n" + click(COUNTERS_X, COUNTERS_Y) +
@@ -247,11 +241,11 @@ class InGameMenu : public ::testing::Test {
 
     static void SetUpTestSuite() {
         std::string script =
-            startup() + music_off() + click(START_X, START_Y) + wait() + "solve\n" + wait() +
+            startup() + music_off() + click(menu_fields::PLAY) + wait() + "solve\n" + wait() +
             click(150, 100) + wait() + click(CONTINUE_X, CONTINUE_Y) + wait() +
             "state menu.json\n" +
             // Puzzle 2, scored: the hint asked and refused, then bought.
-            click(START_X, START_Y) + wait() + "key space\n" + wait(300) + park() +
+            click(menu_fields::PLAY) + wait() + "key space\n" + wait(300) + park() +
             "state question.json\nshot question.png\n" + click(hint_fields::NO) + wait() +
             "state refused.json\n" + "key space\n" + wait(300) + "state question2.json\n" +
             click(hint_fields::YES) + wait() + "state bought.json\n" + click(150, 100) + wait() +
@@ -267,7 +261,7 @@ class InGameMenu : public ::testing::Test {
             click(game_menu_fields::OPTIONS[0]) + wait() + park() +
             "state gave_up.json\nshot gave_up.png\n" +
             // A replay of puzzle 1 that runs out of points by clicks alone.
-            click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(START_X, START_Y) + wait();
+            click(LEFT_ARROW_X, LEFT_ARROW_Y) + wait(500) + click(menu_fields::PLAY) + wait();
         for (int i = 0; i < CLICKS_TO_EXHAUST - 1; ++i) script += click(20, 20);
         script += "state last_click.json\n" + click(20, 20) + wait() + park() +
                   "state exhausted.json\nshot exhausted.png\n" + click(150, 100) + wait() + park() +
@@ -379,7 +373,7 @@ TEST(OddSavedGame, PuzzleNumbersOutOfRangeAreShownAndPlayedAsPuzzleOne) {
     // The load field, then the first file of the list (already selected: one click loads it).
     const std::string script =
         startup() + music_off() + click(menu_fields::LOAD) + wait() + click(file_fields::ROWS[0]) +
-        wait() + park() + "state loaded.json\nshot loaded.png\n" + click(START_X, START_Y) +
+        wait() + park() + "state loaded.json\nshot loaded.png\n" + click(menu_fields::PLAY) +
         wait() + "state playing.json\n" + "solve\n" + wait() + click(300, 20) + wait() +
         click(CONTINUE_X, CONTINUE_Y) + wait() + "state menu.json\n";
     const RobotRun run = testsupport::run_robot(script, workdir);
@@ -460,7 +454,7 @@ namespace {
 // drawn with its tip there, with and without a piece in the hand, and at the screen's far
 // corner too (cut at the edges).
 TEST(RobotBoard, ThePointersTipIsWhereAClickActs) {
-    const std::string script = startup() + music_off() + click(START_X, START_Y) + wait() +
+    const std::string script = startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                "move 150 90\nwait 100\nshot empty_hand.png\nclick 150 90\n" +
                                "wait 100\nmove 150 90\nwait 100\nshot held.png\n" +
                                "state held.json\nmove 639 199\nwait 100\nshot edge.png\n";

@@ -11,13 +11,6 @@
 
 namespace {
 
-using testsupport::Image;
-using testsupport::Json;
-using testsupport::read_bytes;
-using testsupport::read_png;
-using testsupport::read_state;
-using testsupport::RobotRun;
-using testsupport::run_robot;
 using namespace e2e;
 
 const std::string RETURNING = "--skip-seen-intro --offer-last-name";
@@ -36,12 +29,14 @@ TEST(Returning, TheSecondStartSkipsTheIntroOnAClickAndOffersTheLastName) {
     const std::vector<uint8_t> remembered = read_bytes(one.workdir + "/PLAYER.DAT");
     ASSERT_EQ(remembered.size(), 18u);
 
-    // The second start: a click at 1.5 s goes to the name, where Enter keeps the last one.
+    // The second start: a click at 1.5 s goes to the name, where Enter keeps the last one, and
+    // the menu follows at once (the closing picture of the intro is left out with the rest).
     const std::string again = "wait 1500\nclick 300 60\nwait 2000\nshot name.png\n"
-                              "key enter\nwait 8000\nstate menu.json\n";
+                              "key enter\nwait 1500\nshot menu.png\nwait 6500\nstate menu.json\n";
     const RobotRun two = run_robot(again, one.workdir, 1, "", RETURNING);
     ASSERT_EQ(two.exit_code, 0) << two.output;
     EXPECT_TRUE(shows_text(read_png(two.out_dir + "/name.png"), "JOERG_MUESSI", 140 - 6 * 12, 164));
+    EXPECT_TRUE(shows_text(read_png(two.out_dir + "/menu.png"), "HIGHSCORE 0", 208, 187));
     const Json menu = state_of(two, "menu.json");
     EXPECT_EQ(menu.str("player_name"), "JOERG_MUESSI");
     // At the menu by 11.5 s; the intro alone takes more than 20.
@@ -67,7 +62,7 @@ TEST(Returning, TheSecondStartSkipsTheIntroOnAClickAndOffersTheLastName) {
 }
 
 TEST(Returning, TheFinishedPictureStaysWithItsScoreUntilAClickOrFiveSeconds) {
-    const std::string solved = startup() + music_off() + click(START_X, START_Y) + wait() +
+    const std::string solved = startup() + music_off() + click(menu_fields::PLAY) + wait() +
                                "solve\nwait 1000\nshot held.png\nstate held.json\n";
     const RobotRun timed = run_robot(
         solved + "wait 3500\nshot still.png\nwait 4500\nshot result.png\n" + "state result.json\n",

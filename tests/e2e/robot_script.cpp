@@ -31,6 +31,12 @@ std::string click(const ScreenRect& field, const char* button) {
 
 std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
 
+std::string repeat(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line + "\n";
+    return s;
+}
+
 std::string park() { return "move 300 60\nwait 100\n"; }
 
 std::string music_off() { return click(menu_fields::MUSIC) + wait(200); }

@@ -11,12 +11,19 @@
 
 namespace e2e {
 
+// What every scenario reads back from a run, by its short name.
+using testsupport::Image;
+using testsupport::Json;
+using testsupport::read_bytes;
+using testsupport::read_png;
+using testsupport::read_state;
+using testsupport::RobotRun;
+using testsupport::run_robot;
+
 // The name the start-up gives the player.
 inline constexpr const char* PLAYER = "SPIELER";
-// Points inside the fields the tests click most: SPIELEN and LADEN in the main menu, and the
-// continue field of the result and highscore screens.
-inline constexpr int START_X = 102, START_Y = 110;
-inline constexpr int LOAD_X = 168, LOAD_Y = 123;
+// A point inside the continue field of the result and highscore screens, the one the tests
+// have always clicked (off its middle).
 inline constexpr int CONTINUE_X = 285, CONTINUE_Y = 190;
 // Long enough for any change of screen: fades, picture loads and dissolves.
 inline constexpr int SCREEN_MS = 3000;
@@ -29,6 +36,8 @@ std::string click(int x, int y, const char* button = "left");
 // A click in the middle of one of the game's click fields (core/click_fields.h).
 std::string click(const ScreenRect& field, const char* button = "left");
 std::string wait(int ms = SCREEN_MS);
+// The same script line n times.
+std::string repeat(const std::string& line, int n);
 // The pointer out of the way of the texts a shot is checked for.
 std::string park();
 // The menu's music switch. A song that ends is restarted from music_tick, and the chip test

@@ -71,7 +71,7 @@ TEST(Robot, AudioStartedAfterASongSwitchHearsTheChipAsItIs) {
     // The in-game menu switches to the fourth song; one run records from before the switch,
     // the other from three seconds after it. Both end together, so the late recording is the
     // tail of the early one, sample for sample: the chip played on while nothing recorded.
-    const std::string play = startup() + click(START_X, START_Y) + wait();
+    const std::string play = startup() + click(menu_fields::PLAY) + wait();
     const std::string to_song = click(160, 100, "right") + wait(1000) +
                                 click(game_menu_fields::SONGS[3]) + wait(500) +
                                 click(160, 100, "right") + wait();
@@ -94,7 +94,7 @@ TEST(Robot, SolveWaitsForTheGameThroughASongRestart) {
     // Every restart of a song runs the chip test, and the game stands still for about 164 ms.
     // A first run finds that stall in the puzzle's first minutes as a quarter second with the
     // fewest frames; the second solves the puzzle across it, and every click must arrive.
-    const std::string play = startup() + click(START_X, START_Y) + wait();
+    const std::string play = startup() + click(menu_fields::PLAY) + wait();
     constexpr int STEP_MS = 250, STEPS = 600;
     std::string scan = play;
     for (int i = 0; i < STEPS; ++i)

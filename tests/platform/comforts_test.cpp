@@ -7,15 +7,11 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/settings/settings.h"
+#include "tests/support/mouse_driver.h"
 
 namespace {
 
-pc::MouseRegisters poll() {
-    pc::MouseRegisters r{};
-    r.ax = 3;
-    pc::mouse_interrupt(r);
-    return r;
-}
+using testsupport::poll_mouse_driver;
 
 TEST(Comforts, ArrowStepsOnAndOffTheBoard) {
     struct Case {
@@ -58,38 +54,38 @@ TEST(Comforts, KeysMoveThePointerAndPressButtonsWithoutTypingAnything) {
     pc::host_key(pc::HostKey::Right, false);
     pc::host_key(pc::HostKey::Down, true);
     pc::host_key(pc::HostKey::Down, false);
-    pc::MouseRegisters r = poll();
+    pc::MouseRegisters r = poll_mouse_driver();
     EXPECT_EQ(r.cx, 2 * 164);
     EXPECT_EQ(r.dx, 104);
     pc::host_key(pc::HostKey::LeftButton, true);
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::host_key(pc::HostKey::RightButton, true);
     pc::mouse_set_buttons(4); // the mouse's own middle button joins them
-    EXPECT_EQ(poll().bx, 7);
+    EXPECT_EQ(poll_mouse_driver().bx, 7);
     pc::host_key(pc::HostKey::LeftButton, false);
     pc::host_key(pc::HostKey::RightButton, false);
     pc::mouse_set_buttons(0);
     pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     // The pad: A left, B and Start right; unplugged, it lets go of everything.
     pc::pad_button(pc::PadButton::Start, true);
-    EXPECT_EQ(poll().bx, 2);
+    EXPECT_EQ(poll_mouse_driver().bx, 2);
     pc::pad_button(pc::PadButton::A, true);
     pc::pad_released();
-    EXPECT_EQ(poll().bx & 1, 1); // a press is never lost, however short
+    EXPECT_EQ(poll_mouse_driver().bx & 1, 1); // a press is never lost, however short
     pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     EXPECT_FALSE(pc::key_waiting());
 }
 
 TEST(Comforts, AHeldArrowGlidesAfterItsFirstStepAndOnTheBoardRepeatsCells) {
     pc::headless_start(0);
     pc::host_key(pc::HostKey::Left, true); // 160 -> 156 at once
-    EXPECT_EQ(poll().cx, 2 * 156);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 156);
     pc::headless_run_until(pc::clock_ns() + 250 * pc::NS_PER_MS);
-    EXPECT_EQ(poll().cx, 2 * 156); // still within the hold delay
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 156); // still within the hold delay
     pc::headless_run_until(pc::clock_ns() + 550 * pc::NS_PER_MS);
-    const int glided = 156 - poll().cx / 2;
+    const int glided = 156 - poll_mouse_driver().cx / 2;
     // Half a second of the ramp from 60 px/s: about 60 pixels.
     EXPECT_GT(glided, 45);
     EXPECT_LT(glided, 75);
@@ -98,9 +94,10 @@ TEST(Comforts, AHeldArrowGlidesAfterItsFirstStepAndOnTheBoardRepeatsCells) {
     pc::pointer_grid(40);
     pc::mouse_set_position(2 * 296, 100);
     pc::host_key(pc::HostKey::Left, true); // cell 7 -> 6 at once
-    EXPECT_EQ(poll().cx, 2 * 242);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 242);
     pc::headless_run_until(pc::clock_ns() + 300 * pc::NS_PER_MS + 2 * 150 * pc::NS_PER_MS);
-    EXPECT_EQ(poll().cx, 2 * 122); // and a cell every 150 ms after the delay: 6 -> 5 -> 4 -> 3
+    EXPECT_EQ(poll_mouse_driver().cx,
+              2 * 122); // and a cell every 150 ms after the delay: 6 -> 5 -> 4 -> 3
     pc::host_key(pc::HostKey::Left, false);
     pc::pointer_grid(0);
 }

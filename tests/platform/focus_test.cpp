@@ -7,15 +7,11 @@
 #include "platform/headless/headless.h"
 #include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
+#include "tests/support/mouse_driver.h"
 
 namespace {
 
-pc::MouseRegisters poll() {
-    pc::MouseRegisters r{};
-    r.ax = 3;
-    pc::mouse_interrupt(r);
-    return r;
-}
+using testsupport::poll_mouse_driver;
 
 // Where the game sees the pointer, in screen pixels.
 struct Point {
@@ -23,7 +19,7 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 Point pointer() {
-    const pc::MouseRegisters r = poll();
+    const pc::MouseRegisters r = poll_mouse_driver();
     return {r.cx / 2, r.dx};
 }
 
@@ -91,7 +87,7 @@ TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
     EXPECT_FALSE(pc::focus_key(pc::FocusKey::Next, true));
     EXPECT_FALSE(pc::focus_key(pc::FocusKey::Press, true));
     EXPECT_EQ(pointer(), (Point{160, 100}));
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     pc::focus_controls(CONTROLS, COUNT, 4);
     ASSERT_TRUE(pc::focus_active());
@@ -115,33 +111,33 @@ TEST(Focus, TabWalksInReadingOrderAndShiftTabBackBothWrapping) {
 
 TEST(Focus, EnterPressesWhereThePointerIsAndEscPressesTheCancelAfterThePointerIsSeenThere) {
     pc::headless_start(0);
-    poll(); // the game has the pointer's position, as each frame reads it
+    poll_mouse_driver(); // the game has the pointer's position, as each frame reads it
     pc::focus_controls(CONTROLS, COUNT, 4);
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Press, true));
-    pc::MouseRegisters r = poll();
+    pc::MouseRegisters r = poll_mouse_driver();
     EXPECT_EQ(r.bx, 1);
     EXPECT_EQ(r.cx / 2, 160); // Enter does not move the pointer
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Press, false));
     run_ms(100);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     // A quick Esc: the pointer is at the cancel at once, the press only from the game's next
     // read on, so a frame that read the position before the key cannot act at the old place.
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, true));
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, false));
-    r = poll();
+    r = poll_mouse_driver();
     EXPECT_EQ(r.bx, 0);
     EXPECT_EQ(r.cx / 2, 65);
     EXPECT_EQ(r.dx, 85);
-    EXPECT_EQ(poll().bx, 1); // the quick release does not lose the press
+    EXPECT_EQ(poll_mouse_driver().bx, 1); // the quick release does not lose the press
     run_ms(100);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     // A screen without a cancel takes Esc and does nothing with it: no press, no move.
     pc::focus_controls(CONTROLS, COUNT, -1);
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, true));
     EXPECT_TRUE(pc::focus_key(pc::FocusKey::Cancel, false));
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     EXPECT_EQ(pointer(), (Point{65, 85}));
 }
 
@@ -167,17 +163,17 @@ TEST(Focus, ThePadStepsAmongControlsAndBIsTheCancelOnlyWhereThereIsOne) {
     EXPECT_EQ(pointer(), (Point{20, 45})); // no glide among the controls
 
     pc::pad_button(pc::PadButton::B, true);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     EXPECT_EQ(pointer(), (Point{65, 85}));
-    EXPECT_EQ(poll().bx, 1); // B pressed the cancel with the left button
+    EXPECT_EQ(poll_mouse_driver().bx, 1); // B pressed the cancel with the left button
     pc::pad_button(pc::PadButton::B, false);
     run_ms(100);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     // Without controls B is the right button and the d-pad moves the pointer 4 pixels.
     pc::focus_controls(nullptr, 0, -1);
     pc::pad_button(pc::PadButton::B, true);
-    EXPECT_EQ(poll().bx, 2);
+    EXPECT_EQ(poll_mouse_driver().bx, 2);
     pc::pad_button(pc::PadButton::B, false);
     pc::pad_button(pc::PadButton::Left, true);
     pc::pad_button(pc::PadButton::Left, false);

@@ -6,6 +6,7 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/input_pacing.h"
 #include "platform/machine/machine.h"
+#include "tests/support/mouse_driver.h"
 
 namespace {
 
@@ -178,12 +179,7 @@ TEST(Machine, AQuickClickIsNeverLost) {
     EXPECT_EQ(r.bx, 2);
 }
 
-pc::MouseRegisters driver_call() {
-    pc::MouseRegisters r{};
-    r.ax = 3;
-    pc::mouse_interrupt(r);
-    return r;
-}
+using testsupport::poll_mouse_driver;
 
 // The driver's calls after a press, each as (x640, buttons): a press where the game already
 // has the pointer is reported at once; one somewhere new first gives its position alone, so the
@@ -205,12 +201,12 @@ TEST(Machine, APressComesWithThePositionWhereItHappened) {
         SCOPED_TRACE(c.what);
         pc::headless_start(0);
         pc::mouse_set_position(100, 50);
-        driver_call();
+        poll_mouse_driver();
         pc::mouse_set_position(c.press_x, 50);
         pc::mouse_set_buttons(1);
         if (c.move_after_x >= 0) pc::mouse_set_position(c.move_after_x, 50);
         for (const auto& [x, buttons] : c.calls) {
-            const pc::MouseRegisters r = driver_call();
+            const pc::MouseRegisters r = poll_mouse_driver();
             EXPECT_EQ(r.cx, x);
             EXPECT_EQ(r.dx, 50);
             EXPECT_EQ(r.bx, buttons);
@@ -225,7 +221,7 @@ TEST(Machine, APressIsForThePictureItWasMadeOn) {
     pc::headless_start(0);
     std::vector<uint8_t> colours(768, 40), black(768, 0);
     pc::bios_set_dac_block(0, 256, colours.data());
-    driver_call();
+    poll_mouse_driver();
     auto quick_click = [] {
         pc::mouse_set_buttons(1);
         pc::mouse_set_buttons(0);
@@ -233,32 +229,32 @@ TEST(Machine, APressIsForThePictureItWasMadeOn) {
 
     quick_click();
     pc::bios_set_dac_block(0, 256, black.data());
-    EXPECT_EQ(driver_call().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     pc::bios_set_dac_block(0, 256, colours.data()); // the next picture
     quick_click();
-    EXPECT_EQ(driver_call().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::headless_run_until(pc::clock_ns() + pc::NS_PER_S);
-    EXPECT_EQ(driver_call().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     // A palette that stays black (a picture shown black) forgets nothing more.
     pc::bios_set_dac_block(0, 256, black.data());
     quick_click();
     pc::bios_set_dac_block(0, 256, black.data());
-    EXPECT_EQ(driver_call().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::headless_run_until(pc::clock_ns() + pc::NS_PER_S);
 
     pc::bios_set_dac_block(0, 256, colours.data());
     pc::mouse_set_buttons(2);
     pc::bios_set_dac_block(0, 256, black.data());
-    EXPECT_EQ(driver_call().bx, 2);
+    EXPECT_EQ(poll_mouse_driver().bx, 2);
     pc::mouse_set_buttons(0);
-    EXPECT_EQ(driver_call().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     pc::bios_set_dac_block(0, 256, colours.data());
     quick_click();
     pc::bios_set_video_mode(pc::MODE_TEXT);
-    EXPECT_EQ(driver_call().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 }
 
 } // namespace

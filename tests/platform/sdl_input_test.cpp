@@ -12,6 +12,7 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl_testing/test_input.h"
+#include "tests/support/mouse_driver.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ using pc::TestKey;
 using pc::TestPadButton;
 using pc::TestWindow;
 
-pc::MouseRegisters poll() {
-    pc::MouseRegisters r{};
-    r.ax = 3;
-    pc::mouse_interrupt(r);
-    return r;
-}
+using testsupport::poll_mouse_driver;
 
 void let_time_pass() { pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS); }
 
@@ -34,7 +30,7 @@ class SdlInput : public ::testing::Test {
         const char* error = "";
         ASSERT_TRUE(pc::sdl_test_input_open(&error)) << error;
         pc::headless_start(0);
-        poll(); // the game has the pointer's position, as every frame reads it
+        poll_mouse_driver(); // the game has the pointer's position, as every frame reads it
     }
     void TearDown() override { pc::sdl_test_input_close(); }
 };
@@ -47,45 +43,45 @@ TEST_F(SdlInput, AGamepadPluggedInMovesAndPressesAndLetsGoWhenUnplugged) {
 
     pc::sdl_test_pad_button(pad, TestPadButton::A, true);
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::sdl_test_pad_button(pad, TestPadButton::A, false);
     pc::sdl_test_pad_button(pad, TestPadButton::Start, true);
     pc::sdl_test_pump();
     let_time_pass();
-    EXPECT_EQ(poll().bx, 2); // Start is the right button
+    EXPECT_EQ(poll_mouse_driver().bx, 2); // Start is the right button
     pc::sdl_test_pad_button(pad, TestPadButton::Start, false);
     pc::sdl_test_pump();
     let_time_pass();
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 
     pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, true);
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().cx, 2 * 156); // a d-pad press is an arrow key's step
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 156); // a d-pad press is an arrow key's step
     pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, false);
     pc::sdl_test_pump();
 
     pc::sdl_test_pad_left_stick(pad, 0, 32767);
     pc::sdl_test_pump();
     pc::headless_run_until(pc::clock_ns() + 300 * pc::NS_PER_MS);
-    EXPECT_GT(poll().dx, 130); // the stick glides the pointer down from 100
+    EXPECT_GT(poll_mouse_driver().dx, 130); // the stick glides the pointer down from 100
 
     // Unplugged with A held and the stick deflected: the pointer stops and the button is let go.
     pc::sdl_test_pad_button(pad, TestPadButton::A, true);
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     ASSERT_TRUE(pc::sdl_test_pad_detach(pad));
     pc::sdl_test_pump();
     let_time_pass();
-    const uint16_t y = poll().dx;
+    const uint16_t y = poll_mouse_driver().dx;
     let_time_pass();
-    EXPECT_EQ(poll().dx, y);
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().dx, y);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
 }
 
 TEST_F(SdlInput, TheComfortsTakeTheArrowsAndTheButtonKeysAndLeaveTheGameItsKeys) {
     EXPECT_TRUE(pc::sdl_test_key(TestKey::Right, true));
     EXPECT_TRUE(pc::sdl_test_key(TestKey::Right, false));
-    EXPECT_EQ(poll().cx, 2 * 164);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 164);
     for (TestKey k : {TestKey::LeftCtrl, TestKey::RightCtrl, TestKey::LeftAlt}) {
         EXPECT_TRUE(pc::sdl_test_key(k, true));
         EXPECT_TRUE(pc::sdl_test_key(k, false));
@@ -113,7 +109,7 @@ Presses presses_of(const std::vector<std::string>& steps) {
     uint16_t before = 0;
     auto watch = [&](int ms) {
         for (int t = 0; t < ms; t += 2) {
-            const uint16_t word = poll().bx;
+            const uint16_t word = poll_mouse_driver().bx;
             if ((word & 1) && !(before & 1)) ++seen.left;
             if ((word & 2) && !(before & 2)) ++seen.right;
             before = word;
@@ -182,7 +178,7 @@ TEST_F(SdlInput, AButtonKeyClicksOnlyWhenPressedAndReleasedAlone) {
         const char* error = "";
         ASSERT_TRUE(pc::sdl_test_input_open(&error)) << error;
         pc::headless_start(0);
-        poll();
+        poll_mouse_driver();
     }
 }
 
@@ -210,23 +206,23 @@ TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {
     pc::sdl_test_queue_key(TestKey::Tab, false, false);
     pc::sdl_test_queue_key(TestKey::Tab, true, false);
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().cx, 2 * 110);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 110);
     pc::sdl_test_queue_key(TestKey::Tab, true, true); // Shift+Tab: back to the first
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().cx, 2 * 20);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 20);
     pc::sdl_test_queue_key(TestKey::Enter, true, false);
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::sdl_test_queue_key(TestKey::Enter, false, false);
     pc::sdl_test_pump();
     let_time_pass();
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     pc::sdl_test_queue_key(TestKey::Escape, true, false);
     pc::sdl_test_queue_key(TestKey::Escape, false, false);
     pc::sdl_test_pump();
-    pc::MouseRegisters r = poll();
+    pc::MouseRegisters r = poll_mouse_driver();
     EXPECT_EQ(r.dx, 45); // at the cancel
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     let_time_pass();
 
     const int pad = pc::sdl_test_pad_attach();
@@ -234,21 +230,21 @@ TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {
     pc::sdl_test_pump();
     pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, true); // nothing left of the cancel
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().cx, 2 * 20);
+    EXPECT_EQ(poll_mouse_driver().cx, 2 * 20);
     pc::sdl_test_pad_button(pad, TestPadButton::DpadLeft, false);
     pc::sdl_test_pad_left_stick(pad, 0, -32000); // up to the first control
     pc::sdl_test_pump();
-    EXPECT_EQ(poll().dx, 15);
+    EXPECT_EQ(poll_mouse_driver().dx, 15);
     pc::sdl_test_pad_left_stick(pad, 0, 0);
     pc::sdl_test_pad_button(pad, TestPadButton::B, true); // the cancel, with the left button
     pc::sdl_test_pump();
-    r = poll();
+    r = poll_mouse_driver();
     EXPECT_EQ(r.dx, 45);
-    EXPECT_EQ(poll().bx, 1);
+    EXPECT_EQ(poll_mouse_driver().bx, 1);
     pc::sdl_test_pad_button(pad, TestPadButton::B, false);
     pc::sdl_test_pump();
     let_time_pass();
-    EXPECT_EQ(poll().bx, 0);
+    EXPECT_EQ(poll_mouse_driver().bx, 0);
     EXPECT_TRUE(pc::sdl_test_pad_detach(pad));
     pc::sdl_test_pump();
     // A screen without a cancel (the menu) keeps Esc out of the keyboard buffer, where it would

@@ -133,6 +133,13 @@ TEST(Settings, BinaryGarbageNeverBreaksTheParser) {
     EXPECT_LE(s.scale, pc::SETTINGS_MAX_SCALE);
 }
 
+// The program started with args after its name.
+pc::CommandLine apply_args(const std::vector<const char*>& args, pc::Settings& s) {
+    std::vector<const char*> argv{"quadrello"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return pc::settings_apply_command_line(static_cast<int>(argv.size()), argv.data(), s);
+}
+
 TEST(Settings, CommandLineOverrides) {
     struct Case {
         std::vector<const char*> args;
@@ -169,12 +176,9 @@ TEST(Settings, CommandLineOverrides) {
         {{"--version"}, A::Version, false, 0, true, true, L::German},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"quadrello"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         pc::Settings s;
-        const pc::CommandLine cl =
-            pc::settings_apply_command_line(static_cast<int>(argv.size()), argv.data(), s);
-        SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+        const pc::CommandLine cl = apply_args(c.args, s);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         EXPECT_EQ(cl.action, c.action);
         EXPECT_EQ(cl.action == A::Error, !cl.message.empty());
         EXPECT_EQ(s.fullscreen, c.fullscreen);
@@ -198,11 +202,8 @@ TEST(Settings, PicturesTakeAFolderOrAFile) {
         {{"--pictures="}, pc::CommandAction::Error, ""},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"quadrello"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         pc::Settings s;
-        const pc::CommandLine cl =
-            pc::settings_apply_command_line(static_cast<int>(argv.size()), argv.data(), s);
+        const pc::CommandLine cl = apply_args(c.args, s);
         EXPECT_EQ(cl.action, c.action) << c.args[0];
         EXPECT_EQ(cl.pictures, c.pictures) << c.args[0];
     }

@@ -57,5 +57,32 @@ for shot in menu menu-loaded name pointer help en/name en/menu; do
 done
 
 # Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
-cp "$root/tests/web/browser_test.mjs" "$out/"
-node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results"
+cp "$root/tests/web/browser_test.mjs" "$root/tests/web/pack_test.mjs" "$out/"
+status=0
+node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results" || status=1
+
+# Photos of our own making for a pack made in the page: a gradient, a noise texture, a
+# portrait stored on its side with the orientation tag that turns it (red above blue when
+# turned), a PNG with transparent corners, and a file that is no picture.
+photos=$out/photos
+rm -rf "$photos" && mkdir -p "$photos"
+convert -size 1600x1200 gradient:'#2050c0'-'#f0d060' "$photos/gradient.jpg"
+convert -size 1200x900 xc: +noise Random -blur 0x2 -modulate 100,60 "$photos/noise.jpg"
+convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2040d0' -append -rotate -90 \
+  "$photos/side.jpg"
+convert -size 800x600 radial-gradient:'#40ff40'-'#00000000' "$photos/alpha.png"
+echo "this is not a picture" > "$photos/broken.jpg"
+# An animated GIF whose first frame is magenta (the second cyan), and a WebP.
+convert -size 400x300 xc:'#e020e0' -size 400x300 xc:'#20e0e0' -set delay 50 "$photos/moving.gif"
+convert -seed 3 -size 640x480 plasma:fractal "$photos/plasma.webp"
+python3 - "$photos/side.jpg" "$photos/portrait.jpg" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+# An Exif block with one tag: Orientation (0x0112) = 6, "turn right to view".
+tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x0112, 3, 1, 6, 0) + b"\0" * 4
+app1 = b"Exif\0\0" + tiff
+open(sys.argv[2], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
+PY
+rm "$photos/side.jpg"
+node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" || status=1
+exit $status

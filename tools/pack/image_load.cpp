@@ -118,21 +118,6 @@ bool start_image_library(const char* argv0) {
 
 void stop_image_library() { vips_shutdown(); }
 
-Crop crop_4_3(int w, int h, Align align) {
-    Crop c;
-    if (int64_t(w) * 3 >= int64_t(h) * 4) {
-        // Wider than 4:3: the full height, centred across.
-        c.h = h;
-        c.w = std::clamp(int(std::lround(double(h) * 4.0 / 3.0)), 1, w);
-        c.x = (w - c.w) / 2;
-    } else {
-        c.w = w;
-        c.h = std::clamp(int(std::lround(double(w) * 3.0 / 4.0)), 1, h);
-        c.y = align == Align::Top ? 0 : align == Align::Bottom ? h - c.h : (h - c.h) / 2;
-    }
-    return c;
-}
-
 bool load_screen_image(const std::string& path, Align align, uint64_t max_pixels, SourceImage& out,
                        std::string& error) {
     struct stat st {};

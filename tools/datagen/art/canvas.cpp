@@ -34,12 +34,9 @@ void Canvas::raised(Rect r, uint8_t face, uint8_t light, uint8_t dark) {
     vline(r.x1, r.y0 + 1, r.y1, dark);
 }
 
+// Lit from the same side, a sunken face is a raised one with its edges' colours swapped.
 void Canvas::sunken(Rect r, uint8_t face, uint8_t light, uint8_t dark) {
-    fill(r, face);
-    hline(r.x0, r.x1 - 1, r.y0, dark);
-    vline(r.x0, r.y0, r.y1 - 1, dark);
-    hline(r.x0 + 1, r.x1, r.y1, light);
-    vline(r.x1, r.y0 + 1, r.y1, light);
+    raised(r, face, dark, light);
 }
 
 void Canvas::button(Rect r, const std::string& label, uint8_t face) {

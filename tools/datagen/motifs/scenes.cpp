@@ -655,70 +655,117 @@ RgbImage fairground() {
     return img;
 }
 
+namespace {
+
+// One round trunk from its top to its foot: tapering, leaning a little, flared at the roots,
+// lit from the left and with bark furrows that run along it.
+void round_trunk(RgbImage& img, float x, float top, float foot, float width, float lean, Rgb bark,
+                 uint32_t seed) {
+    for (int y = std::max(0, int(top)); y < std::min(H, int(foot) + 1); ++y) {
+        const float t = (float(y) - top) / (foot - top);
+        const float cx = x + lean * (1.f - t) + 1.5f * std::sin(t * 5.f + float(seed));
+        const float flare = 1.f + 0.9f * smoothstep(0.82f, 1.f, t);
+        const float half = width * (0.45f + 0.55f * t) * 0.5f * flare;
+        for (int px = int(cx - half) - 1; px <= int(cx + half) + 1; ++px) {
+            const float u = (float(px) + 0.5f - cx) / half; // -1 left edge .. 1 right edge
+            const float cover = clamp01((1.f - std::fabs(u)) * half);
+            if (cover <= 0) continue;
+            const float lit = clamp01(0.75f - 0.6f * u - 0.35f * u * u);
+            const float furrow = fbm(float(px) / 1.5f, float(y) / 9.f, seed, 3);
+            const Rgb c = scale(bark, 0.55f + 0.8f * lit + 0.45f * (furrow - 0.5f));
+            img.blend(px, y, c, cover);
+        }
+    }
+}
+
+} // namespace
+
 RgbImage autumn_path() {
     RgbImage img;
-    sky(img, 120, {hex(0xC8D8E8), hex(0xF0E0C0)});
-    // Far trees in the haze first, so the forest goes on behind the path.
-    for (int y = 60; y < 122; ++y) {
+    sky(img, 120, {hex(0xB8CCE0), hex(0xF0E0C0)});
+    // The forest going on behind the path: a hazy mass of far crowns, trunks at odd spacings
+    // under it, thinner and paler the farther they stand, and undergrowth along the far floor
+    // that hides where they stand.
+    for (int y = 0; y < 118; ++y) {
         for (int x = 0; x < W; ++x) {
-            const float n = fbm(float(x) / 10.f, float(y) / 14.f, 105, 4);
-            const float depth = smoothstep(60.f, 110.f, float(y));
-            const Rgb far = mix(mix(hex(0xE0B080), hex(0xB06A30), n), hex(0x6A4028), depth * 0.5f);
-            img.blend(x, y, far,
-                      (0.45f + 0.55f * depth) * smoothstep(0.3f, 0.5f, n + 0.25f * depth));
+            const float n = fbm(float(x) / 8.f, float(y) / 6.f, 105, 4);
+            const float edge = 84.f + 20.f * (fbm(float(x) / 26.f, 1.f, 108, 3) - 0.5f);
+            const float a = smoothstep(edge + 4.f, edge - 10.f, float(y)) *
+                            smoothstep(0.3f, 0.55f, n + 0.15f * float(y) / 118.f);
+            img.blend(x, y, mix(hex(0xB87040), hex(0xE8C898), n), 0.8f * a);
         }
     }
-    for (int k = 0; k < 26; ++k) {
-        const float x = float(k) * 12.5f + float((k * 7) % 5);
-        line(img, x, 70, x, 122, 1.5f, hex(0x5A3A28), 0.7f);
-    }
-    // Trunks that taper, lit from the left, with branches; then crowns of leaf clusters over
-    // them, each a clump of dabs in the colours of one tree; then the path and its leaves.
-    const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
-    Rng crowns(106);
-    const Rgb tree_colours[5] = {hex(0xC85A18), hex(0xE0A020), hex(0xA83810), hex(0xD08028),
-                                 hex(0x98A030)};
-    for (int k = 0; k < 10; ++k) {
-        const float x = trunks[k], w = 5 + float(k % 3) * 3;
-        const float foot = 128 + 40 * std::fabs(x - 160) / 160;
-        const Rgb bark = mix(hex(0x3A2414), hex(0x5A3A20), float(k % 2));
-        fill_poly(img,
-                  {x - w * 0.35f, 10, x + w * 0.35f, 10, x + w * 0.8f, foot, x - w * 0.8f, foot},
-                  bark);
-        fill_poly(img,
-                  {x - w * 0.35f, 10, x - w * 0.1f, 10, x - w * 0.4f, foot, x - w * 0.8f, foot},
-                  scale(bark, 1.35f));
-        for (int b = 0; b < 3; ++b) {
-            const float by = 30 + float(b) * 22 + float(k % 2) * 6, side = (b + k) % 2 ? 1.f : -1.f;
-            line(img, x, by + 10, x + side * (14 + float(b) * 4), by - 4, w * 0.3f, bark);
+    Rng far(107);
+    for (int row = 0; row < 2; ++row) {
+        const Rgb bark = mix(hex(0x4A3020), hex(0xD8B898), 0.6f - 0.3f * float(row));
+        for (float x = far.range(-4, 10); x < float(W) + 4; x += far.range(14, 34)) {
+            const float w = 1.2f + 1.3f * float(row) + far.range(0, 1.f);
+            const float foot = 108 + 6 * float(row) + far.range(-3, 3);
+            line(img, x, 60 + far.range(0, 14), x + far.range(-2, 2), foot, w, bark, 0.85f);
         }
     }
-    for (int k = 0; k < 10; ++k) {
-        const Rgb base = tree_colours[k % 5];
-        for (int c = 0; c < 26; ++c) {
-            const float cx = trunks[k] + crowns.range(-30, 30), cy = crowns.range(-6, 78);
-            const float r = crowns.range(7, 14);
-            fill_circle(img, cx, cy, r, scale(base, crowns.range(0.6f, 0.8f)));
-            for (int d = 0; d < 14; ++d) {
-                const float a = crowns.range(0, 6.28f), rr = crowns.range(0, r);
-                const float lx = cx + std::cos(a) * rr, ly = cy + std::sin(a) * rr * 0.8f - 1.5f;
-                // The dabs are lighter towards the top of a clump, where the light falls.
-                const float lit = clamp01(0.6f + (cy - ly) / r * 0.5f + crowns.range(-0.2f, 0.2f));
-                fill_ellipse(img, lx, ly, 2.2f, 1.4f,
-                             scale(mix(base, hex(0xF8D060), lit * 0.5f), 0.75f + 0.45f * lit));
-            }
+    for (int y = 96; y < 134; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float n = fbm(float(x) / 6.f, float(y) / 4.f, 109, 4);
+            const float edge = 106.f + 8.f * (fbm(float(x) / 14.f, 3.f, 110, 3) - 0.5f);
+            const float a = smoothstep(edge - 2.f, edge + 3.f, float(y));
+            img.blend(x, y, mix(hex(0x8A4A20), hex(0xC88848), n), a);
         }
     }
+    // The near ground: leaf litter either side of a worn, paler path that winds towards us.
     for (int y = 118; y < H; ++y) {
         const float t = float(y - 118) / 82.f;
         const float half = 8 + 80 * t;
+        const float a = smoothstep(116.f, 132.f, float(y));
         for (int x = 0; x < W; ++x) {
             const float n = fbm(float(x) / 14.f, float(y) / 6.f, 102, 3);
             Rgb c = ramp({hex(0x602810), hex(0xA85018), hex(0xD09030)}, n);
             const float d = std::fabs(float(x) - 160 - 24 * std::sin(t * 3));
             if (d < half)
-                c = mix(mix(hex(0x6A5440), hex(0x9A8064), n), c, smoothstep(half * 0.7f, half, d));
-            img.at(x, y) = scale(c, 0.65f + 0.45f * t);
+                c = mix(mix(hex(0x7A6248), hex(0xAA9070), n), c, smoothstep(half * 0.7f, half, d));
+            img.blend(x, y, scale(c, 0.7f + 0.4f * t), a);
+        }
+    }
+    // Near trees: round trunks with a few branches reaching up into the crowns.
+    const float trunks[10] = {8, 40, 70, 104, 128, 196, 222, 252, 284, 310};
+    const Rgb tree_colours[5] = {hex(0xC85A18), hex(0xE0A020), hex(0xA83810), hex(0xD08028),
+                                 hex(0x98A030)};
+    for (int k = 0; k < 10; ++k) {
+        const float x = trunks[k], w = 6 + float(k % 3) * 3;
+        const float foot = 128 + 40 * std::fabs(x - 160) / 160;
+        const Rgb bark = mix(hex(0x3A2616), hex(0x5E4026), float(k % 2));
+        for (int b = 0; b < 3; ++b) {
+            const float by = 26 + float(b) * 20 + float(k % 2) * 6, side = (b + k) % 2 ? 1.f : -1.f;
+            const float len = 16 + float(b) * 5;
+            line(img, x, by + 12, x + side * len * 0.6f, by, w * 0.28f, scale(bark, 0.9f));
+            line(img, x + side * len * 0.6f, by, x + side * len, by - 10, w * 0.16f,
+                 scale(bark, 0.9f));
+        }
+        round_trunk(img, x, -2, foot, w, float((k * 5) % 7) - 3.f, bark, 110 + uint32_t(k));
+    }
+    // Crowns: many small clusters of leaves, each dark underneath and lit on top, inside a
+    // ragged outline; sky shows through where the clusters thin out.
+    Rng crowns(106);
+    for (int k = 0; k < 10; ++k) {
+        const Rgb base = tree_colours[k % 5];
+        const float top = -10, bottom = 66 + float(k % 3) * 8;
+        for (int c = 0; c < 130; ++c) {
+            const float cy = crowns.range(top, bottom);
+            const float spread =
+                34.f * (0.55f + 0.45f * std::sin(3.1416f * (cy - top) / (bottom - top + 20)));
+            const float cx = trunks[k] + crowns.range(-spread, spread);
+            const float r = crowns.range(3.f, 6.5f);
+            const float depth = clamp01((cy - top) / (bottom - top)); // lower is in shade
+            const Rgb leaf = mix(base, tree_colours[(k + 1 + c % 3) % 5], 0.25f * float(c % 2));
+            fill_ellipse(img, cx, cy + 1.f, r, r * 0.75f, scale(leaf, 0.45f + 0.15f * (1 - depth)));
+            for (int d = 0; d < 9; ++d) {
+                const float a = crowns.range(0, 6.28f), rr = crowns.range(0, r);
+                const float lx = cx + std::cos(a) * rr, ly = cy + std::sin(a) * rr * 0.7f - 1.f;
+                const float lit = clamp01(0.75f + (cy - ly) / r * 0.6f - 0.45f * depth +
+                                          crowns.range(-0.2f, 0.2f));
+                fill_ellipse(img, lx, ly, 1.7f, 1.1f,
+                             scale(mix(leaf, hex(0xF8D870), lit * 0.45f), 0.6f + 0.5f * lit));
+            }
         }
     }
     // Fallen leaves: small pointed shapes that grow nearer the viewer, some on the path.

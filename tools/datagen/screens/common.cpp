@@ -5,6 +5,8 @@
 #include "tools/datagen/screens/labels.h"
 #include "tools/datagen/screens/screens.h"
 
+#include <cmath>
+
 namespace datagen {
 
 RgbImage backdrop(uint32_t seed, Rgb top, Rgb bottom, float grain) {
@@ -59,6 +61,25 @@ Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices,
     ui::apply(pic.pal);
     quantize_like({&palette_from}, {&img}, free_indices, pic.pal, {&pic});
     return pic;
+}
+
+Picture finish_with_words(RgbImage img, Lang lang,
+                          const std::function<void(RgbImage&, Lang)>& words) {
+    RgbImage german = img;
+    words(german, Lang::German);
+    words(img, lang);
+    return finish(img, index_range(1, 223), german);
+}
+
+void paint_cycle(Palette& pal, int first, int last, const std::vector<Rgb>& loop) {
+    const int count = last - first + 1;
+    for (int i = 0; i < count; ++i) {
+        const Rgb c = ramp(loop, float(i) / float(count));
+        const int idx = first + i;
+        pal[idx * 3] = uint8_t(std::lround(c.r * 63));
+        pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
+        pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
+    }
 }
 
 void draw_pointer_image(Canvas& c, int x, int y) {

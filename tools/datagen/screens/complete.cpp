@@ -10,7 +10,8 @@
 namespace datagen {
 
 namespace {
-constexpr int CYCLE_FIRST = 80, CYCLE_LAST = 128, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
+constexpr int CYCLE_FIRST = cycles::COMPLETE_FIRST, CYCLE_LAST = cycles::COMPLETE_LAST,
+              CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
 }
 
 Screen make_completion(Lang lang) {
@@ -23,13 +24,7 @@ Screen make_completion(Lang lang) {
     // glow as they move.
     const std::vector<Rgb> loop = {hex(0x301070), hex(0xA02090), hex(0xF06040), hex(0xF8C840),
                                    hex(0x40C0A0), hex(0x2050C0), hex(0x301070)};
-    for (int i = 0; i < CYCLE_COUNT; ++i) {
-        const Rgb c = ramp(loop, float(i) / float(CYCLE_COUNT));
-        const int idx = CYCLE_FIRST + i;
-        s.pic.pal[idx * 3] = uint8_t(std::lround(c.r * 63));
-        s.pic.pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
-        s.pic.pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
-    }
+    paint_cycle(s.pic.pal, CYCLE_FIRST, CYCLE_LAST, loop);
     // Rings around the title's centre with a gentle two-armed twist, so rotating the colours
     // makes them stream outwards and turn.
     const float cx = 160, cy = 94;

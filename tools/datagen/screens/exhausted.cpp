@@ -27,10 +27,7 @@ Screen make_score_exhausted(Lang lang) {
         title_text(im, title_x(top, 2), 8, top, 2, hex(0xFFC080), hex(0xE05030));
         title_text(im, title_x(bottom, 1), 168, bottom, 1, hex(0xFFE0C0), hex(0xE0A080));
     };
-    RgbImage german = img;
-    titles(german, Lang::German);
-    titles(img, lang);
-    s.pic = finish(img, index_range(1, 223), german);
+    s.pic = finish_with_words(img, lang, titles);
     Canvas c(s.pic);
     c.fill({0, 184, 319, 199}, ui::BLACK);
     c.hline(0, 319, 183, ui::MAROON);

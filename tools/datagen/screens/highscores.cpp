@@ -13,7 +13,8 @@
 namespace datagen {
 
 namespace {
-constexpr int CYCLE_FIRST = 143, CYCLE_LAST = 191, CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
+constexpr int CYCLE_FIRST = cycles::HIGHSCORE_FIRST, CYCLE_LAST = cycles::HIGHSCORE_LAST,
+              CYCLE_COUNT = CYCLE_LAST - CYCLE_FIRST + 1;
 }
 
 Screen make_highscores(Lang lang) {
@@ -28,17 +29,12 @@ Screen make_highscores(Lang lang) {
     std::vector<uint8_t> free_indices = index_range(1, CYCLE_FIRST - 1);
     for (int i = CYCLE_LAST + 1; i <= 223; ++i) free_indices.push_back(uint8_t(i));
     s.pic = finish(img, free_indices);
-    // A bright rainbow loop with no dark step: the game's score column is drawn in 170,
-    // which lies in this range, so every colour of the cycle must read on the dark table.
+    // A bright rainbow loop with no dark step: the game's score column is drawn in
+    // cycles::HIGHSCORE_SCORE, which lies in this range, so every colour of the cycle must read
+    // on the dark table.
     const std::vector<Rgb> loop = {hex(0xFF5050), hex(0xFFB040), hex(0xF0F060), hex(0x60F080),
                                    hex(0x60D0FF), hex(0xA080FF), hex(0xFF60D0), hex(0xFF5050)};
-    for (int i = 0; i < CYCLE_COUNT; ++i) {
-        const Rgb c = ramp(loop, float(i) / float(CYCLE_COUNT));
-        const int idx = CYCLE_FIRST + i;
-        s.pic.pal[idx * 3] = uint8_t(std::lround(c.r * 63));
-        s.pic.pal[idx * 3 + 1] = uint8_t(std::lround(c.g * 63));
-        s.pic.pal[idx * 3 + 2] = uint8_t(std::lround(c.b * 63));
-    }
+    paint_cycle(s.pic.pal, CYCLE_FIRST, CYCLE_LAST, loop);
     Canvas c(s.pic);
     // Thin copper bars above and below the title.
     for (int x = 0; x < W; ++x) {

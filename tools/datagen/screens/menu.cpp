@@ -36,16 +36,12 @@ Screen make_menu(Lang lang) {
         fill_poly(img, sq, c, 0.35f);
     }
     title_text(img, title_x("QUADRELLO", 3), 22, "QUADRELLO", 3, hex(0xFFF0A0), hex(0xE07818));
-    // The subtitle is drawn before the colours are chosen: the colours come from the German
-    // picture, so that both languages share one palette.
+    // The subtitle is the picture's one word of a language.
     const auto subtitle = [](RgbImage& im, Lang l) {
         const std::string t = label(l, "DAS BILDERPUZZLE");
         title_text(im, title_x(t, 1), 52, t, 1, hex(0xB0C8FF), hex(0x7890E0));
     };
-    RgbImage german = img;
-    subtitle(german, Lang::German);
-    subtitle(img, lang);
-    s.pic = finish(img, index_range(1, 223), german);
+    s.pic = finish_with_words(img, lang, subtitle);
 
     Canvas c(s.pic);
     // Strips for the texts the game writes at the top and bottom.

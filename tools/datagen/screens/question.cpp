@@ -22,10 +22,7 @@ Screen make_new_game_question(Lang lang) {
         const std::string t = label(l, "NEUES SPIEL?");
         title_text(im, title_x(t, 3), 24, t, 3, hex(0xFFE8A0), hex(0xE08030));
     };
-    RgbImage german = img;
-    title(german, Lang::German);
-    title(img, lang);
-    s.pic = finish(img, index_range(1, 223), german);
+    s.pic = finish_with_words(img, lang, title);
     Canvas c(s.pic);
     c.panel({24, 62, 295, 110});
     c.text_centred(160, 72, cp437(label(lang, "ALLE GELÖSTEN PUZZLES UND")), ui::WHITE, 1,

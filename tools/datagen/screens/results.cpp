@@ -32,10 +32,9 @@ Screen make_result_table(Lang lang) {
     fill_rect(img, 156, 52, 164, 62, dark_gold);
     fill_rect(img, 146, 62, 174, 70, gold);
     line(img, 146, 18, 150, 36, 2, hex(0xFFF0C0), 0.7f);
-    RgbImage german = img;
-    title_text(german, 14, 30, "ERGEBNIS", 2, hex(0xFFFFFF), hex(0xA0C0FF));
-    title_text(img, 14, 30, label(lang, "ERGEBNIS"), 2, hex(0xFFFFFF), hex(0xA0C0FF));
-    s.pic = finish(img, index_range(1, 223), german);
+    s.pic = finish_with_words(img, lang, [](RgbImage& im, Lang l) {
+        title_text(im, 14, 30, label(l, "ERGEBNIS"), 2, hex(0xFFFFFF), hex(0xA0C0FF));
+    });
     Canvas c(s.pic);
     // Table panel: a mid tone, light enough for the black header and dark enough for the
     // coloured rows.

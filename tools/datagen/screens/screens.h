@@ -70,6 +70,13 @@ Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices);
 // The same with the colours chosen for another picture (a label's other language).
 Picture finish(const RgbImage& img, const std::vector<uint8_t>& free_indices,
                const RgbImage& palette_from);
+// Draws a picture's words (words(image, language)) over the background and quantises it into
+// 1..223 in the colours chosen for its German picture, so that both languages share one palette.
+Picture finish_with_words(RgbImage img, Lang lang,
+                          const std::function<void(RgbImage&, Lang)>& words);
+// The colours first to last (the ones the game rotates) set along a loop of stops, so that
+// rotating them runs round the loop without a jump.
+void paint_cycle(Palette& pal, int first, int last, const std::vector<Rgb>& loop);
 // The SpriteSheet's mouse pointer, drawn with 0 as its transparent colour.
 void draw_pointer_image(Canvas& c, int x, int y);
 

@@ -1,6 +1,8 @@
 // PUZK000.MCP, the sprite sheet: the in-game menu box, the song box, the hint question, the
 // mouse pointer and the texture of the empty board cell. It is shown in other pictures'
 // colours, so it uses only black and the UI indices.
+#include "core/sprite_sheet.h"
+#include "core/state.h"
 #include "tools/datagen/art/palette.h"
 #include "tools/datagen/screens/labels.h"
 #include "tools/datagen/screens/screens.h"
@@ -24,9 +26,11 @@ Screen make_sprite_sheet(Lang lang) {
     ui::apply(s.pic.pal);
     Canvas c(s.pic);
 
-    // In-game menu box at (0, 0), shown at (30, 30).
-    const int mx = 0, my = 0, sx = 30, sy = 30;
-    c.panel({mx, my, mx + 147, my + 115});
+    using namespace sprite_sheet;
+    // The in-game menu box.
+    const int mx = GAME_MENU_BOX.x0, my = GAME_MENU_BOX.y0, sx = GAME_MENU_SHOWN.x,
+              sy = GAME_MENU_SHOWN.y;
+    c.panel(GAME_MENU_BOX);
     c.text_centred(mx + 74, my + 8, cp437(label(lang, "SPIELMENÜ")), ui::YELLOW, 1, ui::BLACK);
     c.hline(mx + 8, mx + 139, my + 18, ui::BLUE_3);
     const char* labels[7] = {"AUFGEBEN",    "ZÄHLER",       "MUSIK",        "SCORE",
@@ -45,9 +49,9 @@ Screen make_sprite_sheet(Lang lang) {
         s.fields.push_back({names[i], field});
     }
 
-    // Song box at (149, 0), shown at (178, 30).
-    const int bx = 149, by = 0, bsx = 178, bsy = 30;
-    c.panel({bx, by, bx + 125, by + 115});
+    // The song box.
+    const int bx = SONG_BOX.x0, by = SONG_BOX.y0, bsx = SONG_BOX_SHOWN.x, bsy = SONG_BOX_SHOWN.y;
+    c.panel(SONG_BOX);
     c.text_centred(bx + 63, by + 8, cp437(label(lang, "MUSIKSTÜCK")), ui::YELLOW, 1, ui::BLACK);
     c.hline(bx + 8, bx + 117, by + 18, ui::BLUE_3);
     const char* songs[7] = {"QUADRELLO", "GYMNOPEDIE", "MENUETT", "ENTERTAINER",
@@ -60,9 +64,9 @@ Screen make_sprite_sheet(Lang lang) {
         s.fields.push_back({std::string("song ") + char('0' + i), field});
     }
 
-    // Hint question at (10, 116), shown at (30, 32).
-    const int hx = 10, hy = 116, hsx = 30, hsy = 32;
-    c.panel({hx, hy, hx + 218, hy + 83});
+    // The hint question.
+    const int hx = HINT_BOX.x0, hy = HINT_BOX.y0, hsx = HINT_SHOWN.x, hsy = HINT_SHOWN.y;
+    c.panel(HINT_BOX);
     c.text_centred(hx + 109, hy + 12, label(lang, "FERTIGES BILD ANSEHEN?"), ui::YELLOW, 1,
                    ui::BLACK);
     c.text_centred(hx + 109, hy + 30, label(lang, "DAS KOSTET EIN VIERTEL"), ui::WHITE, 1,
@@ -75,11 +79,11 @@ Screen make_sprite_sheet(Lang lang) {
     s.fields.push_back({"yes", hint_fields::YES});
     s.fields.push_back({"no", hint_fields::NO});
 
-    // The pointer at (0, 191).
-    draw_pointer_image(c, 0, 191);
+    draw_pointer_image(c, POINTER_X, POINTER_Y);
 
-    // Empty board cell at (278, 0): a recessed tile with a quiet diagonal weave.
-    const Rect cell = {278, 0, 317, 39};
+    // The empty board cell: a recessed tile with a quiet diagonal weave.
+    const Rect cell = {EMPTY_CELL_X, EMPTY_CELL_Y, EMPTY_CELL_X + PIECE_SIZE - 1,
+                       EMPTY_CELL_Y + PIECE_SIZE - 1};
     for (int y = cell.y0; y <= cell.y1; ++y) {
         for (int x = cell.x0; x <= cell.x1; ++x) {
             const int u = x - cell.x0, v = y - cell.y0;

@@ -192,10 +192,10 @@ Song gymnopedie() {
         bass += bar % 2 == 0 ? "g2:6 " : "d2:6 ";
         chords += bar % 2 == 0 ? "r:2 b3+d4+f#4:4 " : "r:2 a3+c#4+f#4:4 ";
     }
-    // From bar 17 the bass stays down in the second octave, where the first sixteen bars' G and
-    // D lie, well below the tune.
-    bass += "f#2:6 | b2:6 | e2:6 | e2:6 | d2:6 | a2:6 | " + rep("d2:6", 9) +
-            "| e2:6 | f#2:6 | b2:6 | "
+    // From bar 17 the bass stays down where the first sixteen bars' G and D lie, well below
+    // the tune; the B and A reach into the octave under them.
+    bass += "f#2:6 | b1:6 | e2:6 | e2:6 | d2:6 | a1:6 | " + rep("d2:6", 9) +
+            "| e2:6 | f#2:6 | b1:6 | "
             "e2:6 | e2:6 | e2:6 | a2+g3:6 | d2+a2+d3:6 | ";
     chords += "r:2 a3+c#4+f#4:4 | r:2 b3+d4+f#4:4 | r:2 g3+b3:4 | r:2 b3+d4+g4:4 | r:2 f3+a3+d4:4 "
               "| " // 17-21
@@ -204,8 +204,9 @@ Song gymnopedie() {
               "r:2 a3+c4+f4:4 | r:2 a3+c4+e4:4 | r:2 d3+g3+b3+e4:4 | r:2 c3+e3+a3+d4:4 | r:2 "
               "c3+f#3+a3+d4:4 | " // 27-31
               "r:2 b3+e4+g4:4 | r:2 a3+c#4+f#4:4 | r:2 b3+d4+f#4:4 | r:2 c#4+e4+a4:4 | r:2 "
-              "a3+c#4+f#4+a4:4 | "                                    // 32-36
-              "r:2 a3+d4:2 b3+d4+g4:2 | c4+e4+a4:6 | d4+f#4+a4:6 | "; // 37-39
+              "a3+c#4+f#4+a4:4 | " // 32-36
+              // Over bar 37's held E the left hand's second voice climbs B, E with the chords.
+              "r:2 b2+a3+d4:2 e3+b3+d4+g4:2 | c4+e4+a4:6 | d4+f#4+a4:6 | "; // 37-39
     s.parts.push_back({0, 0, 104, 96, melody});
     s.parts.push_back({1, 1, 64, 98, bass});
     s.parts.push_back({2, 2, 52, 96, chords});
@@ -239,11 +240,14 @@ Song minuet() {
         "g3:4 b3:2 | c4:2 d4:2 d3:2 | g3:4 g2:2 | ";
     const std::string lb =
         "g3:6 | f#3:6 | e3:2 g3:2 e3:2 | a3:4 a2:2 | a3:6 | b3:2 d4:2 c#4:2 | d4:2 f#3:2 a3:2 | "
-        "d4:2 d3:2 c4:2 | b3:2 b3+d4:4 | c4:2 c4+e4:4 | b3:2 a3:2 g3:2 | d4:4 r:2 | d3:4 d3+f#3:2 "
+        "d4:2 d3:2 c4:2 | b3:4 b3:2 | c4:4 c4:2 | b3:2 a3:2 g3:2 | d4:4 r:2 | d3:6 "
         "| "
         "e3:2 g3:2 f#3:2 | g3:2 b2:2 d3:2 | g3:2 d3:2 g2:2 | ";
+    // In bars 25, 26 and 29 the left hand has a second voice over its held note.
+    const std::string lb_upper = "r:48 | r:2 d4:4 | r:2 e4:4 | r:12 | r:4 f#3:2 | ";
     s.parts.push_back({0, 0, 116, 90, a + b + a});
     s.parts.push_back({1, 1, 120, 85, la + lb + la});
+    s.parts.push_back({2, 1, 120, 85, "r:96 " + lb_upper});
     s.passes = {0, 96, 192};
     return s;
 }
@@ -433,39 +437,72 @@ Song rondo() {
 }
 
 // ---- 6: Canon in D (Pachelbel) -----------------------------------------------------------
+// Bars 1 to 20 and the downbeat of bar 21 held as the close. The step is a thirty-second:
+// bars 19 and 20 run in them.
 Song canon() {
     Song s;
     s.file = "PUZ006.CMF";
     s.title = "Kanon in D";
-    s.release_steps = 8;    // the close rings out before the restart
-    s.step_interrupts = 24; // a sixteenth: 65 quarters a minute
+    s.release_steps = 16;   // the close rings out before the restart
+    s.step_interrupts = 12; // a thirty-second: 65 quarters a minute
     s.patches = {STRINGS, HARP, FLUTE, PICK_BASS, CLARINET};
     const std::vector<std::string> ground = {"D", "A", "Bm", "F#m", "G", "D", "G", "A"};
-    const std::string g_bass = "d3:4 a2:4 | b2:4 f#2:4 | g2:4 d2:4 | g2:4 a2:4 | ";
-    // The first violin's first six rounds (bars 3 to 14): quarters, then eighths, then
-    // sixteenths. The second violin plays them two bars later, the third two bars after that.
-    const std::string v1 = "f#5:4 e5:4 | d5:4 c#5:4 | b4:4 a4:4 | b4:4 c#5:4 | ";
-    const std::string v2 = "d5:4 c#5:4 | b4:4 a4:4 | g4:4 f#4:4 | g4:4 e4:4 | ";
-    const std::string v3 = "d4:2 f#4:2 a4:2 g4:2 | f#4:2 d4:2 f#4:2 e4:2 | d4:2 b3:2 d4:2 a4:2 | "
-                           "g4:2 b4:2 a4:2 g4:2 | ";
-    const std::string v4 = "f#4:2 d4:2 e4:2 c#5:2 | d5:2 f#5:2 a5:2 a4:2 | b4:2 g4:2 a4:2 f#4:2 | "
-                           "d4:2 d5:2 d5:2 c#5:2 | ";
-    const std::string v5 =
-        "d5:1 c#5:1 d5:1 d4:1 c#4:1 a4:1 e4:1 f#4:1 | d4:1 d5:1 c#5:1 b4:1 c#5:1 f#5:1 a5:1 b5:1 | "
-        "g5:1 f#5:1 e5:1 g5:1 f#5:1 e5:1 d5:1 c#5:1 | b4:1 a4:1 g4:1 f#4:1 e4:1 g4:1 f#4:1 e4:1 | ";
-    const std::string v6 =
-        "d4:1 e4:1 f#4:1 g4:1 a4:1 e4:1 a4:1 g4:1 | f#4:1 b4:1 a4:1 g4:1 a4:1 g4:1 f#4:1 e4:1 | "
-        "d4:1 b3:1 b4:1 c#5:1 d5:1 c#5:1 b4:1 a4:1 | g4:1 f#4:1 e4:1 b4:1 a4:1 b4:1 a4:1 g4:1 | ";
-    const std::string rest = "r:32 ";
-    const std::string first = v1 + v2 + v3 + v4 + v5 + v6;
-    // Seven rounds of the ground, then the close on D, all three voices together.
-    s.parts.push_back({0, 3, 72, 96, rep(g_bass, 7) + "d2+d3:16 "});
-    s.parts.push_back({1, 0, 40, 99, rep(pads(ground, 4), 7) + chord("D", 16)});
-    s.parts.push_back({2, 2, 100, 96, rest + first + "d5:16 "});
-    s.parts.push_back({3, 1, 127, 92, rest + rest + v1 + v2 + v3 + v4 + v5 + "f#4+a4:16 "});
-    s.parts.push_back({4, 4, 96, 92, rest + rest + rest + v1 + v2 + v3 + v4 + "d4:16 "});
+    const std::string g_bass = "d3:8 a2:8 | b2:8 f#2:8 | g2:8 d2:8 | g2:8 a2:8 | ";
+    // The first violin from bar 3, two entries a bar (one for each half). The second violin
+    // plays it two bars later, the third two bars after that, each until the close.
+    const std::vector<std::string> violin = {
+        "f#5:8 e5:8 ",
+        "d5:8 c#5:8 | ", // 3
+        "b4:8 a4:8 ",
+        "b4:8 c#5:8 | ",
+        "d5:8 c#5:8 ",
+        "b4:8 a4:8 | ", // 5
+        "g4:8 f#4:8 ",
+        "g4:8 e4:8 | ",
+        "d4:4 f#4:4 a4:4 g4:4 ",
+        "f#4:4 d4:4 f#4:4 e4:4 | ", // 7
+        "d4:4 b3:4 d4:4 a4:4 ",
+        "g4:4 b4:4 a4:4 g4:4 | ",
+        "f#4:4 d4:4 e4:4 c#5:4 ",
+        "d5:4 f#5:4 a5:4 a4:4 | ", // 9
+        "b4:4 g4:4 a4:4 f#4:4 ",
+        "d4:4 d5:4 d5:6 c#5:2 | ",
+        "d5:2 c#5:2 d5:2 d4:2 c#4:2 a4:2 e4:2 f#4:2 ", // 11
+        "d4:2 d5:2 c#5:2 b4:2 c#5:2 f#5:2 a5:2 b5:2 | ",
+        "g5:2 f#5:2 e5:2 g5:2 f#5:2 e5:2 d5:2 c#5:2 ",
+        "b4:2 a4:2 g4:2 f#4:2 e4:2 g4:2 f#4:2 e4:2 | ",
+        "d4:2 e4:2 f#4:2 g4:2 a4:2 e4:2 a4:2 g4:2 ", // 13
+        "f#4:2 b4:2 a4:2 g4:2 a4:2 g4:2 f#4:2 e4:2 | ",
+        "d4:2 b3:2 b4:2 c#5:2 d5:2 c#5:2 b4:2 a4:2 ",
+        "g4:2 f#4:2 e4:2 b4:2 a4:2 b4:2 a4:2 g4:2 | ",
+        "f#4:4 f#5:4 e5:8 ",
+        "r:4 d5:4 f#5:8 | ", // 15
+        "b5:8 a5:8 ",
+        "b5:8 c#6:8 | ",
+        "d6:4 d5:4 c#5:8 ",
+        "r:4 b4:4 d5:8 | ", // 17
+        "d5:12 d5:4 ",
+        "d5:4 g5:4 e5:4 a5:4 | ",
+        "a5:2 f#5:1 g5:1 a5:2 f#5:1 g5:1 a5:1 a4:1 b4:1 c#5:1 d5:1 e5:1 f#5:1 g5:1 ", // 19
+        "f#5:2 d5:1 e5:1 f#5:2 f#4:1 g4:1 a4:1 b4:1 a4:1 g4:1 a4:1 f#4:1 g4:1 a4:1 | ",
+        "g4:2 b4:1 a4:1 g4:2 f#4:1 e4:1 f#4:1 e4:1 d4:1 e4:1 f#4:1 g4:1 a4:1 b4:1 ",
+        "g4:2 b4:1 a4:1 b4:2 c#5:1 d5:1 a4:1 b4:1 c#5:1 d5:1 e5:1 f#5:1 g5:1 a5:1 | ",
+    };
+    // Voice v (0, 1, 2): 2 + 2 v bars of rest, then the first violin's music up to bar 20.
+    auto voice = [&violin](int v) {
+        std::string out = "r:" + std::to_string(64 * (v + 1)) + " ";
+        for (size_t half = 0; half + 4 * size_t(v) < violin.size(); ++half) out += violin[half];
+        return out;
+    };
+    // Ten rounds of the ground; on bar 21's downbeat every voice holds the note it comes to
+    // there, a D major chord.
+    s.parts.push_back({0, 3, 72, 96, rep(g_bass, 10) + "d2+d3:32 "});
+    s.parts.push_back({1, 0, 40, 99, rep(pads(ground, 8), 10) + chord("D", 32)});
+    s.parts.push_back({2, 2, 100, 96, voice(0) + "f#5:32 "});
+    s.parts.push_back({3, 1, 127, 92, voice(1) + "a5:32 "});
+    s.parts.push_back({4, 4, 96, 92, voice(2) + "d6:32 "});
     s.lead_parts = {2, 3, 4};
-    s.passes = {0, 32, 64, 96, 128, 160, 192};
+    s.passes = {0, 64, 128, 192, 256, 320, 384, 448, 512, 576};
     return s;
 }
 

@@ -1,0 +1,265 @@
+// A pack of photos made in the page, as a player makes it: the page's own button, the file
+// picker, the list in order of ease with its warnings, a picture moved and one left out, the
+// pack made and saved as a file. The file must be one the desktop's reader takes: the robot
+// plays its first puzzle from it, and the portrait whose orientation tag turns it stands the
+// right way up.
+//   node pack_test.mjs SITE_DIR PHOTOS_DIR OUT_DIR ROBOT
+// PHOTOS_DIR holds gradient.jpg, noise.jpg, portrait.jpg (stored on its side, orientation 6:
+// red above blue when turned), alpha.png (transparent corners), moving.gif (first frame
+// magenta, second cyan), plasma.webp and broken.jpg (not a picture).
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const [siteDir, photosDir, outDir, robot] = process.argv.slice(2);
+fs.mkdirSync(outDir, { recursive: true });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? "ok    " : "FAIL  ") + what);
+  if (!ok) ++failures;
+}
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".png": "image/png", ".webmanifest": "application/manifest+json" };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
+  const file = path.join(siteDir, name === "" ? "index.html" : name);
+  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    return res.end();
+  }
+  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                       "Cache-Control": "no-cache" });
+  res.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(outDir, "profile-"));
+const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+              "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
+if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
+                                         args, defaultViewport: { width: 960, height: 760 } });
+const page = await browser.newPage();
+page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+
+// ---- The bundle read here only to look at its pictures (the game's reader judges it) --------
+function entries(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const out = {};
+  for (let i = 0; i < view.getUint16(10, true); i++) {
+    const at = 16 + 32 * i;
+    const name = Buffer.from(bytes.subarray(at, at + 16)).toString("latin1").replace(/\0+$/, "");
+    const start = view.getUint32(at + 16, true), size = view.getUint32(at + 20, true);
+    out[name] = bytes.subarray(start, start + size);
+  }
+  return out;
+}
+// Puzzle n (from 1) as 320 x 200 RGB, from the archives' records (palette of 6-bit values).
+function puzzle(files, n) {
+  const [archive, k] = n <= 19 ? ["PUZ.001", n - 1] : n <= 39 ? ["PUZ.002", n - 20] : ["PUZ.003", 0];
+  const rec = files[archive].subarray(1 + k * 64768, 1 + (k + 1) * 64768);
+  const rgb = new Uint8Array(64000 * 3);
+  for (let p = 0; p < 64000; p++)
+    for (let c = 0; c < 3; c++) rgb[p * 3 + c] = ((rec[rec[768 + p] * 3 + c] & 63) << 2) | ((rec[rec[768 + p] * 3 + c] & 63) >> 4);
+  return rgb;
+}
+function meanOf(rgb, y0, y1) {
+  const m = [0, 0, 0];
+  for (let y = y0; y < y1; y++)
+    for (let x = 0; x < 320; x++) for (let c = 0; c < 3; c++) m[c] += rgb[(y * 320 + x) * 3 + c];
+  return m.map((v) => v / ((y1 - y0) * 320));
+}
+
+try {
+  await page.goto(url);
+  await page.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
+                             { timeout: 20000 });
+
+  // ---- Photos in through the panel's own picker -------------------------------------------
+  await page.click("#packmake-open");
+  check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
+        "the bar's button opens the panel");
+  const input = await page.$("#packmake input[type=file]");
+  check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
+        "the picker asks for pictures, several at once (a phone offers its photos and camera)");
+  const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
+                 "plasma.webp", "broken.jpg"];
+  const [chooser] = await Promise.all([page.waitForFileChooser(),
+                                       page.click("#packmake .pm-pick")]);
+  await chooser.accept(names.map((n) => path.join(photosDir, n)));
+  await page.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length + s.skipped.length === 7;
+  }, { timeout: 60000 });
+  let state = await page.$eval("#packmake", (p) => p.state());
+  check(state.skipped.length === 1 && state.skipped[0].name === "broken.jpg",
+        "the file that is no picture is named and skipped: " + JSON.stringify(state.skipped));
+  check(await page.$eval("#packmake .pm-skipped", (e) => e.textContent.includes("broken.jpg")),
+        "the panel says so");
+  const eases = state.order.map((p) => p.ease);
+  console.log("      order: " + state.order.map((p) => `${p.name} ${p.ease}/${p.alike}`).join(", "));
+  check(state.order.length === 6 && eases.every((e, i) => i === 0 || eases[i - 1] >= e),
+        "the list comes easiest first: " + eases.join(", "));
+
+  // A picture dropped on the panel joins the list (a PNG the page draws itself).
+  await page.evaluate(async () => {
+    const c = new OffscreenCanvas(400, 300);
+    const g = c.getContext("2d");
+    g.fillStyle = "#f08000";
+    g.fillRect(0, 0, 400, 300);
+    g.fillStyle = "#002080";
+    g.fillRect(100, 75, 200, 150);
+    const file = new File([await c.convertToBlob()], "dropped.png", { type: "image/png" });
+    const dt = new DataTransfer();
+    dt.items.add(file);
+    const panel = document.getElementById("packmake");
+    panel.dispatchEvent(new DragEvent("dragover", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    panel.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length === 7;
+  }, { timeout: 30000 });
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(state.order.some((p) => p.name === "dropped.png"), "a picture dropped on the panel joins it");
+
+  // The warned pictures leave all at once; then all but one are taken back one by one.
+  const warned = state.order.filter((p) => p.warned).map((p) => p.name);
+  await page.click("#packmake .pm-warned");
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(warned.length > 0 && state.order.every((p) => p.use === !p.warned),
+        "\"leave out the warned ones\" leaves out " + warned.join(", "));
+  for (let i = 0; i < state.order.length; i++)
+    if (state.order[i].warned && state.order[i].name !== "noise.jpg")
+      await page.click(`#packmake li:nth-child(${i + 1}) input[type=checkbox]`);
+
+  // The player moves the last one to the front and leaves the second one out.
+  const last = state.order[state.order.length - 1].name;
+  for (let i = state.order.length - 1; i > 0; i--)
+    await page.click(`#packmake li:nth-child(${i + 1}) .pm-up`);
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(state.order[0].name === last, "a picture moves up the list: " + last + " first");
+  const leftOut = "noise.jpg";
+  state = await page.$eval("#packmake", (p) => p.state());
+  check(state.order.every((p) => p.use === (p.name !== leftOut)),
+        "a picture can be left out, and taken back: only " + leftOut + " is out");
+
+  // ---- The pack -----------------------------------------------------------------------------
+  const started = Date.now();
+  await page.click("#packmake .pm-make");
+  await page.waitForFunction(() => !document.querySelector("#packmake .pm-download").hidden,
+                             { timeout: 30000 });
+  console.log(`      made in ${Date.now() - started} ms`);
+  const bundle = Buffer.from(await page.evaluate(async () => {
+    const a = document.querySelector("#packmake .pm-download");
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let s = "";
+    for (const b of bytes) s += String.fromCharCode(b);
+    return btoa(s);
+  }), "base64");
+  const file = path.join(outDir, "made-in-the-page.qpack");
+  fs.writeFileSync(file, bundle);
+  check(await page.$eval("#packmake", (p) => p.querySelector(".pm-download").download ===
+                         p.querySelector(".pm-title").value + ".qpack"),
+        "the pack is offered as a file named after the pack");
+
+  const files = entries(new Uint8Array(bundle));
+  const record = Buffer.from(files["PACK.TXT"]).toString("utf8");
+  const lines = record.split("\n").filter((l) => l.startsWith("puzzle "));
+  const used = state.order.filter((p) => p.use).map((p) => p.name);
+  check(lines.length === 40 && used.every((n, i) => lines[i] === `puzzle ${i + 1} ${n}`) &&
+        lines[used.length] === `puzzle ${used.length + 1} (built in)`,
+        "its record holds the pictures in the list's order, the game's own after them");
+  check(!record.includes(leftOut), "the picture left out is not in it");
+
+  // The game's own reader in the page takes it; a changed byte it refuses.
+  const verdict = await page.evaluate(async (b64) => {
+    const b = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const good = await quadrelloPacker.check(b);
+    b[100] ^= 1;
+    const bad = await quadrelloPacker.check(b);
+    const sheet = await quadrelloPacker.sheet(b);
+    return { good, bad, sheetRefused: sheet.ok === false && sheet.reason };
+  }, bundle.toString("base64"));
+  check(verdict.good.ok, "the page's reader takes it");
+  check(!verdict.bad.ok && /checksum/.test(verdict.bad.reason) && verdict.sheetRefused,
+        "with a changed byte it is refused: " + verdict.bad.reason);
+
+  // The contact sheet: puzzle 1's thumbnail is puzzle 1's picture brought down.
+  const sheet = await page.evaluate(async (b64) => {
+    const b = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const s = await quadrelloPacker.sheet(b);
+    const m = (x0, y0) => {
+      const v = [0, 0, 0];
+      for (let y = y0; y < y0 + 120; y++)
+        for (let x = x0; x < x0 + 160; x++)
+          for (let c = 0; c < 3; c++) v[c] += s.rgba[(y * s.width + x) * 4 + c];
+      return v.map((t) => t / (160 * 120));
+    };
+    return { ok: s.ok, w: s.width, h: s.height, labels: s.labels, first: m(0, 0),
+             last: m(7 * 160, 4 * 120) };
+  }, bundle.toString("base64"));
+  const whole = meanOf(puzzle(files, 1), 0, 200);
+  check(sheet.ok && sheet.w === 1280 && sheet.h === 600 && sheet.labels[0] === used[0] &&
+        sheet.labels[39] === "(built in)" &&
+        sheet.first.every((v, c) => Math.abs(v - whole[c]) < 2),
+        "the contact sheet shows puzzle 1 as puzzle 1 and names where each came from");
+
+  // The portrait, turned by its tag: red above, blue below (its side: left and right).
+  const at = used.indexOf("portrait.jpg");
+  if (at < 0) {
+    check(false, "the portrait is in the pack");
+  } else {
+    const rgb = puzzle(files, at + 1);
+    const top = meanOf(rgb, 0, 60), bottom = meanOf(rgb, 140, 200);
+    check(top[0] > 150 && top[2] < 90 && bottom[2] > 150 && bottom[0] < 90,
+          `the portrait stands the right way up (top ${top.map(Math.round)}, bottom ` +
+          `${bottom.map(Math.round)})`);
+  }
+
+  // The PNG's transparent corners are black, its opaque middle green.
+  const png = used.indexOf("alpha.png");
+  if (png < 0) {
+    check(false, "the PNG is in the pack");
+  } else {
+    const rgb = puzzle(files, png + 1);
+    const px = (x, y) => Array.from(rgb.subarray((y * 320 + x) * 3, (y * 320 + x) * 3 + 3));
+    check(px(2, 2).every((v) => v < 24) && px(160, 100)[1] > 200,
+          `the PNG's transparency lies on black (corner ${px(2, 2)}, middle ${px(160, 100)})`);
+  }
+
+  // The GIF's first frame, not its second.
+  const gif = used.indexOf("moving.gif");
+  const gifMean = gif < 0 ? [0, 0, 0] : meanOf(puzzle(files, gif + 1), 0, 200);
+  check(gifMean[0] > 200 && gifMean[1] < 60 && gifMean[2] > 200,
+        `the GIF is its first frame, magenta (${gifMean.map(Math.round)})`);
+  check(used.includes("plasma.webp"), "the WebP is read");
+
+  // ---- The desktop plays it -----------------------------------------------------------------
+  const work = fs.mkdtempSync(path.join(outDir, "robot-"));
+  fs.writeFileSync(path.join(work, "play.robot"),
+                   "wait 20000\nclick 300 60\ntype spieler\nkey enter\nwait 8000\n" +
+                   "click 102 136\nwait 200\nclick 102 110\nwait 3000\nsolve\npage 4 solved.png\n");
+  const run = spawnSync(robot, ["--data", file, "--workdir", work, "play.robot"],
+                        { cwd: work, env: { ...process.env, QUADRELLO_HOME: work },
+                          encoding: "utf8" });
+  check(run.status === 0, "the desktop robot plays the pack's file (status " + run.status + ")" +
+        (run.status ? ": " + run.stderr : ""));
+  if (run.status === 0) {
+    const shot = execFileSync("convert", [path.join(work, "solved.png"), "-depth", "8", "rgb:-"]);
+    check(Buffer.compare(shot, Buffer.from(puzzle(files, 1))) === 0,
+          "its solved board is the first picture of the page's pack");
+  }
+} catch (e) {
+  check(false, "the run: " + (e && e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} FAILED` : "all passed");
+process.exit(failures ? 1 : 0);
