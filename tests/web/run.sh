@@ -84,5 +84,14 @@ app1 = b"Exif\0\0" + tiff
 open(sys.argv[2], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
 PY
 rm "$photos/side.jpg"
+# A PNG whose header says 30000 x 30000 (3.6 GB decoded): refused before it is decoded.
+python3 - "$photos/huge.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+ihdr = struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0)
+row = zlib.compress(b"\0" * (1 + 30000 * 4) * 8)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", row) + chunk(b"IEND", b""))
+PY
 node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" || status=1
 exit $status
