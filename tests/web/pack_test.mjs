@@ -46,6 +46,12 @@ if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
                                          args, defaultViewport: { width: 960, height: 760 } });
 const page = await browser.newPage();
+// The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
+// list's button does it.
+async function openMaker(p) {
+  if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
+  else await p.evaluate(() => quadrelloPacker.openMaker());
+}
 page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
 
 // ---- The bundle read here only to look at its pictures (the game's reader judges it) --------
@@ -82,9 +88,9 @@ try {
                              { timeout: 20000 });
 
   // ---- Photos in through the panel's own picker -------------------------------------------
-  await page.click("#packmake-open");
+  await openMaker(page);
   check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
-        "the bar's button opens the panel");
+        "the maker's panel opens");
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");

@@ -238,7 +238,8 @@
   q(".pm-title").value = W.defaultName;
   const list = q(".pm-list"), progress = q("progress"), status = q(".pm-status");
 
-  // The open button on the page's bar, beside the saved games.
+  // The open button on the page's bar, beside the saved games; where the page keeps a list of
+  // packs, the maker opens from that list instead and the bar stays short.
   const bar = $("bar");
   if (bar) {
     const button = document.createElement("button");
@@ -246,6 +247,9 @@
     button.textContent = W.open;
     button.onclick = () => openPanel();
     bar.insertBefore(button, $("message"));
+    const listed = () => { if (window.quadrelloPacks) button.hidden = true; };
+    listed();
+    window.addEventListener("load", listed);
   }
 
   let shown = [];       // the pictures as the list shows them, in the pack's order
@@ -398,7 +402,8 @@
         link.hidden = false;
         if (window.quadrelloPacks && window.quadrelloPacks.add) {
           const r = await window.quadrelloPacks.add(title, bundle);
-          status.textContent = r && r.ok === false ? W.failed + r.reason : W.stored(title);
+          status.textContent = r && r.ok === false ? W.failed + (r.reason || r.error)
+                                                   : W.stored(title);
         } else {
           status.textContent = W.stored(title);
         }
