@@ -269,6 +269,42 @@ try {
     check(Buffer.compare(shot, Buffer.from(puzzle(files, 1))) === 0,
           "its solved board is the first picture of the page's pack");
   }
+
+  // ---- On a phone: the panel fits the narrow screen and answers taps -------------------------
+  const context = await browser.createBrowserContext();
+  const phone = await context.newPage();
+  phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
+  await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true });
+  await phone.goto(url);
+  await phone.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
+                              { timeout: 20000 });
+  await openMaker(phone);
+  const [phoneChooser] = await Promise.all([phone.waitForFileChooser(),
+                                            phone.tap("#packmake .pm-pick")]);
+  await phoneChooser.accept(["portrait.jpg", "plasma.webp"].map((n) => path.join(photosDir, n)));
+  await phone.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length === 2;
+  }, { timeout: 30000 });
+  const first = (await phone.$eval("#packmake", (p) => p.state())).order[0].name;
+  const box = await (await phone.$("#packmake li:nth-child(1) .pm-down")).boundingBox();
+  const cdp = await phone.createCDPSession();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await sleep(80);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await phone.waitForFunction((n) => document.getElementById("packmake").state().order[1].name === n,
+                              { timeout: 5000 }, first).catch(() => {});
+  check((await phone.$eval("#packmake", (p) => p.state())).order[1].name === first,
+        "on a phone a tap on ↓ moves the picture down");
+  const fits = await phone.$eval("#packmake", (p) => ({
+    panel: p.scrollWidth <= p.clientWidth,
+    rows: Array.from(p.querySelectorAll("li, .pm-row"), (e) => e.getBoundingClientRect().right)
+      .every((r) => r <= window.innerWidth + 0.5) }));
+  check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
+  await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
+  await context.close();
 } catch (e) {
   check(false, "the run: " + (e && e.stack || e));
 } finally {
