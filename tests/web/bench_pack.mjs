@@ -49,7 +49,8 @@ function rendererKb() {
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
 await page.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
                            { timeout: 30000 });
-await page.click("#packmake-open");
+await page.click("#packs-open");
+await page.click("#packs-maker");
 const files = fs.readdirSync(photosDir).filter((f) => /\.jpe?g$/i.test(f)).sort()
   .map((f) => path.join(photosDir, f));
 const before = rendererKb();

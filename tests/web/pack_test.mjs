@@ -82,9 +82,11 @@ try {
                              { timeout: 20000 });
 
   // ---- Photos in through the panel's own picker -------------------------------------------
-  await page.click("#packmake-open");
+  // Through the list of pictures (packs.js), the bar's one button for them.
+  await page.click("#packs-open");
+  await page.click("#packs-maker");
   check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
-        "the bar's button opens the panel");
+        "the list of pictures opens the panel");
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");

@@ -238,9 +238,10 @@
   q(".pm-title").value = W.defaultName;
   const list = q(".pm-list"), progress = q("progress"), status = q(".pm-status");
 
-  // The open button on the page's bar, beside the saved games.
+  // The open button on the page's bar, beside the saved games; where the page keeps packs
+  // (packs.js), its list of pictures opens the panel instead, and the bar keeps one button.
   const bar = $("bar");
-  if (bar) {
+  if (bar && !window.quadrelloPacks) {
     const button = document.createElement("button");
     button.id = "packmake-open";
     button.textContent = W.open;
