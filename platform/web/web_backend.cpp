@@ -155,6 +155,11 @@ class WebBackend final : public Backend {
         if (go_on > now && spin_credit > 0) {
             --spin_credit;
             now_ns = go_on;
+        } else if (go_on > now && screen_still()) {
+            // A loop waiting for a press on a still screen counts no frames: the time owed
+            // passes at once, and it sleeps until the press comes or the music needs more.
+            lag_ns = 0;
+            sleep_long(UINT64_MAX);
         } else if (go_on > now) {
             sleep_ns(go_on - now);
         }
@@ -201,8 +206,9 @@ class WebBackend final : public Backend {
         return true;
     }
 
-    // Sleeps LONG_SLEEP_NS or until an input, with the clock held at t; the time past t is
-    // then lag. The music is rendered ahead by the sleep first, so its lead stays as it was.
+    // Sleeps LONG_SLEEP_NS or until an input, with the clock held at t (the refresh a frame
+    // waits for; UINT64_MAX for none); the time past t is then lag. The music is rendered ahead
+    // by the sleep first, so its lead stays as it was.
     void sleep_long(uint64_t t) {
         while (page_halted()) emscripten_sleep(1000);
         feed_audio(static_cast<uint32_t>(LONG_SLEEP_NS * OPL_RATE_HZ / NS_PER_S));
