@@ -5,6 +5,7 @@
 #include "core/page_roles.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "core/title_strips.h"
 #include "core/ui_colours.h"
 #include "game/screens.h"
 #include "graphics/blit.h"
@@ -32,14 +33,6 @@ constexpr int16_t NEXT_PAGE = 3;    // the picture dissolved in next: NRS2, the 
 constexpr int16_t COMPOSE_PAGE = 4; // where a rising strip is drawn over its background
 // How long the title pictures stand, and the closing picture before the menu.
 constexpr uint16_t TITLE_MS = 1000, BAND_MS = 2000, CAPTION_MS = 1000, CLOSING_MS = 1000;
-// A strip of NRS0 that rises over a picture from the bottom edge.
-struct RisingStrip {
-    int16_t source_x, source_y, width, height; // on NRS0
-    int16_t x, stop_y;                         // where it rises, and the line its top stays below
-};
-// The band (NRS0's top rows) over the title's ground, then the caption plate over NRS2.
-constexpr RisingStrip BAND{0, 0, PAGE_WIDTH, 40, 0, 64};
-constexpr RisingStrip CAPTION{0, 155, 100, 16, 135, 130};
 constexpr ScreenPoint CLICK_TEXT{2, 190};
 
 // A returning player may skip the intro: true when a key (taken) or a button asked for it.
@@ -75,10 +68,11 @@ bool rise(int16_t background, const RisingStrip& strip, bool skippable) {
     do {
         if (skip_asked(skippable)) return true;
         copy_page(background, COMPOSE_PAGE);
-        blit_rect_transparent(SHOWN_PAGE, strip.source_x, strip.source_y, strip.width, h,
-                              COMPOSE_PAGE, strip.x, y);
+        blit_rect_transparent(SHOWN_PAGE, static_cast<int16_t>(strip.source.x0),
+                              static_cast<int16_t>(strip.source.y0),
+                              static_cast<int16_t>(strip.source.w()), h, COMPOSE_PAGE, strip.x, y);
         copy_page(COMPOSE_PAGE, SCREEN_PAGE);
-        if (h < strip.height) ++h;
+        if (h < strip.source.h()) ++h;
         --y;
     } while (y > strip.stop_y);
     return false;
@@ -105,10 +99,10 @@ bool opening(bool skippable) {
     apply_palette();
     dissolve_to_screen(HELD_PAGE);
 
-    if (rise(HELD_PAGE, BAND, skippable)) return true;
+    if (rise(HELD_PAGE, TITLE_BAND, skippable)) return true;
     if (pause(BAND_MS, skippable)) return true;
     dissolve_to_screen(NEXT_PAGE);
-    if (rise(NEXT_PAGE, CAPTION, skippable)) return true;
+    if (rise(NEXT_PAGE, TITLE_CAPTION, skippable)) return true;
     return pause(CAPTION_MS, skippable);
 }
 

@@ -15,15 +15,31 @@ root=$(pwd)
 # already watch them.
 pattern=(':!tests/*')
 [ "${QUADRELLO_TIDY_TESTS:-0}" = 1 ] && pattern=()
-mapfile -t files < <(git ls-files '*.cpp' "${pattern[@]}" | while read -r f; do
-    grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"
-done)
-out=$(printf '%s\n' "${files[@]}" |
-      xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null || true)
-findings=$(grep -E '(warning|error):' <<<"$out" | sed "s#^$root/##" | sort -u || true)
+declare -A wanted
+while read -r f; do wanted[$root/$f]=1; done < <(git ls-files '*.cpp' "${pattern[@]}")
+# A unity build compiles a target's sources through a file of includes; clang-tidy then parses
+# the shared headers once for all of them, and the findings in each source still carry its name
+# (the header filter takes every file). A unit is tidied when a wanted source is in it.
+units=()
+covered=0
+while read -r unit; do
+    if [[ $unit == */Unity/unity_*.cxx ]]; then
+        mapfile -t sources < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$unit")
+    else
+        sources=("$unit")
+    fi
+    n=0
+    for s in "${sources[@]}"; do [ -n "${wanted[$s]:-}" ] && n=$((n + 1)); done
+    [ $n -gt 0 ] && units+=("$unit") && covered=$((covered + n))
+done < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u)
+out=$(printf '%s\n' "${units[@]}" |
+      xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null || true)
+# The unity files' own includes of .cpp files are the build's doing, not ours.
+findings=$(grep -E '(warning|error):' <<<"$out" | grep -Ev '/Unity/unity_[0-9]+_cxx\.cxx:' |
+           sed "s#^$root/##" | sort -u || true)
 if [ -n "$findings" ]; then
     echo "$findings"
-    echo "$(wc -l <<<"$findings") findings in ${#files[@]} files"
+    echo "$(wc -l <<<"$findings") findings in $covered files"
     exit 1
 fi
-echo "clang-tidy: no findings in ${#files[@]} files"
+echo "clang-tidy: no findings in $covered files"

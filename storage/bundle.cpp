@@ -332,6 +332,46 @@ bool unpack(const std::vector<Entry>& entries, const std::string& game_data,
 
 namespace bundle {
 
+void contact_sheet(const std::vector<Entry>& entries, std::vector<uint8_t>& rgba) {
+    constexpr int PICTURE_WIDTH = 320;
+    constexpr int STEP = PICTURE_WIDTH / THUMB_WIDTH; // 320 x 200 to 80 x 50: 4 x 4 blocks
+    constexpr size_t PALETTE_BYTES = 768;
+    static_assert(THUMB_HEIGHT * STEP == 200 && SHEET_COLUMNS * SHEET_ROWS == 40);
+    rgba.assign(size_t(SHEET_WIDTH) * SHEET_HEIGHT * 4, 0);
+    for (int puzzle = 1; puzzle <= SHEET_COLUMNS * SHEET_ROWS; ++puzzle) {
+        // The game's own choice of archive and record for a puzzle (storage/archive.cpp).
+        const char* archive = puzzle < 20 ? "PUZ.001" : puzzle < 40 ? "PUZ.002" : "PUZ.003";
+        const size_t record = size_t(puzzle < 20 ? puzzle - 1 : puzzle < 40 ? puzzle - 20 : 0);
+        const Entry* found = nullptr;
+        for (const Entry& e : entries)
+            if (e.name == archive) found = &e;
+        const size_t start = 1 + record * ARCHIVE_RECORD_SIZE;
+        if (!found || found->bytes.size() < start + ARCHIVE_RECORD_SIZE) continue;
+        const uint8_t* palette = found->bytes.data() + start;
+        const uint8_t* pixels = palette + PALETTE_BYTES;
+        const int left = ((puzzle - 1) % SHEET_COLUMNS) * THUMB_WIDTH;
+        const int top = ((puzzle - 1) / SHEET_COLUMNS) * THUMB_HEIGHT;
+        for (int y = 0; y < THUMB_HEIGHT; ++y) {
+            for (int x = 0; x < THUMB_WIDTH; ++x) {
+                // The mean of each block in the DAC's own 6 bits, widened as the screen does.
+                std::array<unsigned, 3> sum{};
+                for (int dy = 0; dy < STEP; ++dy)
+                    for (int dx = 0; dx < STEP; ++dx) {
+                        const uint8_t index =
+                            pixels[size_t(y * STEP + dy) * PICTURE_WIDTH + size_t(x * STEP + dx)];
+                        for (size_t c = 0; c < 3; ++c) sum[c] += palette[index * 3u + c] & 63u;
+                    }
+                uint8_t* out = &rgba[(size_t(top + y) * SHEET_WIDTH + size_t(left + x)) * 4];
+                for (size_t c = 0; c < 3; ++c) {
+                    const unsigned v = (sum[c] + STEP * STEP / 2) / (STEP * STEP);
+                    out[c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+                }
+                out[3] = 255;
+            }
+        }
+    }
+}
+
 bool open_for_play(const std::string& file, const std::string& game_data,
                    const std::string& player_folder, std::string& data_folder, std::string& error) {
     std::vector<Entry> entries;

@@ -45,6 +45,17 @@ bool read(const std::string& path, std::vector<Entry>& entries, std::string& err
 bool unpack(const std::vector<Entry>& entries, const std::string& game_data,
             const std::string& dest, std::string& error);
 
+// The forty puzzles of a pack, small and in their order of play, so that a player sees what a
+// pack holds before choosing it (the browser page's list of packs shows it).
+inline constexpr int THUMB_WIDTH = 80;
+inline constexpr int THUMB_HEIGHT = 50;
+inline constexpr int SHEET_COLUMNS = 8;
+inline constexpr int SHEET_ROWS = 5;
+inline constexpr int SHEET_WIDTH = THUMB_WIDTH * SHEET_COLUMNS;
+inline constexpr int SHEET_HEIGHT = THUMB_HEIGHT * SHEET_ROWS;
+// entries as decode took them; rgba becomes SHEET_WIDTH x SHEET_HEIGHT pixels of 4 bytes.
+void contact_sheet(const std::vector<Entry>& entries, std::vector<uint8_t>& rgba);
+
 } // namespace bundle
 
 namespace bundle {

@@ -9,13 +9,14 @@ for f in quadrello.js quadrello.wasm quadrello.data; do
   gzip -9 -n -c "$bin/$f" > "$site/$f.gz"
 done
 cp "$src/manifest.webmanifest" "$site/manifest.webmanifest"
+cp "$src/packs.js" "$site/packs.js"
 # The pack maker: its module as it is (small), its scripts with the build's name.
 cp "$bin/packer.js" "$bin/packer.wasm" "$site/"
 for size in 192 512; do
   cp "$icons/${size}x${size}/apps/quadrello.png" "$site/icon-$size.png"
 done
 build=$(cat "$site"/*.gz "$site/manifest.webmanifest" "$site"/icon-*.png "$src/shell.html" \
-          "$src/sw.js" "$site/packer.js" "$site/packer.wasm" "$maker"/packer-*.js \
+          "$src/packs.js" "$src/sw.js" "$site/packer.js" "$site/packer.wasm" "$maker"/packer-*.js \
           | sha256sum | cut -c1-16)
 sed "s/@QUADRELLO_BUILD@/$build/g" "$src/sw.js" > "$site/sw.js.tmp"
 sed "s/@QUADRELLO_BUILD@/$build/g" "$src/shell.html" > "$site/index.html.tmp"

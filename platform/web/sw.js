@@ -7,7 +7,7 @@ const BUILD = "@QUADRELLO_BUILD@";
 const CACHE = "quadrello-" + BUILD;
 const FILES = ["./", "quadrello.js.gz", "quadrello.wasm.gz", "quadrello.data.gz",
                "manifest.webmanifest", "icon-192.png", "icon-512.png",
-               "packer-page.js", "packer-worker.js", "packer.js", "packer.wasm"];
+               "packs.js", "packer-page.js", "packer-worker.js", "packer.js", "packer.wasm"];
 // How long a start waits for the server before it plays from the cache.
 const NETWORK_WAIT_MS = 3000;
 

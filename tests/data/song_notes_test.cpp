@@ -191,7 +191,7 @@ TEST(SongNotes, GymnopedieBassFromBarSeventeenAndBarThirtySeven) {
 }
 
 // The left hand of bars 25, 26 and 29: the lower note held while a second voice enters over
-// it, the lower one struck again on beat three where the edition has it.
+// it, the lower one struck again on beat three where the edition has it; bar 32's chord.
 TEST(SongNotes, MinuetLeftHandTwoVoicesInTheSecondHalf) {
     const Song& s = song("Menuett G-Dur");
     const int bar = 6, section = 96; // bar 17, the second section's first, at step 96
@@ -221,6 +221,9 @@ TEST(SongNotes, MinuetLeftHandTwoVoicesInTheSecondHalf) {
         EXPECT_EQ(starting(section + (c.bar - 17) * bar + 2 * c.beat), c.expect)
             << "bar " << c.bar << " beat " << c.beat + 1;
     }
+    // Bar 32, the second half's close: the right hand's G with D and B under it.
+    EXPECT_EQ(at(notes(s, 0), section + 15 * bar),
+              (std::vector<int>{pitch("b3"), pitch("d4"), pitch("g4")}));
 }
 
 // The form p p q q p p, 24 bars a pass; the bassoons' pedal under p's first three bars; the

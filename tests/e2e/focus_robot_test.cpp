@@ -92,11 +92,11 @@ TEST(Focus, AWholeRoundWithTheGamepadAlone) {
 TEST(Focus, ASwitchsWordClicksLikeItsBox) {
     // ZÄHLER and MUSIK in the menu, ZÄHLER and GITTERLINIEN in the in-game menu, each clicked on
     // its word; the space between the word and the buttons beside it does nothing.
-    const std::string script = startup() + "state start.json\n" + click(130, 123) + wait(200) +
-                               click(120, 136) + wait(300) + "state words.json\n" +
-                               click(161, 123) + wait(200) + "state gap.json\n" + click(102, 110) +
-                               wait() + click(150, 100, "right") + wait(500) + click(100, 70) +
-                               wait(200) + click(140, 122) + wait(200) + "state game_menu.json\n";
+    const std::string script =
+        startup() + "state start.json\n" + click(130, 123) + wait(200) + click(120, 136) +
+        wait(300) + "state words.json\n" + click(161, 123) + wait(200) + "state gap.json\n" +
+        click(menu_fields::PLAY) + wait() + click(150, 100, "right") + wait(500) + click(100, 70) +
+        wait(200) + click(140, 122) + wait(200) + "state game_menu.json\n";
     const RobotRun run = run_robot(script);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const auto state = [&](const char* name) { return read_state(run.out_dir + "/" + name); };
@@ -110,9 +110,9 @@ TEST(Focus, ASwitchsWordClicksLikeItsBox) {
 }
 
 TEST(Focus, ASongsNameInTheSongBoxPicksItLikeItsBox) {
-    const RobotRun run =
-        run_robot(startup() + click(102, 110) + wait() + click(150, 100, "right") + wait(500) +
-                  "state before.json\n" + click(250, 122) + wait(500) + "state song.json\n");
+    const RobotRun run = run_robot(startup() + click(menu_fields::PLAY) + wait() +
+                                   click(150, 100, "right") + wait(500) + "state before.json\n" +
+                                   click(250, 122) + wait(500) + "state song.json\n");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     ASSERT_NE(read_state(run.out_dir + "/before.json").num("music_track"), 5);
     EXPECT_EQ(read_state(run.out_dir + "/song.json").num("music_track"), 5);
@@ -136,7 +136,7 @@ TEST(Focus, TheQuestionsTakeTabAndTheirCancelIsNo) {
 
     // The new-game question: Tab twice to NEIN, Enter; back in the menu, whose Tab order holds.
     const RobotRun question =
-        run_robot(startup() + click(168, 163) + wait() + "press tab\npress tab\n" +
+        run_robot(startup() + click(menu_fields::NEW_GAME) + wait() + "press tab\npress tab\n" +
                   "state no.json\npress enter\n" + wait() + "press tab\nstate menu.json\n");
     ASSERT_EQ(question.exit_code, 0) << question.output;
     EXPECT_AT(state(question, "no.json"), 220, 182);

@@ -107,6 +107,12 @@ std::vector<datagen::Picture> own_puzzles() {
     return own;
 }
 
+std::vector<const pack::MadePicture*> pointers(const std::vector<pack::MadePicture>& pics) {
+    std::vector<const pack::MadePicture*> out;
+    for (const pack::MadePicture& p : pics) out.push_back(&p);
+    return out;
+}
+
 TEST(MakePack, PicturesKeepTheUiColoursAndComeEasiestFirst) {
     std::vector<pack::MadePicture> pics;
     pics.push_back(pack::make_picture("grass.jpg", screen(false, 7)));
@@ -132,7 +138,7 @@ TEST(MakePack, TheBundleIsWhatTheGameReads) {
         for (size_t k = 0; k < count; ++k)
             pics.push_back(pack::make_picture("dir/p\x1b" + std::to_string(k) + ".jpg",
                                               screen(true, uint32_t(k))));
-        const std::vector<uint8_t> bytes = bundle::encode(pack::pack_entries(pics, own));
+        const std::vector<uint8_t> bytes = bundle::encode(pack::pack_entries(pointers(pics), own));
         std::vector<bundle::Entry> entries;
         std::string error;
         ASSERT_TRUE(bundle::decode(bytes.data(), bytes.size(), entries, error)) << error;
@@ -175,7 +181,7 @@ TEST(MakePack, TheBundleIsWhatTheGameReads) {
 
 TEST(MakePack, TheContactSheetShowsEachPuzzleAndWhereItCameFrom) {
     std::vector<pack::MadePicture> pics = {pack::make_picture("shapes.png", screen(true, 0))};
-    std::vector<uint8_t> bytes = bundle::encode(pack::pack_entries(pics, own_puzzles()));
+    std::vector<uint8_t> bytes = bundle::encode(pack::pack_entries(pointers(pics), own_puzzles()));
     pack::ContactSheet sheet;
     std::string error;
     ASSERT_TRUE(pack::bundle_sheet(bytes.data(), bytes.size(), sheet, error)) << error;

@@ -73,6 +73,47 @@ TEST(Bundle, WhatIsWrittenReadsBack) {
     }
 }
 
+// Each puzzle's picture in its own colour, and its left half a second one: the sheet must show
+// the puzzles in the order they are played, each in its place, at the block's mean colour.
+TEST(Bundle, TheContactSheetShowsEachPuzzleInItsPlace) {
+    std::vector<bundle::Entry> entries = pack_entries();
+    auto record_of = [&](int puzzle) {
+        bundle::Entry& e = entries[puzzle < 20 ? 0 : puzzle < 40 ? 1 : 2];
+        const size_t record = size_t(puzzle < 20 ? puzzle - 1 : puzzle < 40 ? puzzle - 20 : 0);
+        return e.bytes.data() + 1 + record * ARCHIVE_RECORD_SIZE;
+    };
+    for (int puzzle = 1; puzzle <= 40; ++puzzle) {
+        uint8_t* palette = record_of(puzzle);
+        uint8_t* pixels = palette + 768;
+        // Colour 1 is the puzzle's number in red, colour 2 white; bits above the DAC's six
+        // are set where the file could hold them, and the screen ignores them.
+        palette[3] = uint8_t(puzzle | 0x40);
+        palette[4] = palette[5] = 0;
+        palette[6] = palette[7] = palette[8] = 63;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                // The first column of each 4 x 4 block is white: a quarter of the mean.
+                pixels[y * 320 + x] = x < 160 && x % 4 == 0 ? 2 : 1;
+    }
+    std::vector<uint8_t> rgba;
+    bundle::contact_sheet(entries, rgba);
+    ASSERT_EQ(rgba.size(), size_t(bundle::SHEET_WIDTH) * bundle::SHEET_HEIGHT * 4);
+    auto expand = [](unsigned v) { return uint8_t((v << 2) | (v >> 4)); };
+    for (int puzzle = 1; puzzle <= 40; ++puzzle) {
+        const int left = (puzzle - 1) % 8 * 80, top = (puzzle - 1) / 8 * 50;
+        auto at = [&](int x, int y) {
+            return &rgba[(size_t(top + y) * 640 + size_t(left + x)) * 4];
+        };
+        const uint8_t* right = at(60, 25);
+        EXPECT_EQ(right[0], expand(unsigned(puzzle))) << "puzzle " << puzzle;
+        EXPECT_EQ(right[1], 0);
+        EXPECT_EQ(right[3], 255);
+        const uint8_t* mixed = at(10, 25);
+        EXPECT_EQ(mixed[0], expand((3 * unsigned(puzzle) + 63 + 2) / 4)) << "puzzle " << puzzle;
+        EXPECT_EQ(mixed[1], expand((63 + 2) / 4));
+    }
+}
+
 TEST(Bundle, EveryKindOfDamageIsRefusedWithItsReason) {
     const std::vector<uint8_t> good = bundle::encode(pack_entries());
     struct Case {

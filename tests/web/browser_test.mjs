@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const [siteDir, expectedDir, outDir] = process.argv.slice(2);
@@ -287,6 +288,85 @@ async function checkLayout(p, what, controlsBeside) {
         `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh}, no scrolling, ` +
         `the controls ${controlsBeside ? "beside" : "below"} it, none over it, each 44 px high`);
   return w;
+}
+// A browser's screenshot as RGBA rows: 8-bit, non-interlaced PNG, the only kind it writes.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString("latin1", pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[data[9]];
+    }
+    if (type === "IDAT") idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const row = y * (stride + 1), f = raw[row];
+    const line = Buffer.from(raw.subarray(row + 1, row + 1 + stride));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      line[i] = (line[i] + pred) & 255;
+    }
+    for (let x = 0; x < width; ++x)
+      line.copy(out, (y * width + x) * 4, x * channels, x * channels + 3);
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+// A small window, under 320 x 240 device pixels: every stroke of the intro's "CLICK" must
+// still show where the page draws it (scaled crisp, whole columns fall out, the C's stem first).
+async function smallWindowRun() {
+  const context = await browser.createBrowserContext();
+  const small = await context.newPage();
+  await speaks(small, "en-US");
+  await small.setViewport({ width: 360, height: 260, deviceScaleFactor: 1 });
+  await small.goto(url, { waitUntil: "load" });
+  await untilLoaded(small);
+  // The word is white on the black corner, bottom left, until the intro's click.
+  let got = null;
+  const white = (rgb, x, y) => rgb[(y * 320 + x) * 3] > 200;
+  for (const until = Date.now() + 20000; Date.now() < until; await sleep(100)) {
+    got = await canvasPixels(small);
+    if (got.size === "320x200" && white(got.rgb, 2, 192) && white(got.rgb, 2, 194)) break;
+    got = null;
+  }
+  check(got !== null, "small window: the intro comes to \"CLICK\"");
+  if (got) {
+    const r = await canvasRect(small);
+    const shot = decodePng(await small.screenshot({ type: "png" }));
+    let strokes = 0, faint = 0;
+    for (let y = 186; y < 200; ++y) {
+      for (let x = 0; x < 40; ++x) {
+        if (!white(got.rgb, x, y)) continue;
+        ++strokes;
+        // The brightest device pixel touching the game pixel's place.
+        const dx = Math.floor(r.left + (x + 0.5) * r.width / 320);
+        const dy = Math.floor(r.top + (y + 0.5) * r.height / 200);
+        let brightest = 0;
+        for (let j = dy - 1; j <= dy + 1; ++j) {
+          for (let k = dx - 1; k <= dx + 1; ++k) {
+            const i = (j * shot.width + k) * 4;
+            brightest = Math.max(brightest, shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2]);
+          }
+        }
+        if (brightest < 0.4 * 765) ++faint;
+      }
+    }
+    check(strokes > 20 && faint === 0,
+          `small window (the picture ${r.width.toFixed(0)} px wide): every one of the word's ` +
+          `${strokes} white pixels shows (${faint} lost)`);
+  }
+  await context.close();
 }
 async function phoneRun() {
   await mark("phone");
@@ -714,6 +794,7 @@ try {
   await second.close();
 
   await phoneRun();
+  await smallWindowRun();
 } catch (e) {
   console.log("FAIL  " + (e && e.stack || e));
   ++failures;

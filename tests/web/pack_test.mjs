@@ -6,7 +6,8 @@
 //   node pack_test.mjs SITE_DIR PHOTOS_DIR OUT_DIR ROBOT
 // PHOTOS_DIR holds gradient.jpg, noise.jpg, portrait.jpg (stored on its side, orientation 6:
 // red above blue when turned), alpha.png (transparent corners), moving.gif (first frame
-// magenta, second cyan), plasma.webp and broken.jpg (not a picture).
+// magenta, second cyan), plasma.webp, broken.jpg (not a picture) and huge.png (a header of
+// 30000 x 30000).
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -88,19 +89,26 @@ try {
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");
   const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
-                 "plasma.webp", "broken.jpg"];
+                 "plasma.webp", "broken.jpg", "huge.png"];
   const [chooser] = await Promise.all([page.waitForFileChooser(),
                                        page.click("#packmake .pm-pick")]);
   await chooser.accept(names.map((n) => path.join(photosDir, n)));
   await page.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
-    return !s.busy && s.order.length + s.skipped.length === 7;
+    return !s.busy && s.order.length + s.skipped.length === 8;
   }, { timeout: 60000 });
   let state = await page.$eval("#packmake", (p) => p.state());
-  check(state.skipped.length === 1 && state.skipped[0].name === "broken.jpg",
+  check(state.skipped.length === 2 && state.skipped[0].name === "broken.jpg" &&
+        state.skipped[0].reason !== "too large",
         "the file that is no picture is named and skipped: " + JSON.stringify(state.skipped));
-  check(await page.$eval("#packmake .pm-skipped", (e) => e.textContent.includes("broken.jpg")),
-        "the panel says so");
+  check(state.skipped[1] && state.skipped[1].name === "huge.png" &&
+        state.skipped[1].reason === "too large" && state.skipped[1].size === "30000 x 30000",
+        "a picture too large to hold is refused from its header, with its size");
+  check(await page.$eval("#packmake .pm-skipped", (e) => e.children.length === 2 &&
+                         e.textContent.includes("broken.jpg") &&
+                         e.textContent.includes("huge.png") &&
+                         e.textContent.includes("30000 x 30000")),
+        "the panel names both");
   const eases = state.order.map((p) => p.ease);
   console.log("      order: " + state.order.map((p) => `${p.name} ${p.ease}/${p.alike}`).join(", "));
   check(state.order.length === 6 && eases.every((e, i) => i === 0 || eases[i - 1] >= e),

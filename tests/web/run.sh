@@ -57,7 +57,8 @@ for shot in menu menu-loaded name pointer help en/name en/menu; do
 done
 
 # Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
-cp "$root/tests/web/browser_test.mjs" "$root/tests/web/pack_test.mjs" "$out/"
+cp "$root/tests/web/browser_test.mjs" "$root/tests/web/pack_test.mjs" "$root/tests/web/packs_test.mjs" \
+  "$out/"
 status=0
 node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results" || status=1
 
@@ -84,5 +85,45 @@ app1 = b"Exif\0\0" + tiff
 open(sys.argv[2], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
 PY
 rm "$photos/side.jpg"
+# A PNG whose header says 30000 x 30000 (3.6 GB decoded): refused before it is decoded.
+python3 - "$photos/huge.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+ihdr = struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0)
+row = zlib.compress(b"\0" * (1 + 30000 * 4) * 8)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", row) + chunk(b"IEND", b""))
+PY
 node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" || status=1
+
+# Picture packs kept in the page: a pack file made by the desktop tool from pictures of our own
+# making is taken, shown, renamed and given away; the same pictures packed in the page (the
+# plasma first, so that its puzzle can be told piece by piece) are played, given away, taken
+# into a fresh profile; the file given away then plays on the desktop.
+packs=$out/packs
+rm -rf "$packs" && mkdir -p "$packs/photos"
+(cd "$packs/photos" &&
+  convert -seed 7 -size 640x480 plasma:tomato-steelblue 01-plasma.jpg &&
+  convert -size 640x480 gradient:navy-orange 02-gradient.jpg &&
+  convert -seed 3 -size 400x300 xc:gray +noise Random -blur 0x3 03-noise.png &&
+  convert -size 640x480 xc:skyblue -fill forestgreen -draw "rectangle 0,320 640,480" \
+    -fill yellow -draw "circle 480,120 520,120" -fill firebrick \
+    -draw "polygon 120,320 240,180 360,320" 04-house.jpg &&
+  convert -seed 11 -size 480x640 plasma:gold-purple 05-tall.jpg &&
+  convert -size 640x480 radial-gradient:white-darkgreen 06-radial.jpg &&
+  convert -seed 5 -size 640x480 plasma:fractal -blur 0x2 07-fractal.jpg)
+"$root/build/release/bin/quadrello-pack" --bundle "$packs/pack.qpack" "$packs/photos" >/dev/null
+node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/photos" "$packs/results" ||
+  status=1
+mkdir -p "$packs/robot"
+printf '%s\n' 'wait 20000' 'click 300 60' 'type spieler' 'key enter' 'wait 8000' 'click 102 136' \
+  'wait 200' 'click 102 110' 'wait 3000' 'solve' 'wait 15000' 'state state.txt' > "$packs/solve.robot"
+(cd "$packs/robot" && "$robot" --data "$packs/results/exported.qpack" --workdir "$packs/robot" \
+  "$packs/solve.robot" >/dev/null) || true
+if [ -f "$packs/robot/PUZH.1" ] && grep -q '"solved_flags": \[0, 1,' "$packs/robot/state.txt"; then
+  echo "ok    the pack given away in the page plays on the desktop robot: puzzle 1 solved"
+else
+  echo "FAIL  the pack given away in the page did not play on the desktop robot"
+  status=1
+fi
 exit $status

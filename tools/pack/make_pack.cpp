@@ -235,19 +235,21 @@ bool read_own_puzzles(const std::vector<uint8_t>& puz1, const std::vector<uint8_
     return true;
 }
 
-std::vector<bundle::Entry> pack_entries(std::vector<MadePicture> pictures,
+std::vector<bundle::Entry> pack_entries(const std::vector<const MadePicture*>& chosen,
                                         const std::vector<datagen::Picture>& own_puzzles) {
-    if (pictures.size() > size_t(PACK_PUZZLES)) pictures.resize(size_t(PACK_PUZZLES));
+    const std::vector<const MadePicture*> pictures(
+        chosen.begin(),
+        chosen.begin() + std::ptrdiff_t(std::min(chosen.size(), size_t(PACK_PUZZLES))));
     std::vector<datagen::Picture> puzzles = own_puzzles;
     puzzles.resize(size_t(PACK_PUZZLES));
-    for (size_t k = 0; k < pictures.size(); ++k) puzzles[k] = pictures[k].picture;
+    for (size_t k = 0; k < pictures.size(); ++k) puzzles[k] = pictures[k]->picture;
 
     std::vector<bundle::Entry> intro;
     if (pictures.size() >= size_t(PACK_INTRO_PUZZLE)) {
         // The intro ends on puzzle 7 shown in its own colours: its pictures are made again
         // with a palette shared with that picture.
         const datagen::Intro made =
-            datagen::make_intro(to_rgb_image(pictures[PACK_INTRO_PUZZLE - 1].rgb));
+            datagen::make_intro(to_rgb_image(pictures[PACK_INTRO_PUZZLE - 1]->rgb));
         for (const datagen::Screen& s : made.screens)
             if (s.file.rfind("PUZT", 0) == 0) intro.push_back({s.file, datagen::encode_pcx(s.pic)});
         std::sort(intro.begin(), intro.end(),
@@ -259,7 +261,7 @@ std::vector<bundle::Entry> pack_entries(std::vector<MadePicture> pictures,
     record << "quadrello-pack 1\nbundle 1\n";
     for (int k = 0; k < PACK_PUZZLES; ++k) {
         record << "puzzle " << k + 1 << " "
-               << (size_t(k) < pictures.size() ? record_name(pictures[size_t(k)].name)
+               << (size_t(k) < pictures.size() ? record_name(pictures[size_t(k)]->name)
                                                : "(built in)")
                << "\n";
     }

@@ -52,7 +52,7 @@ bool read_own_puzzles(const std::vector<uint8_t>& puz1, const std::vector<uint8_
 // The bundle's entries of a pack of the given pictures in that order (at most 40; the rest of
 // the puzzles are the game's own). With seven or more the intro is made again for the
 // seventh, which then takes the intro's palette.
-std::vector<bundle::Entry> pack_entries(std::vector<MadePicture> pictures,
+std::vector<bundle::Entry> pack_entries(const std::vector<const MadePicture*>& pictures,
                                         const std::vector<datagen::Picture>& own_puzzles);
 
 // The contact sheet of a bundle: its 40 puzzles as 4:3 thumbnails, 8 across and 5 down, no

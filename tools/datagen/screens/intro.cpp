@@ -2,6 +2,7 @@
 // (a morning landscape, in NRS0's colours), and PUZT005 down to PUZT000, six frames in which
 // the pieces of the title picture fly together, then PUZT006 with the name entry. The PUZT
 // pictures and the archive record that the intro reveals last share one palette.
+#include "core/title_strips.h"
 #include "tools/datagen/art/palette.h"
 #include "tools/datagen/art/quantize.h"
 #include "tools/datagen/art/render.h"
@@ -60,20 +61,25 @@ RgbImage morning() {
 RgbImage band_and_caption() {
     RgbImage img;
     fill_all(img, {0, 0, 0});
-    // Band: a bar of night blue with gold edges and the name.
-    for (int y = 0; y < 40; ++y) {
+    // Band: a bar of night blue with gold edges and the name, the whole width from the top.
+    const float band_h = float(TITLE_BAND.source.h());
+    for (int y = 0; y < TITLE_BAND.source.h(); ++y) {
         for (int x = 0; x < W; ++x) {
-            const float t = std::fabs(float(y) - 19.5f) / 20.f;
+            const float t = std::fabs(float(y) - (band_h - 1) / 2) / (band_h / 2);
             img.at(x, y) = mix(hex(0x283070), hex(0x0C0E28), t);
         }
     }
-    fill_rect(img, 0, 0, 320, 2, hex(0xF0C050));
-    fill_rect(img, 0, 38, 320, 40, hex(0xA07020));
+    fill_rect(img, 0, 0, float(W), 2, hex(0xF0C050));
+    fill_rect(img, 0, band_h - 2, float(W), band_h, hex(0xA07020));
     title_text(img, title_x("QUADRELLO", 3), 8, "QUADRELLO", 3, hex(0xFFF4B0), hex(0xF08020));
-    // Caption plate at (0, 155), 100 x 16.
-    fill_rect(img, 0, 155, 100, 171, hex(0xA07020));
-    fill_rect(img, 1, 156, 99, 170, hex(0x201838));
-    title_text(img, 20, 159, "VERSION 1.0", 1, hex(0xFFFFFF), hex(0xC0C0E0), false);
+    // Caption plate: a gold rim round a dark plate with the version.
+    const Rect plate = TITLE_CAPTION.source;
+    fill_rect(img, float(plate.x0), float(plate.y0), float(plate.x1 + 1), float(plate.y1 + 1),
+              hex(0xA07020));
+    fill_rect(img, float(plate.x0 + 1), float(plate.y0 + 1), float(plate.x1), float(plate.y1),
+              hex(0x201838));
+    title_text(img, plate.x0 + 20, plate.y0 + 4, "VERSION 1.0", 1, hex(0xFFFFFF), hex(0xC0C0E0),
+               false);
     return img;
 }
 
@@ -158,9 +164,9 @@ Intro make_intro(const RgbImage& reveal_motif, const SharedQuantizer& shared_qua
     quantize({&band, &hills}, index_range(1, 223), nrs0.pic.pal, {&nrs0.pic, &nrs2.pic});
     nrs2.pic.pal = nrs0.pic.pal;
     // Outside the band and the caption NRS0 is never shown; black there is transparent.
-    for (int y = 40; y < H; ++y) {
+    for (int y = TITLE_BAND.source.y1 + 1; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            if (!(y >= 155 && y < 171 && x < 100)) nrs0.pic.at(x, y) = 0;
+            if (!TITLE_CAPTION.source.contains(x, y)) nrs0.pic.at(x, y) = 0;
         }
     }
 

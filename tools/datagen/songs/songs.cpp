@@ -231,7 +231,7 @@ Song minuet() {
         "c#5:2 b4:1 c#5:1 a4:2 | a4:1 b4:1 c#5:1 d5:1 e5:1 f#5:1 | g5:2 f#5:2 e5:2 | "
         "f#5:2 a4:2 c#5:2 | d5:6 | d5:2 g4:1 f#4:1 g4:2 | e5:2 g4:1 f#4:1 g4:2 | d5:2 c5:2 b4:2 | "
         "a4:1 g4:1 f#4:1 g4:1 a4:2 | d4:1 e4:1 f#4:1 g4:1 a4:1 b4:1 | c5:2 b4:2 a4:2 | "
-        "b4:1 d5:1 g4:2 f#4:2 | g4:6 | ";
+        "b4:1 d5:1 g4:2 f#4:2 | b3+d4+g4:6 | "; // the second half closes on the full chord
     // The second half of each section has a bass of its own.
     const std::string la =
         "g3+b3+d4:4 a3:2 | b3:6 | c4:6 | b3:6 | a3:6 | g3:6 | d4:2 b3:2 g3:2 | "

@@ -92,7 +92,7 @@
   async function addFile(file, asked) {
     const r = await (asked || addCall(file));
     if (!r.ok) {
-      session.skipped.push({ name: file.name, reason: r.reason });
+      session.skipped.push({ name: file.name, reason: r.reason, size: r.size });
       return null;
     }
     const pic = { index: r.index, name: file.name, ease: r.ease, alike: r.alike,
@@ -150,8 +150,8 @@
     pick: "Fotos wählen…", name: "Name des Packs", make: "Pack anlegen", close: "Schließen",
     reading: (i, n, f) => `Foto ${i} von ${n}: ${f}`,
     read: (n) => `${n} ${n === 1 ? "Foto" : "Fotos"} gelesen.`,
-    skipped: (f, r) => `${f}: ${r === "cannot be read as a picture" ? "kein lesbares Bild"
-                                                                       : r} – übersprungen`,
+    skipped: (f, r, size) => `${f}: ${r === "too large" ? `zu groß für den Browser (${size})`
+                                      : "kein Bild, das der Browser lesen kann"} – übersprungen`,
     warned: (a) => `Warnung: ${a} der 40 Teile sehen sich zum Verwechseln ähnlich.`,
     ease: (e) => `Leichtigkeit ${e}`, use: "verwenden", up: "früher", down: "später",
     only40: "Nur die ersten 40 verwendeten Fotos kommen in den Pack.",
@@ -167,8 +167,8 @@
     pick: "Choose photos…", name: "Name of the pack", make: "Make the pack", close: "Close",
     reading: (i, n, f) => `Photo ${i} of ${n}: ${f}`,
     read: (n) => `${n} photo${n === 1 ? "" : "s"} read.`,
-    skipped: (f, r) => `${f}: ${r === "cannot be read as a picture" ? "not a picture we can read"
-                                                                       : r} – skipped`,
+    skipped: (f, r, size) => `${f}: ${r === "too large" ? `too large for the browser (${size})`
+                                      : "not a picture the browser can read"} – skipped`,
     warned: (a) => `Warning: ${a} of its 40 pieces look alike; they can hardly be told apart.`,
     ease: (e) => `ease ${e}`, use: "use", up: "earlier", down: "later",
     only40: "Only the first 40 photos in use go into the pack.",
@@ -197,7 +197,7 @@
                    border-bottom: 1px solid #333; }
     #packmake li.off { opacity: .45; }
     #packmake li .pm-n { width: 2.2em; text-align: right; }
-    #packmake li canvas { width: 80px; height: 60px; image-rendering: pixelated; flex: none; }
+    #packmake li canvas { width: 80px; height: 60px; flex: none; }
     #packmake li .pm-text { flex: 1; min-width: 0; overflow-wrap: anywhere; }
     #packmake li .pm-warn { color: #fc6; }
     #packmake li button { min-height: 36px; padding: 2px 10px; }
@@ -282,9 +282,9 @@
       n.className = "pm-n";
       n.textContent = p.use && number < PUZZLES ? String(++number) : "–";
       const c = document.createElement("canvas");
-      c.width = 320;
-      c.height = 200;
-      c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(p.preview), 320, 200),
+      c.width = 160;
+      c.height = 100;
+      c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(p.preview), 160, 100),
                                       0, 0);
       const text = document.createElement("div");
       text.className = "pm-text";
@@ -325,7 +325,7 @@
     q(".pm-skipped").textContent = "";
     for (const s of (session ? session.skipped : [])) {
       const d = document.createElement("div");
-      d.textContent = W.skipped(s.name, s.reason);
+      d.textContent = W.skipped(s.name, s.reason, s.size);
       q(".pm-skipped").appendChild(d);
     }
   }

@@ -41,10 +41,78 @@ function crop43(w, h, align) {
   return [0, align === 1 ? 0 : align === 2 ? h - ch : Math.floor((h - ch) / 2), w, ch];
 }
 
+// A picture's stored size from its header (JPEG, PNG, GIF, WebP), or null: read before
+// anything is decoded, so a picture too large to hold is refused, not decoded.
+async function storedSize(blob) {
+  const b = new Uint8Array(await blob.slice(0, 256 * 1024).arrayBuffer());
+  const be16 = (i) => b[i] << 8 | b[i + 1], le16 = (i) => b[i] | b[i + 1] << 8;
+  const le24 = (i) => b[i] | b[i + 1] << 8 | b[i + 2] << 16;
+  const text = (i, s) => String.fromCharCode(...b.subarray(i, i + s.length)) === s;
+  if (b.length >= 24 && b[0] === 0x89 && text(1, "PNG"))
+    return { jpeg: false, w: (be16(16) * 65536 + be16(18)), h: (be16(20) * 65536 + be16(22)) };
+  if (b.length >= 10 && text(0, "GIF8")) return { jpeg: false, w: le16(6), h: le16(8) };
+  if (b.length >= 30 && text(0, "RIFF") && text(8, "WEBP")) {
+    if (text(12, "VP8X")) return { jpeg: false, w: 1 + le24(24), h: 1 + le24(27) };
+    if (text(12, "VP8 ")) return { jpeg: false, w: le16(26) & 0x3fff, h: le16(28) & 0x3fff };
+    if (text(12, "VP8L"))
+      return { jpeg: false, w: 1 + (b[21] | (b[22] & 0x3f) << 8),
+               h: 1 + (b[22] >> 6 | b[23] << 2 | (b[24] & 0x0f) << 10) };
+  }
+  if (b.length >= 4 && b[0] === 0xff && b[1] === 0xd8) {
+    for (let i = 2; i + 9 < b.length;) {
+      if (b[i] !== 0xff) return null;
+      const m = b[i + 1];
+      if (m === 0xff) { i++; continue; }
+      if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc)
+        return { jpeg: true, w: be16(i + 7), h: be16(i + 5) };
+      i += 2 + be16(i + 2);
+    }
+  }
+  return null;
+}
+
+// A JPEG is decoded at a reduced scale where the browser can (its decoder takes eighths):
+// enough that the 4:3 region still has about DECODE_SIDE pixels on its longer side.
+const DECODE_SIDE = 1280;
+// Pixels decoded at most for one picture (4 bytes each): more would not fit a phone's tab.
+const MAX_DECODED = 40e6;
+
+async function decodeWhole(blob, size) {
+  if (typeof ImageDecoder !== "undefined" && blob.type &&
+      await ImageDecoder.isTypeSupported(blob.type).catch(() => false)) {
+    try {
+      const dec = new ImageDecoder({ data: blob.stream(), type: blob.type,
+                                     desiredWidth: DECODE_SIDE, desiredHeight: DECODE_SIDE,
+                                     preferAnimation: false });
+      try {
+        const { image } = await dec.decode({ frameIndex: 0 });
+        try {
+          return await createImageBitmap(image); // turned by the orientation tag
+        } finally {
+          image.close();
+        }
+      } finally {
+        dec.close();
+      }
+    } catch (e) {
+      // A type that the name promised but the bytes do not keep: the browser's own sniffing.
+    }
+  }
+  if (size && size.jpeg) size = { ...size, jpeg: false };
+  if (size && size.w * size.h > MAX_DECODED) throw new RangeError(`${size.w} x ${size.h}`);
+  return createImageBitmap(blob, { imageOrientation: "from-image" });
+}
+
 // The decoded photo, cut to its largest 4:3 region and, when larger, brought down to
 // MAX_CROP_W x MAX_CROP_H by the browser's best filter: RGBA pixels.
 async function decode(blob, align) {
-  const full = await createImageBitmap(blob, { imageOrientation: "from-image" });
+  const size = await storedSize(blob);
+  if (size) {
+    // A JPEG decodes at no less than an eighth on each side.
+    const k = size.jpeg ? Math.min(8, Math.max(1, Math.ceil(8 * DECODE_SIDE / Math.max(size.w, size.h)))) / 8 : 1;
+    if (size.w * size.h * k * k > MAX_DECODED) throw new RangeError(`${size.w} x ${size.h}`);
+  }
+  const full = await decodeWhole(blob, size);
   let cut;
   try {
     const [x, y, w, h] = crop43(full.width, full.height, align);
@@ -81,11 +149,14 @@ const ops = {
     try {
       return { ok: true, ...(await decode(file, align || 0)) };
     } catch (e) {
+      if (e instanceof RangeError) return { ok: false, reason: "too large", size: e.message };
+      // Any other failure: the browser cannot read it (not a picture, cut short, a format it
+      // does not know).
       return { ok: false, reason: "cannot be read as a picture" };
     }
   },
   // One decoded photo: its number, how easy it is and its look as the game shows it
-  // (320 x 200 RGBA).
+  // (160 x 100 RGBA).
   async add(M, { rgba, width, height, name, align }) {
     const p = bytesIn(M, rgba);
     const n = stringIn(M, name);

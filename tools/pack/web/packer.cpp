@@ -87,14 +87,22 @@ EMSCRIPTEN_KEEPALIVE int packer_alike(int i) { return packer.pictures.at(size_t(
 EMSCRIPTEN_KEEPALIVE int packer_warned(int i) {
     return pack::hard_to_tell_apart(packer.pictures.at(size_t(i))) ? 1 : 0;
 }
-// The picture as the game will show it: 320 x 200 RGBA, in packer_result.
+// The picture as the game will show it, at half its size for the list (160 x 100 RGBA, each
+// pixel the mean of four), in packer_result.
 EMSCRIPTEN_KEEPALIVE int packer_preview(int i) {
     const datagen::Picture& p = packer.pictures.at(size_t(i)).picture;
     std::vector<uint8_t> rgb(size_t(datagen::PIXELS) * 3);
     pc::page_to_rgb(p.px.data(), p.pal.data(), rgb.data());
-    packer.result.assign(size_t(datagen::PIXELS) * 4, 255);
-    for (size_t k = 0; k < size_t(datagen::PIXELS); ++k)
-        for (size_t c = 0; c < 3; ++c) packer.result[k * 4 + c] = rgb[k * 3 + c];
+    constexpr size_t W = datagen::W / 2, H = datagen::H / 2;
+    packer.result.assign(W * H * 4, 255);
+    for (size_t y = 0; y < H; ++y)
+        for (size_t x = 0; x < W; ++x)
+            for (size_t c = 0; c < 3; ++c) {
+                const size_t at = (2 * y * datagen::W + 2 * x) * 3 + c;
+                const unsigned sum =
+                    rgb[at] + rgb[at + 3] + rgb[at + datagen::W * 3] + rgb[at + datagen::W * 3 + 3];
+                packer.result[(y * W + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            }
     return 1;
 }
 
@@ -108,19 +116,19 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* packer_order() {
 // The pack of the chosen pictures in the given order (numbers from packer_add) as a bundle,
 // in packer_result.
 EMSCRIPTEN_KEEPALIVE int packer_finish(const uint32_t* chosen, int count) {
-    std::vector<pack::MadePicture> pictures;
+    std::vector<const pack::MadePicture*> pictures;
     for (int k = 0; k < count && pictures.size() < size_t(pack::PACK_PUZZLES); ++k) {
         if (chosen[k] >= packer.pictures.size()) {
             packer.error = "no such picture";
             return 0;
         }
-        pictures.push_back(packer.pictures[chosen[k]]);
+        pictures.push_back(&packer.pictures[chosen[k]]);
     }
     if (pictures.empty() || packer.own.size() != size_t(pack::PACK_PUZZLES)) {
         packer.error = pictures.empty() ? "no pictures chosen" : "no pack begun";
         return 0;
     }
-    packer.result = bundle::encode(pack::pack_entries(std::move(pictures), packer.own));
+    packer.result = bundle::encode(pack::pack_entries(pictures, packer.own));
     return 1;
 }
 
