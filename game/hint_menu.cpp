@@ -47,6 +47,9 @@ void empty_keyboard() {
 bool ask_for_hint() {
     const FocusScope focus(focus_order::order(focus_order::HINT, 1));
     compose_label_number("SCORE ", game.score);
+    // Only a press made while the question shows answers it: Space on the board reads no
+    // buttons, so a click in the same frame would still be waiting to be read here.
+    mouse.click_latch = 1;
     uint8_t k = SCORE_CYCLE_FIRST;
     for (;;) {
         // Kept on purpose: the board without its status line (docs/quirks.md).

@@ -33,6 +33,18 @@ constexpr int16_t STILL_OPEN = 0;
 constexpr int16_t DIALOG_POINTER_X = 300, DIALOG_POINTER_Y = 42, DIALOG_POINTER_SIZE = 9;
 // The dialog's own pointer may go one row lower than the screens' (draw_pointer).
 constexpr int16_t DIALOG_POINTER_MAX_X = 310, DIALOG_POINTER_MAX_Y = 191;
+// The list counts its rows of 11 pixels from y = 30 (the click fields' rows lie inside them);
+// each row's number ends at x 50 and its name starts at 70, two lines below the row's top.
+constexpr int16_t LIST_ROWS_Y = 30, LIST_ROW_HEIGHT = 11, LIST_TEXT_DY = 2;
+constexpr int16_t LIST_NUMBER_RIGHT = 50, LIST_NAME_X = 70;
+constexpr ScreenPoint CHOSEN_NAME{32, 115}; // the selected name, in the well below the list
+constexpr ScreenPoint MODE_TITLE{236, 44};  // LADEN or SPEICHERN, top right
+constexpr int16_t COUNT_LINE_Y = 185;       // centred at the bottom
+// The name entry: its prompt, and the editor's line, which ends at x 220.
+constexpr ScreenPoint NAME_PROMPT{50, 148};
+constexpr int16_t NAME_ENTRY_RIGHT = 220;
+constexpr uint8_t NAME_ENTRY_Y = 164;
+constexpr uint8_t DOS_BASE_NAME_MAX = 8;
 
 using namespace file_fields;
 
@@ -53,7 +65,7 @@ void mask_extension(const char* mask, char out[5]) {
 }
 
 void draw_count_line(const char* mask) {
-    char digits[12];
+    char digits[DECIMAL_TEXT_SIZE];
     format_decimal(file_selector.file_count, digits);
     copy_string(buffer(), TEXT_BUFFER_SIZE, digits);
     auto append = [](const char* text) {
@@ -63,7 +75,7 @@ void draw_count_line(const char* mask) {
     append("   ");
     append(mask);
     append(tr(" Files gefunden"));
-    draw_text(BACKGROUND_PAGE, buffer(), -1, 185, ui::BLACK, -1);
+    draw_text(BACKGROUND_PAGE, buffer(), -1, COUNT_LINE_Y, ui::BLACK, -1);
 }
 
 // The file saved or loaded last opens selected when it is among the first six slots.
@@ -82,11 +94,12 @@ void select_last_file() {
 
 // The picture opens from the middle outwards, two columns a step.
 void reveal() {
-    for (int16_t k = 0; k < 160; ++k) {
-        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(159 - k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
-                  static_cast<int16_t>(159 - k), 0);
-        blit_rect(BACKGROUND_PAGE, static_cast<int16_t>(160 + k), 0, 1, PAGE_HEIGHT, SCREEN_PAGE,
-                  static_cast<int16_t>(160 + k), 0);
+    constexpr int16_t MIDDLE = PAGE_WIDTH / 2;
+    for (int16_t k = 0; k < MIDDLE; ++k) {
+        const auto left = static_cast<int16_t>(MIDDLE - 1 - k);
+        const auto right = static_cast<int16_t>(MIDDLE + k);
+        blit_rect(BACKGROUND_PAGE, left, 0, 1, PAGE_HEIGHT, SCREEN_PAGE, left, 0);
+        blit_rect(BACKGROUND_PAGE, right, 0, 1, PAGE_HEIGHT, SCREEN_PAGE, right, 0);
         timed_delay(1);
     }
 }
@@ -94,14 +107,15 @@ void reveal() {
 void draw_frame() {
     copy_page(BACKGROUND_PAGE, FRAME_PAGE);
     for (int16_t i = file_selector.top; i < file_selector.top + FILE_LIST_ROWS; ++i) {
-        const auto y = static_cast<int16_t>(32 + 11 * (i - file_selector.top));
+        const auto y = static_cast<int16_t>(LIST_ROWS_Y + LIST_TEXT_DY +
+                                            LIST_ROW_HEIGHT * (i - file_selector.top));
         const bool selected = i == file_selector.selected;
-        draw_number(FRAME_PAGE, i + 1, 50, y, ui::INK, -1);
-        if (selected) draw_number(FRAME_PAGE, i + 1, 50, y, ui::YELLOW, -1);
-        draw_text(FRAME_PAGE, slot_name(i), 70, y, selected ? ui::WHITE : ui::BLACK, -1);
+        draw_number(FRAME_PAGE, i + 1, LIST_NUMBER_RIGHT, y, ui::INK, -1);
+        if (selected) draw_number(FRAME_PAGE, i + 1, LIST_NUMBER_RIGHT, y, ui::YELLOW, -1);
+        draw_text(FRAME_PAGE, slot_name(i), LIST_NAME_X, y, selected ? ui::WHITE : ui::BLACK, -1);
     }
     copy_string(buffer(), TEXT_BUFFER_SIZE, slot_name(file_selector.selected));
-    draw_text(FRAME_PAGE, buffer(), 32, 115, ui::WHITE, -1);
+    draw_text(FRAME_PAGE, buffer(), CHOSEN_NAME.x, CHOSEN_NAME.y, ui::WHITE, -1);
 
     mouse_poll();
     if (mouse.mouse_x > DIALOG_POINTER_MAX_X) mouse.mouse_x = DIALOG_POINTER_MAX_X;
@@ -116,8 +130,9 @@ void draw_frame() {
 bool enter_name() {
     blit_rect(BACKGROUND_PAGE, mouse.mouse_x, mouse.mouse_y, DIALOG_POINTER_SIZE,
               DIALOG_POINTER_SIZE, SCREEN_PAGE, mouse.mouse_x, mouse.mouse_y);
-    draw_text(SCREEN_PAGE, tr("Filename max. 8 Zeichen Abbruch mit ESC"), 50, 148, ui::YELLOW, -1);
-    input_line(220, 164, 8);
+    draw_text(SCREEN_PAGE, tr("Filename max. 8 Zeichen Abbruch mit ESC"), NAME_PROMPT.x,
+              NAME_PROMPT.y, ui::YELLOW, -1);
+    input_line(NAME_ENTRY_RIGHT, NAME_ENTRY_Y, DOS_BASE_NAME_MAX);
     return buffer()[0] != 0;
 }
 
@@ -131,7 +146,7 @@ int16_t handle_click(uint8_t mode, int16_t x, int16_t y) {
     const bool loading = mode == MODE_LOAD;
     int16_t& top = file_selector.top;
     if (LIST.contains(x, y)) {
-        int16_t row = static_cast<int16_t>((y - 30) / 11);
+        auto row = static_cast<int16_t>((y - LIST_ROWS_Y) / LIST_ROW_HEIGHT);
         if (row < 0) row = 0;
         if (row > FILE_LIST_ROWS - 1) row = FILE_LIST_ROWS - 1;
         const auto slot = static_cast<int16_t>(top + row);
@@ -182,10 +197,10 @@ int16_t handle_click(uint8_t mode, int16_t x, int16_t y) {
 void list_files(const char* mask) {
     for (auto& slot : file_selector.file_list) copy_string(slot.data(), FILE_NAME_SIZE, EMPTY_SLOT);
     file_selector.file_count = 0;
-    char name[13] = {};
+    char name[pc::DOS_NAME_BYTES] = {};
     for (bool found = pc::find_first(mask, name);
          found && file_selector.file_count < FILE_LIST_NAMES; found = pc::find_next(name)) {
-        name[12] = 0;
+        name[pc::DOS_NAME_BYTES - 1] = 0;
         copy_string(file_selector.file_list[static_cast<size_t>(file_selector.file_count)].data(),
                     FILE_NAME_SIZE, name);
         ++file_selector.file_count;
@@ -204,8 +219,8 @@ int16_t run_file_selector(uint8_t mode, const char* mask) {
 
     mouse_hide();
     load_mcp(FRAME_PAGE, BACKGROUND_PAGE, "FILE.MCP", 0);
-    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), 236, 44,
-              ui::WHITE, -1);
+    draw_text(BACKGROUND_PAGE, mode == MODE_LOAD ? tr("LADEN") : tr("SPEICHERN"), MODE_TITLE.x,
+              MODE_TITLE.y, ui::WHITE, -1);
     list_files(mask);
     draw_count_line(mask);
     copy_string(buffer(), TEXT_BUFFER_SIZE, EMPTY_SLOT);

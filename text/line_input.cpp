@@ -35,10 +35,10 @@ void redraw(int16_t right_x, uint8_t y) {
 // The filter of typed characters: digits, letters in upper case, "_" for a space, and the
 // grave accent; 0 for a key the line does not take.
 uint8_t filter_key(uint8_t k) {
-    if ((k >= 58 && k <= 64) || (k >= 91 && k <= 95)) k = 0;
-    if (k == 32) k = 95;
-    if (k <= 47 || k >= 123) return 0;
-    if (k > 96) k = static_cast<uint8_t>(k - 32);
+    if ((k >= ':' && k <= '@') || (k >= '[' && k <= '_')) k = 0;
+    if (k == ' ') k = '_';
+    if (k <= '/' || k >= '{') return 0;
+    if (k > '`') k = static_cast<uint8_t>(k - ('a' - 'A'));
     return k;
 }
 

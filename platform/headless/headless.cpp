@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <atomic>
+#include <thread>
 
 #include "platform/comforts/comforts.h"
 #include "platform/machine/backend.h"
@@ -13,22 +14,29 @@ namespace {
 class HeadlessBackend final : public Backend {
   public:
     // The machine's clock. While the machine is paused it stands, and only the script's own
-    // time (host) goes on. Atomic because a test may run the real audio thread's timer
-    // interrupts on it, which move it from that thread.
+    // time (host) goes on. Only the thread that started the machine moves it; atomic because
+    // a test may run the real audio thread's timer interrupts beside it, which read it.
     std::atomic<uint64_t> now{0};
+    std::thread::id owner;
     uint64_t paused_ns = 0; // host = now + paused_ns
     uint32_t start_time = 0;
     HeadlessEvents* events = nullptr;
 
     uint64_t clock_ns() override { return now; }
 
+    // A handler run by another thread (the audio device's) runs beside the main flow, as on
+    // the desktop: its time is not the main flow's, and the main flow alone moves the clock.
+    bool beside_main_flow() const { return std::this_thread::get_id() != owner; }
+
     void spend_ns(uint64_t ns) override {
+        if (beside_main_flow()) return;
         // Inside a handler time moves, but nothing else may run in between.
         if (in_interrupt()) now += ns;
         else advance_to(now + ns);
     }
 
     void wait_until_ns(uint64_t t) override {
+        if (beside_main_flow()) return;
         pacer.waited();
         if (in_interrupt()) {
             if (t > now) now = t;
@@ -94,6 +102,7 @@ HeadlessBackend headless;
 void headless_start(uint32_t start_time, HeadlessEvents* events) {
     files_close_all();
     headless.now = 0;
+    headless.owner = std::this_thread::get_id();
     headless.paused_ns = 0;
     headless.start_time = start_time;
     headless.events = events;

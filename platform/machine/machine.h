@@ -94,8 +94,9 @@ bool file_failed(FileHandle file);
 const char* file_error_text();
 // Directory search: regular files whose names are valid 8.3 names matching the mask, in upper
 // case, sorted by name. name receives up to 12 characters and a terminating zero.
-bool find_first(const char* mask, char name[13]);
-bool find_next(char name[13]);
+inline constexpr int DOS_NAME_BYTES = 13;
+bool find_first(const char* mask, char name[DOS_NAME_BYTES]);
+bool find_next(char name[DOS_NAME_BYTES]);
 
 // ---- Clock, random numbers, delay, environment ------------------------------------------------
 uint32_t calendar_time();

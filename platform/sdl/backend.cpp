@@ -513,7 +513,11 @@ void window_pointer(int x, int y) { sdl().move_pointer(x, y); }
 
 void sdl_show_error(const char* text) {
     std::fprintf(stderr, "quadrello: %s\n", text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", text, nullptr);
+    exit_guard_message_box(
+        [](const char* message) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QUADRELLO", message, nullptr);
+        },
+        text);
 }
 
 bool sdl_backend_start() {

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -86,7 +90,80 @@ extern "C" int on_x_error(Display* display, XErrorEvent* error) {
     return previous_error_handler ? previous_error_handler(display, error) : 0;
 }
 
+// The number at the start of text, or -1.
+long leading_number(const char* text) {
+    if (*text < '0' || *text > '9') return -1;
+    long n = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) n = n * 10 + (*text - '0');
+    return n;
+}
+
+// Ends this process's children (the message box's own process among them) with SIGKILL: they
+// have our handlers, and nothing to keep. Only async-signal-safe calls: it runs in a handler.
+void end_children() {
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) return;
+    const pid_t self = getpid();
+    alignas(8) char entries[4096];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, proc, entries, sizeof entries);
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            unsigned short length = 0;
+            std::memcpy(&length, entries + at + 16, sizeof length);
+            if (length <= 19 || at + length > got) break;
+            const char* name = entries + at + 19;
+            at += length;
+            const long pid = leading_number(name);
+            if (pid <= 0) continue;
+            char path[32] = "/proc/";
+            char digits[24];
+            int n = 0;
+            for (long v = pid; v > 0 && n < 20; v /= 10)
+                digits[n++] = static_cast<char>('0' + v % 10);
+            int p = 6;
+            while (n > 0) path[p++] = digits[--n];
+            std::memcpy(path + p, "/stat", 6);
+            const int stat = open(path, O_RDONLY | O_CLOEXEC);
+            if (stat < 0) continue;
+            char line[512];
+            const ssize_t read_bytes = read(stat, line, sizeof line - 1);
+            close(stat);
+            if (read_bytes <= 0) continue;
+            line[read_bytes] = '\0';
+            // "pid (name) state ppid ...": the name may hold spaces and parentheses; the last
+            // ')' ends it.
+            const char* close_paren = std::strrchr(line, ')');
+            if (!close_paren || close_paren[1] != ' ' || close_paren[2] == '\0' ||
+                close_paren[3] != ' ')
+                continue;
+            if (leading_number(close_paren + 4) == self) kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    close(proc);
+}
+
+// A signal while the box shows: the box goes, then the game ends as the signal would end it.
+extern "C" void on_box_signal(int number) {
+    end_children();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
 } // namespace
+
+void exit_guard_message_box(void (*show)(const char*), const char* text) {
+    struct sigaction action {};
+    action.sa_handler = on_box_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction before[3]{};
+    const int numbers[3] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i) sigaction(numbers[i], &action, &before[i]);
+    show(text);
+    for (int i = 0; i < 3; ++i) sigaction(numbers[i], &before[i], nullptr);
+}
 
 void exit_guard_watch_x11_window(unsigned long window) { watched_window.store(window); }
 

@@ -20,6 +20,10 @@ inline constexpr int EXIT_GRACE_MS = 3000;
 // from the main thread after SDL_Init. on_lost_display runs on the main thread when Xlib
 // finds the connection gone there; it must not return.
 void exit_guard_install(bool x11, void (*on_lost_display)());
+// Runs show, which shows a message box before the game has a window, so that SIGTERM, SIGINT
+// and SIGHUP end the box with the game: the box is a process of its own that the video
+// driver starts, and it would stay on screen after its parent ended.
+void exit_guard_message_box(void (*show)(const char*), const char* text);
 // Watches for the window (its X11 id) being destroyed by another program: the game then ends
 // as if it had been closed.
 void exit_guard_watch_x11_window(unsigned long window);

@@ -117,6 +117,30 @@ TEST_F(Play, ReplayHintIsFreeAndTheKeyThatEndsItIsDropped) {
     EXPECT_FALSE(pc::key_waiting());
 }
 
+// Space on the board and a click in the same frame: the board's frame takes the key, and the
+// press was made on the board, so the question that Space opens does not take it. A press made
+// while the question shows buys the picture.
+TEST_F(Play, AClickWithSpaceOnTheBoardIsNoAnswerToTheQuestion) {
+    start_input();
+    new_game();
+    int hints_before_new_click = -1;
+    input.at(4 * SECOND, [] { pc::mouse_set_position(2 * 100, 104); }); // over the question's yes
+    input.at(4 * SECOND + 2 * FRAME, [] {
+        pc::key_push(' ', pc::SCAN_SPACE);
+        pc::mouse_set_buttons(1);
+    });
+    input.at(4 * SECOND + 4 * FRAME, [] { pc::mouse_set_buttons(0); });
+    input.at(6 * SECOND, [&] { hints_before_new_click = game.hints_used; });
+    input.click(6 * SECOND + FRAME, 100, 104); // yes
+    input.click(9 * SECOND, 150, 100);         // ends the view of the picture
+    input.click(12 * SECOND, 150, 100, 2);     // gives up through the in-game menu
+    input.click(14 * SECOND, 56, 57);
+    input.give_up_after(40 * SECOND);
+    play_puzzle();
+    EXPECT_EQ(hints_before_new_click, 0);
+    EXPECT_EQ(game.hints_used, 1);
+}
+
 // How many pixels of the score line (x 8 to 100, y 187 to 194) on the screen have a colour.
 int score_line_pixels(uint8_t colour) {
     int n = 0;

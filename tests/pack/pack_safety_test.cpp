@@ -134,18 +134,21 @@ TEST_F(Pack, FileNamesCannotSteerTheTerminal) {
 // Large PNG files are read a row at a time, plain or interlaced, their crop added up in
 // blocks; the result is the same crop as a small picture's.
 TEST_F(Pack, APngTooLargeToHoldIsReadInRows) {
-    // 1400 x 16000: the centred 4:3 region is 1400 x 1050, two blocks of 2 x 2 a pixel.
+    // 1400 x 16000: the centred 4:3 region is 1400 x 1050, two blocks of 2 x 2 a pixel. The
+    // least compression: most of this test's time was zlib's, in ImageMagick.
+    const std::string fast = " -define png:compression-level=1 ";
     convert("-size 1400x16000 gradient:'#d03010-#1040e0' -fill '#f0f020' -draw "
-            "'circle 700,8000 700,7700' -fill '#102010' -draw 'rectangle 100,7600 300,8300' " +
-            quote(at("wide.png")));
+            "'circle 700,8000 700,7700' -fill '#102010' -draw 'rectangle 100,7600 300,8300' "
+            "-interlace None" +
+            fast + quote(at("wide-None.png")));
+    convert(quote(at("wide-None.png")) + " -interlace PNG" + fast + quote(at("wide-PNG.png")));
+    const std::vector<uint8_t> reference = reference_rgb(at("wide-None.png"), 1400, 16000);
     for (const char* interlace : {"None", "PNG"}) {
         const std::string file = at(std::string("wide-") + interlace + ".png");
-        convert(quote(at("wide.png")) + " -interlace " + interlace + " " + quote(file));
         const ToolRun r = pack("--out " + quote(at("out")) + " " + quote(file));
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("1400 x 16000 png"), std::string::npos) << r.output;
-        const DeltaE d = delta_e(screen_rgb(read_archive(at("out/PUZ.001"))[0]),
-                                 reference_rgb(at("wide.png"), 1400, 16000));
+        const DeltaE d = delta_e(screen_rgb(read_archive(at("out/PUZ.001"))[0]), reference);
         EXPECT_LT(d.mean, 4.0) << interlace;
         EXPECT_LT(d.p95, 10.0) << interlace;
     }

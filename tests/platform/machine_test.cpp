@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -113,6 +114,30 @@ TEST(Machine, TimerInterruptFollowsTheReloadAndTheInterruptFlag) {
     pc::outp(0x21, 0x00);
     pc::headless_run_until(pc::clock_ns() + 100 * pc::NS_PER_MS);
     EXPECT_GE(ticks, 9);
+}
+
+void port_busy_handler() {
+    ++ticks;
+    for (int i = 0; i < 100; ++i) pc::outp(0x20, 0x20);
+}
+
+// The audio device's thread runs the timer handler beside the main flow: the handler's port
+// accesses are not the main flow's time, and only the machine's own thread moves its clock.
+TEST(Machine, AHandlerOnTheAudioThreadLeavesTheClockToTheMainFlow) {
+    pc::headless_start(0);
+    pc::set_timer_driven_by_audio(true);
+    pc::set_interrupt_vector(8, port_busy_handler);
+    ticks = 0;
+    const uint64_t before = pc::clock_ns();
+    std::thread audio([] { EXPECT_TRUE(pc::deliver_timer_interrupt()); });
+    audio.join();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(pc::clock_ns(), before);
+    // On the machine's own thread the handler's time is the main flow's, as without sound.
+    EXPECT_TRUE(pc::deliver_timer_interrupt());
+    EXPECT_EQ(ticks, 2);
+    EXPECT_GT(pc::clock_ns(), before);
+    pc::set_timer_driven_by_audio(false);
 }
 
 TEST(Machine, EnvironmentHasTheDefaultBlasterUntilReplaced) {

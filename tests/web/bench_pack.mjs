@@ -28,6 +28,12 @@ const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-backgr
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
 const page = await browser.newPage();
+// The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
+// list's button does it.
+async function openMaker(p) {
+  if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
+  else await p.evaluate(() => quadrelloPacker.openMaker());
+}
 
 // The renderer processes of this browser (its profile folder is in their command line).
 function rendererKb() {
@@ -49,7 +55,7 @@ function rendererKb() {
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
 await page.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
                            { timeout: 30000 });
-await page.click("#packmake-open");
+await openMaker(page);
 const files = fs.readdirSync(photosDir).filter((f) => /\.jpe?g$/i.test(f)).sort()
   .map((f) => path.join(photosDir, f));
 const before = rendererKb();

@@ -46,6 +46,12 @@ if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
                                          args, defaultViewport: { width: 960, height: 760 } });
 const page = await browser.newPage();
+// The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
+// list's button does it.
+async function openMaker(p) {
+  if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
+  else await p.evaluate(() => quadrelloPacker.openMaker());
+}
 page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
 
 // ---- The bundle read here only to look at its pictures (the game's reader judges it) --------
@@ -82,9 +88,9 @@ try {
                              { timeout: 20000 });
 
   // ---- Photos in through the panel's own picker -------------------------------------------
-  await page.click("#packmake-open");
+  await openMaker(page);
   check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
-        "the bar's button opens the panel");
+        "the maker's panel opens");
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");
@@ -263,6 +269,42 @@ try {
     check(Buffer.compare(shot, Buffer.from(puzzle(files, 1))) === 0,
           "its solved board is the first picture of the page's pack");
   }
+
+  // ---- On a phone: the panel fits the narrow screen and answers taps -------------------------
+  const context = await browser.createBrowserContext();
+  const phone = await context.newPage();
+  phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
+  await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true });
+  await phone.goto(url);
+  await phone.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
+                              { timeout: 20000 });
+  await openMaker(phone);
+  const [phoneChooser] = await Promise.all([phone.waitForFileChooser(),
+                                            phone.tap("#packmake .pm-pick")]);
+  await phoneChooser.accept(["portrait.jpg", "plasma.webp"].map((n) => path.join(photosDir, n)));
+  await phone.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length === 2;
+  }, { timeout: 30000 });
+  const first = (await phone.$eval("#packmake", (p) => p.state())).order[0].name;
+  const box = await (await phone.$("#packmake li:nth-child(1) .pm-down")).boundingBox();
+  const cdp = await phone.createCDPSession();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await sleep(80);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await phone.waitForFunction((n) => document.getElementById("packmake").state().order[1].name === n,
+                              { timeout: 5000 }, first).catch(() => {});
+  check((await phone.$eval("#packmake", (p) => p.state())).order[1].name === first,
+        "on a phone a tap on ↓ moves the picture down");
+  const fits = await phone.$eval("#packmake", (p) => ({
+    panel: p.scrollWidth <= p.clientWidth,
+    rows: Array.from(p.querySelectorAll("li, .pm-row"), (e) => e.getBoundingClientRect().right)
+      .every((r) => r <= window.innerWidth + 0.5) }));
+  check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
+  await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
+  await context.close();
 } catch (e) {
   check(false, "the run: " + (e && e.stack || e));
 } finally {

@@ -1,6 +1,6 @@
 # Asks window ARGV[1] to close as a window manager's close button does (WM_DELETE_WINDOW), through
-# Xlib itself: xdotool has no such command.
-import ctypes, sys
+# Xlib itself: xdotool has no such command. Prints when it was sent, in ms since 1970.
+import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -20,4 +20,5 @@ e = ClientMessage(type=33, window=w, message_type=x.XInternAtom(d, b"WM_PROTOCOL
 e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent(d, w, 0, 0, ctypes.byref(e))
 x.XFlush(d)
+print(time.time_ns() // 1000000)
 x.XCloseDisplay(d)

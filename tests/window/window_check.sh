@@ -4,7 +4,7 @@
 # the signals of a logout or a terminal, the window's place and size across starts, Alt+Enter.
 #   tests/window/window_check.sh GAME CASE [END_MS]
 # CASE: lost-display | signals | place | fullscreen-refused | identity | minimise-close |
-# gallery. END_MS: how long the game may take to end (1000).
+# gallery | taken. END_MS: how long the game may take to end (1000).
 # Each wait polls for what it waits for and gives up after a bound, never a fixed sleep.
 set -euo pipefail
 game=$1
@@ -20,25 +20,36 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$tmp"/game*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  for f in "$tmp"/game*.log "$tmp"/xvfb*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
   exit 1
 }
 
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data HOME=$tmp
 unset QUADRELLO_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-now_ms() { date +%s%3N; }
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+# Sleeps $1 seconds without starting a process (a loaded machine is slow to start one): a read
+# that times out on a pipe no one writes to.
+exec {idle}<> <(:)
+nap() { read -r -t "$1" -u "$idle" _ || true; }
 
 # A fresh X server on a free display number; with "wm", twm decorates its windows.
+# -noreset: by default the server resets when its last client leaves and drops the connections
+# it is accepting meanwhile, so a game starting while a probe (xdotool, xwininfo) ends found
+# "no display". The number comes through -displayfd once the server takes connections.
 xserver=""
+servers=0
 start_x() {
+  local fd n=""
+  servers=$((servers + 1))
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -noreset -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb$servers.log" 2>&1 &
   xserver=$!
   pids+=("$xserver")
-  local n=""
-  read -r -t 10 n <&"$fd" || fail "Xvfb did not start"
+  read -r -t 60 n <&"$fd" || true
   exec {fd}>&-
+  [ -n "$n" ] || fail "Xvfb gave no display number within 60 s"
+  kill -0 "$xserver" 2> /dev/null || fail "Xvfb ended after taking display :$n"
   export DISPLAY=:$n
   managed=""
   if [ "${1:-}" = wm ]; then
@@ -73,13 +84,14 @@ start_game() {
   game_pid=$!
   pids+=("$game_pid")
   wid=""
-  local until=$(($(now_ms) + 30000))
+  local until=$(($(now_ms) + 60000))
   while [ "$(now_ms)" -lt "$until" ]; do
     wid=$(xdotool search --onlyvisible --name '^QUADRELLO' 2> /dev/null | head -n1 || true)
     # Up when managed (where a manager runs) and drawn in: the game's loop is running.
     if [ -n "$wid" ] && { [ -z "$managed" ] || framed "$wid"; } && drawn "$wid"; then return 0; fi
     kill -0 "$game_pid" 2> /dev/null || fail "the game ended before its window showed"
-    sleep 0.05
+    kill -0 "$xserver" 2> /dev/null || fail "the X server ended before the game's window showed"
+    nap 0.05
   done
   local state="no window"
   if [ -n "$wid" ]; then
@@ -87,16 +99,16 @@ start_game() {
     [ -n "$managed" ] && ! framed "$wid" && state="$state, not framed"
     drawn "$wid" || state="$state, all black"
   fi
-  fail "no window within 30 s ($state)"
+  fail "no window within 60 s ($state)"
 }
 
-# Waits for the game to end within END_MS of $1 (ms); checks its status is 0.
+# Waits for the game to end within END_MS of $1 (ms); checks its status is 0. The look is
+# taken every 10 ms by the shell's own commands, so the time measured is the game's, not that
+# of starting a process on a loaded machine.
 expect_exit_in_time() {
-  local since=$1 what=$2
-  for _ in $(seq $((end_ms / 25 + 20))); do
-    kill -0 "$game_pid" 2> /dev/null || break
-    sleep 0.05
-  done
+  local since=$1 what=$2 until
+  until=$((since + end_ms + 2000))
+  while kill -0 "$game_pid" 2> /dev/null && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
   local waited=$(($(now_ms) - since))
   if kill -0 "$game_pid" 2> /dev/null; then
     fail "$what: the game still runs after $waited ms"
@@ -169,15 +181,16 @@ case "$case_name" in
     start_x wm
     start_game 2
     grep -q "already" "$tmp/game2.log" && fail "the second start found the folder taken"
-    # Another client destroys the connection (xkill, a session manager).
-    t=$(now_ms)
+    # Another client destroys the connection (xkill, a session manager). The time runs from
+    # when xdotool has sent it: a loaded machine takes long to start a program.
     xdotool windowkill "$wid"
+    t=$(now_ms)
     expect_exit_in_time "$t" "window killed"
     # Another client destroys the window itself, the connection stays.
     rm -f "$settings"
     start_game 3
-    t=$(now_ms)
     xdotool windowclose "$wid"
+    t=$(now_ms)
     expect_exit_in_time "$t" "window destroyed"
     [ -f "$settings" ] || fail "the settings were not written when the window was destroyed"
     start_game 4
@@ -269,8 +282,9 @@ case "$case_name" in
     xdotool windowmap "$wid"
     for _ in $(seq 40); do [[ "$(title)" != *PAUSE* ]] && break; sleep 0.05; done
     [[ "$(title)" != *PAUSE* ]] || fail "shown again, the title is $(title)"
-    t=$(now_ms)
-    python3 "$(dirname "$0")/close_window.py" "$wid"
+    # The time runs from when the message was sent (the helper prints it): a loaded machine
+    # takes long to start Python.
+    t=$(python3 "$(dirname "$0")/close_window.py" "$wid")
     expect_exit_in_time "$t" "closed"
     [ -f "$settings" ] || fail "the settings were not written at the close"
     ;;
@@ -334,6 +348,45 @@ case "$case_name" in
     kill -TERM "$game_pid"
     expect_exit_in_time "$(now_ms)" "the end"
     echo "the gallery: pictures 1, 2 and 3, a click of 120 ms each"
+    ;;
+  taken)
+    # A second game in the same player's folder says in a box that the folder is taken; a
+    # signal to it ends the box with it, and the first game plays on.
+    start_x
+    start_game 1
+    first=$game_pid first_wid=$wid
+    "$game" --window --no-pause > "$tmp/game2.log" 2>&1 &
+    game_pid=$!
+    pids+=("$game_pid")
+    box=""
+    until=$(($(now_ms) + 60000))
+    while [ -z "$box" ]; do
+      [ "$(now_ms)" -lt "$until" ] || fail "no message box within 60 s"
+      kill -0 "$game_pid" 2> /dev/null || fail "the second game ended without a box"
+      nap 0.05
+      # xdotool does not find the box: the server's tree of windows does (a game may have
+      # more than one window of that name, unmapped).
+      for w in $(xwininfo -root -children 2> /dev/null | awk -v first="$(printf '0x%x' "$first_wid")" \
+        '$2 == "\"QUADRELLO\":" && $1 != first { print $1 }'); do
+        if xwininfo -id "$w" 2> /dev/null | grep -q IsViewable; then box=$w; fi
+      done
+    done
+    grep -q "already running" "$tmp/game2.log" || fail "the second game did not say why"
+    t=$(now_ms)
+    kill -TERM "$game_pid"
+    until=$((t + end_ms + 2000))
+    while kill -0 "$game_pid" 2> /dev/null && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
+    kill -0 "$game_pid" 2> /dev/null && fail "SIGTERM: the game with the box still runs"
+    while xwininfo -id "$box" > /dev/null 2>&1 && [ "$(now_ms)" -lt "$until" ]; do nap 0.01; done
+    waited=$(($(now_ms) - t))
+    xwininfo -id "$box" > /dev/null 2>&1 && fail "SIGTERM: the game ended, its message box stays on screen"
+    [ "$waited" -le "$end_ms" ] || fail "SIGTERM: the box took $waited ms to go"
+    echo "SIGTERM: the game and its box gone in $waited ms"
+    kill -0 "$first" 2> /dev/null || fail "the first game ended too"
+    game_pid=$first
+    t=$(now_ms)
+    kill -TERM "$game_pid"
+    expect_exit_in_time "$t" "the first game's end"
     ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac

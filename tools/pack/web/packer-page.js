@@ -153,7 +153,7 @@
     skipped: (f, r, size) => `${f}: ${r === "too large" ? `zu groß für den Browser (${size})`
                                       : "kein Bild, das der Browser lesen kann"} – übersprungen`,
     warned: (a) => `Warnung: ${a} der 40 Teile sehen sich zum Verwechseln ähnlich.`,
-    ease: (e) => `Leichtigkeit ${e}`, use: "verwenden", up: "früher", down: "später",
+    use: "verwenden", up: "früher", down: "später",
     only40: "Nur die ersten 40 verwendeten Fotos kommen in den Pack.",
     leaveOutWarned: "Gewarnte weglassen",
     own: (n) => `Puzzle ${n + 1} bis 40 bleiben die Bilder des Spiels.`,
@@ -170,7 +170,7 @@
     skipped: (f, r, size) => `${f}: ${r === "too large" ? `too large for the browser (${size})`
                                       : "not a picture the browser can read"} – skipped`,
     warned: (a) => `Warning: ${a} of its 40 pieces look alike; they can hardly be told apart.`,
-    ease: (e) => `ease ${e}`, use: "use", up: "earlier", down: "later",
+    use: "use", up: "earlier", down: "later",
     only40: "Only the first 40 photos in use go into the pack.",
     leaveOutWarned: "Leave out the warned ones",
     own: (n) => `Puzzles ${n + 1} to 40 stay the game's own pictures.`,
@@ -181,7 +181,7 @@
 
   const style = document.createElement("style");
   style.textContent = `
-    #packmake { position: fixed; inset: 0; display: none; z-index: 20; background: rgba(0,0,0,.88);
+    #packmake { position: fixed; inset: 0; display: none; z-index: 20; background: rgba(0,0,0,.95);
                 color: #eee; overflow: auto; }
     #packmake.shown { display: block; }
     #packmake .pm-box { max-width: 760px; margin: 0 auto; padding: 16px; }
@@ -238,7 +238,8 @@
   q(".pm-title").value = W.defaultName;
   const list = q(".pm-list"), progress = q("progress"), status = q(".pm-status");
 
-  // The open button on the page's bar, beside the saved games.
+  // The open button on the page's bar, beside the saved games; where the page keeps a list of
+  // packs, the maker opens from that list instead and the bar stays short.
   const bar = $("bar");
   if (bar) {
     const button = document.createElement("button");
@@ -246,6 +247,9 @@
     button.textContent = W.open;
     button.onclick = () => openPanel();
     bar.insertBefore(button, $("message"));
+    const listed = () => { if (window.quadrelloPacks) button.hidden = true; };
+    listed();
+    window.addEventListener("load", listed);
   }
 
   let shown = [];       // the pictures as the list shows them, in the pack's order
@@ -288,7 +292,7 @@
                                       0, 0);
       const text = document.createElement("div");
       text.className = "pm-text";
-      text.textContent = p.name + " · " + W.ease(p.ease);
+      text.textContent = p.name;
       if (p.warned) {
         const w = document.createElement("div");
         w.className = "pm-warn";
@@ -398,7 +402,8 @@
         link.hidden = false;
         if (window.quadrelloPacks && window.quadrelloPacks.add) {
           const r = await window.quadrelloPacks.add(title, bundle);
-          status.textContent = r && r.ok === false ? W.failed + r.reason : W.stored(title);
+          status.textContent = r && r.ok === false ? W.failed + (r.reason || r.error)
+                                                   : W.stored(title);
         } else {
           status.textContent = W.stored(title);
         }
