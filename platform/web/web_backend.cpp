@@ -73,6 +73,7 @@ constexpr uint32_t MAX_FRAMES = 8192;
 constexpr int STILL_REFRESHES = 3;
 constexpr uint64_t LONG_SLEEP_NS = 4 * REFRESH_PERIOD_NS; // 57 ms
 constexpr int SPIN_CREDIT = 1;
+constexpr uint64_t SPIN_LOOP_NS = 3 * REFRESH_PERIOD_NS;
 
 class WebBackend final : public Backend {
   public:
@@ -88,7 +89,9 @@ class WebBackend final : public Backend {
     int still_refreshes = 0; // refreshes in a row that showed nothing new and had no input
     bool input_arrived = false;
     bool sleeping_long = false;
-    int spin_credit = 0; // input holds since the last wait that may go on without a sleep
+    int spin_credit = 0;        // input holds since the last wait that may go on without a sleep
+    uint64_t refresh_waits = 0; // for the page's tests: the frames that waited for a refresh
+    uint64_t last_wait_ns = 0;
 
     // The machine's time: the page's clock, pushed ahead by bus time the game spends (the
     // browser's clock is too coarse to spin a microsecond on). Waits let the page's clock
@@ -124,6 +127,8 @@ class WebBackend final : public Backend {
     void wait_until_ns(uint64_t t) override {
         pacer.waited();
         spin_credit = SPIN_CREDIT;
+        if (t % REFRESH_PERIOD_NS == 0) ++refresh_waits;
+        last_wait_ns = clock_ns();
         for (;;) {
             stand_still_while_paused();
             service();
@@ -155,9 +160,10 @@ class WebBackend final : public Backend {
         if (go_on > now && spin_credit > 0) {
             --spin_credit;
             now_ns = go_on;
-        } else if (go_on > now && screen_still()) {
-            // A loop waiting for a press on a still screen counts no frames: the time owed
-            // passes at once, and it sleeps until the press comes or the music needs more.
+        } else if (go_on > now && now - last_wait_ns > SPIN_LOOP_NS && screen_still()) {
+            // A loop waiting for a press on a still screen, with no refresh waited for in a
+            // while, counts no frames: the time owed passes at once, and it sleeps until the
+            // press comes or the music needs more.
             lag_ns = 0;
             sleep_long(UINT64_MAX);
         } else if (go_on > now) {
@@ -333,6 +339,7 @@ class WebBackend final : public Backend {
 WebBackend web;
 
 void web_note_input() { web.note_input(); }
+double web_refresh_waits_count() { return static_cast<double>(web.refresh_waits); }
 
 } // namespace
 
@@ -411,6 +418,9 @@ EMSCRIPTEN_KEEPALIVE void web_window_state(int hidden, int focused) {
 EMSCRIPTEN_KEEPALIVE double web_machine_ms() {
     return static_cast<double>(pc::clock_ns()) / static_cast<double>(pc::NS_PER_MS);
 }
+// The refreshes the game's frames waited for, for the page's tests: a still screen's sleep
+// must leave none of them out.
+EMSCRIPTEN_KEEPALIVE double web_refresh_waits() { return pc::web_refresh_waits_count(); }
 EMSCRIPTEN_KEEPALIVE double web_stream_position() {
     return static_cast<double>(pc::chip_stream_position());
 }
