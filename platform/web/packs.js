@@ -34,7 +34,7 @@
                   "gespeichert; ein anderes Paket löschen schafft Platz.",
           storeFailed: "Speichern im Browser fehlgeschlagen, es wurde nichts gespeichert: ",
           notRunning: "Ein Paket kann erst geprüft werden, wenn das Spiel in diesem Tab läuft.",
-          packFailed: (why) => "Das Bilderpaket lässt sich nicht spielen: " + why,
+          packFailed: (t, why) => "„" + t + "“ " + why + " und lässt sich nicht spielen.",
           packName: (n) => "Paket " + n },
     en: { open: "Pictures…", openTitle: "The game's own pictures or a picture pack",
           heading: "Pictures", close: "Close", own: "The game's own pictures",
@@ -54,7 +54,7 @@
                   "deleting another pack makes room.",
           storeFailed: "Storing in the browser failed, nothing was stored: ",
           notRunning: "A pack can be checked only while the game runs in this tab.",
-          packFailed: (why) => "The picture pack cannot be played: " + why,
+          packFailed: (t, why) => "\u201c" + t + "\u201d " + why + " and cannot be played.",
           packName: (n) => "Pack " + n },
   };
   // The reader's reasons (storage/bundle.cpp) in German; any other stays as the reader says it.
@@ -359,7 +359,8 @@
     selected = select;
     const ul = $("packs-list");
     ul.innerHTML = "";
-    const playingId = played ? played.meta.id : "";
+    // Nothing plays after a pack failed to start: no line says "(playing)".
+    const playingId = played ? played.meta.id : startFailed ? null : "";
     for (const item of [{ id: "", title: T.own }, ...list]) {
       const li = document.createElement("li");
       const b = document.createElement("button");
@@ -376,7 +377,7 @@
     $("packs-export").style.display = $("packs-delete").style.display = meta ? "" : "none";
     $("packs-note").textContent = meta ? "" : T.ownNote;
     $("packs-title").value = meta ? meta.title : "";
-    $("packs-play").disabled = select === playingId && !startFailed;
+    $("packs-play").disabled = select === playingId;
     await drawSheet(select);
   }
   async function drawSheet(id) {
@@ -458,7 +459,9 @@
   async function importChosenFile(e) {
     const file = e.target.files[0];
     e.target.value = "";
-    if (!file) return;
+    if (file) await importFile(file);
+  }
+  async function importFile(file) {
     show("");
     // A file larger than any pack is refused by the reader from its first bytes past the
     // limit; the rest is never read.
@@ -508,6 +511,16 @@
       if (context.focus) context.focus();
     };
     $("packs-import").onchange = importChosenFile;
+    // On a desktop a pack file may also be dropped onto the list.
+    panel.addEventListener("dragover", (e) => {
+      if (e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files")) e.preventDefault();
+    });
+    panel.addEventListener("drop", (e) => {
+      const file = e.dataTransfer && e.dataTransfer.files[0];
+      if (!file) return;
+      e.preventDefault();
+      importFile(file);
+    });
     $("packs-maker").onclick = () => {
       panel.classList.remove("shown");
       window.quadrelloPacker.openMaker();
@@ -543,11 +556,12 @@
     playedTitle: () => (played ? played.meta.title : null),
     // The game module could not make the pack playable (it checks it again at each start).
     failed(why) {
+      const title = played ? played.meta.title : "?";
       played = null;
       startFailed = true;
       choose(null);
       showPlaying();
-      openList("").then(() => show(T.packFailed(reason(why)), true));
+      openList("").then(() => show(T.packFailed(title, reason(why)), true));
     },
     // What is stored, for the page's tests: the list, the count of pack files, the player's
     // files of every pack as [id, name].

@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 namespace packtest {
@@ -53,10 +51,7 @@ void make_photo(const std::string& path, int w, int h, int seed) {
             std::to_string(h / 3) + " 180,360' " + quote(path));
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> read_file(const std::string& path) { return testsupport::read_bytes(path); }
 
 std::vector<Record> read_archive(const std::string& path) {
     const std::vector<uint8_t> f = read_file(path);

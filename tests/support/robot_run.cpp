@@ -39,9 +39,14 @@ std::string make_temp_dir() {
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
+    // In blocks: a byte at a time through stream iterators, unoptimised under the sanitizers,
+    // was most of the time of the tests that read many shots.
     std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
-                                std::istreambuf_iterator<char>());
+    std::vector<uint8_t> out;
+    std::vector<char> block(size_t(1) << 16);
+    while (f.read(block.data(), std::streamsize(block.size())) || f.gcount() > 0)
+        out.insert(out.end(), block.begin(), block.begin() + f.gcount());
+    return out;
 }
 
 bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -298,6 +298,20 @@ try {
                               { timeout: 5000 }, first).catch(() => {});
   check((await phone.$eval("#packmake", (p) => p.state())).order[1].name === first,
         "on a phone a tap on ↓ moves the picture down");
+  // A session takes only so many pictures (120; lowered here): the rest are named, not read.
+  await phone.evaluate(() => { quadrelloPacker.limits.pictures = 3; });
+  const [more] = await Promise.all([phone.waitForFileChooser(), phone.tap("#packmake .pm-pick")]);
+  await more.accept(["gradient.jpg", "noise.jpg", "alpha.png"].map((n) => path.join(photosDir, n)));
+  await phone.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length + s.skipped.length === 5;
+  }, { timeout: 30000 });
+  const capped = await phone.$eval("#packmake", (p) => p.state());
+  check(capped.order.length === 3 && capped.skipped.length === 2 &&
+        capped.skipped.every((k) => k.reason === "too many") &&
+        capped.skipped.map((k) => k.name).join() === "noise.jpg,alpha.png",
+        "beyond the session's pictures the files are named and not read: " +
+        JSON.stringify(capped.skipped));
   const fits = await phone.$eval("#packmake", (p) => ({
     panel: p.scrollWidth <= p.clientWidth,
     rows: Array.from(p.querySelectorAll("li, .pm-row"), (e) => e.getBoundingClientRect().right)

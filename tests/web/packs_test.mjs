@@ -430,17 +430,60 @@ function solveClicks(board) {
           `${original.length} Bytes). Es wurde nichts gespeichert.`,
           `in German, the reader's reason in German ("${said}")`);
   }
-  const given = path.join(outDir, "Made here.qpack");
-  fs.copyFileSync(path.join(outDir, "exported.qpack"), given);
+  // Dropped onto the list, as a desktop's file manager drops it.
+  const given = fs.readFileSync(path.join(outDir, "exported.qpack")).toString("base64");
   {
-    const said = await importFile(page, given);
+    await page.evaluate((b64) => {
+      const file = new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], "Made here.qpack");
+      const data = new DataTransfer();
+      data.items.add(file);
+      const list = document.getElementById("packs-list");
+      for (const type of ["dragover", "drop"])
+        list.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, given);
+    await page.waitForFunction(() => document.getElementById("packs-message").textContent !== "" &&
+                               !/abgeschnitten/.test(document.getElementById("packs-message").textContent),
+                               { timeout: 15000 });
+    const said = await messageOf(page);
     const s = await stored(page);
     check(said === "\u201eMade here\u201c ist jetzt in der Liste. Es hat seine eigenen Bestenlisten." &&
           s.packs.length === 1 && s.files.length === 0,
-          `a fresh profile takes the given-away file, under its name, with no highscores ("${said}")`);
+          `a fresh profile takes the given-away file dropped onto the list, under its name, with ` +
+          `no highscores ("${said}")`);
     const sheet = await canvasRgb(page, "packs-sheet");
     check(sheet.shown && sheet.width === 640, "its contact sheet is shown");
   }
+  // Its stored file damaged afterwards (the disk, another program): chosen, it is not played,
+  // the player is told why, and the next start is the game's own pictures.
+  const id = (await stored(page)).packs[0].id;
+  await page.evaluate((id) => new Promise((resolve) => {
+    const open = indexedDB.open("quadrello-packs", 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction("bundles", "readwrite");
+      const store = t.objectStore("bundles");
+      store.get(id).onsuccess = (e) => {
+        const bytes = new Uint8Array(e.target.result);
+        bytes[bytes.length >> 1] ^= 1;
+        store.put(bytes, id);
+      };
+      t.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  }), id);
+  await page.evaluate((id) => localStorage.setItem("quadrello-pack", id), id);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("packs-message") &&
+                             /nicht spielen/.test(document.getElementById("packs-message")
+                                                    .textContent),
+                             { timeout: 20000 }).catch(() => {});
+  {
+    const said = await messageOf(page);
+    const chosen = await page.evaluate(() => localStorage.getItem("quadrello-pack"));
+    check(said === "\u201eMade here\u201c ist beschädigt (seine Prüfsumme stimmt nicht) und " +
+          "lässt sich nicht spielen." && chosen === null,
+          `a stored pack damaged afterwards is not played, with its reason ("${said}")`);
+  }
+  await page.click(`#packs-list button[data-id="${id}"]`);
+  await sleep(300);
   await page.click("#packs-delete");
   await page.waitForSelector("#packs-confirm.shown");
   await page.click("#packs-confirm-yes");

@@ -100,6 +100,15 @@
     session.pictures.push(pic);
     return pic;
   }
+  // A session holds at most this many pictures (each keeps about 0.4 MB in the workers and the
+  // list), so a phone's whole photo library cannot take the tab's memory; the rest are named.
+  const limits = { pictures: 120 };
+  function take(files) {
+    const room = Math.max(0, limits.pictures - session.pictures.length);
+    for (const f of files.slice(room))
+      session.skipped.push({ name: f.name, reason: "too many", size: String(limits.pictures) });
+    return files.slice(0, room);
+  }
   async function easeOrder() {
     const { order } = await call("order", { count: session.pictures.length });
     const byIndex = new Map(session.pictures.map((p) => [p.index, p]));
@@ -125,6 +134,7 @@
     async make(files, options = {}) {
       await begin();
       try {
+        files = take(Array.from(files));
         const asked = files.map(addCall);
         for (let i = 0; i < files.length; i++) await addFile(files[i], asked[i]);
         let pictures = options.order === "given" ? session.pictures.slice() : await easeOrder();
@@ -139,6 +149,8 @@
       }
     },
     openMaker: () => openPanel(),
+    // How many pictures a session takes (the tests lower it).
+    limits,
   };
 
   // ---- The panel ----------------------------------------------------------------------------
@@ -151,6 +163,7 @@
     reading: (i, n, f) => `Foto ${i} von ${n}: ${f}`,
     read: (n) => `${n} ${n === 1 ? "Foto" : "Fotos"} gelesen.`,
     skipped: (f, r, size) => `${f}: ${r === "too large" ? `zu groß für den Browser (${size})`
+                                      : r === "too many" ? `nicht gelesen, schon ${size} Fotos`
                                       : "kein Bild, das der Browser lesen kann"} – übersprungen`,
     warned: (a) => `Warnung: ${a} der 40 Teile sehen sich zum Verwechseln ähnlich.`,
     use: "verwenden", up: "früher", down: "später",
@@ -168,6 +181,7 @@
     reading: (i, n, f) => `Photo ${i} of ${n}: ${f}`,
     read: (n) => `${n} photo${n === 1 ? "" : "s"} read.`,
     skipped: (f, r, size) => `${f}: ${r === "too large" ? `too large for the browser (${size})`
+                                      : r === "too many" ? `not read, ${size} photos already`
                                       : "not a picture the browser can read"} – skipped`,
     warned: (a) => `Warning: ${a} of its 40 pieces look alike; they can hardly be told apart.`,
     use: "use", up: "earlier", down: "later",
@@ -342,6 +356,7 @@
       try {
         if (!session) await begin();
         progress.hidden = false;
+        files = take(files);
         const asked = files.map(addCall);
         for (let i = 0; i < files.length; i++) {
           progress.value = i / files.length;
