@@ -95,6 +95,56 @@ TEST(SongNotes, EntertainerRunLandsItsEOnTheDownbeat) {
     }
 }
 
+// The strain held against the edition where the arrangement once strayed from it: bars 10 to
+// 12 take the top of the right hand's octaves like the rest of the strain; the bass plays the
+// lower note of the left hand's octaves, so it walks C G F E rather than leaping; the chords
+// as the left hand spells them. Bars are the edition's, the strain starting at its bar 5.
+TEST(SongNotes, EntertainerStrainAgainstTheEdition) {
+    const Song& s = song("The Entertainer");
+    const struct {
+        size_t part; // 0 the tune (either voice), 2 the chords, 3 the bass
+        int bar, pos;
+        std::vector<const char*> expect;
+    } cases[] = {
+        {0, 10, 6, {"a5"}},
+        {0, 10, 7, {"g5"}},
+        {0, 11, 0, {"f#5"}},
+        {0, 11, 2, {"c6"}},
+        {0, 11, 3, {"e6"}},
+        {0, 11, 7, {"a5"}},
+        {0, 12, 0, {"d6"}},
+        {3, 5, 0, {"c3"}},
+        {3, 5, 4, {"g2"}},
+        {3, 6, 0, {"f2"}},
+        {3, 7, 0, {"g2"}},
+        {3, 8, 0, {"c3"}},
+        {3, 11, 4, {"d3"}},
+        {3, 12, 2, {"g2"}},
+        {3, 12, 6, {"b2"}},
+        {3, 17, 4, {"bb2"}},
+        {3, 18, 4, {"ab2"}},
+        {2, 5, 2, {"e3", "g3", "c4"}},
+        {2, 5, 6, {"g3", "bb3", "c4"}},
+        {2, 11, 2, {"d3", "f#3", "a3", "c4"}},
+        {2, 12, 0, {"g3", "b3"}},
+        {2, 16, 4, {"g3", "c4", "e4"}},
+    };
+    // The piano has the tune in the first and third strains, the marimba in the second and third.
+    const std::pair<size_t, int> tune_strains[] = {{0, 0}, {0, 256}, {1, 128}, {1, 256}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<size_t, int>> where = {{c.part, 0}, {c.part, 128}, {c.part, 256}};
+        if (c.part == 0) where.assign(std::begin(tune_strains), std::end(tune_strains));
+        std::vector<int> expect;
+        for (const char* n : c.expect) expect.push_back(pitch(n));
+        for (const auto& [part, strain] : where) {
+            std::vector<int> got = at(notes(s, part), strain + (c.bar - 5) * 8 + c.pos);
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expect)
+                << "part " << part << " strain at " << strain << " bar " << c.bar << " +" << c.pos;
+        }
+    }
+}
+
 // A ragtime, not a polka: no bass drum on the second beat, no snare on both off-beats.
 TEST(SongNotes, EntertainerKitIsNoMarch) {
     const Song& s = song("The Entertainer");
@@ -136,6 +186,54 @@ TEST(SongNotes, RondoPickupBarsFiveToEightAndTheBSection) {
         EXPECT_EQ(top(tune, section + 4 + 6 * 8), pitch("e5"));
         EXPECT_EQ(top(tune, section + 4 + 6 * 8 + 4), pitch("f5"));
         EXPECT_EQ(top(tune, section + 4 + 7 * 8), pitch("b4"));
+    }
+}
+
+// The left hand where the edition has it, A and E just below middle C under their chords;
+// in B broken octaves and a single note after them, no chord; the second A's last bar E held
+// under A and G#; the song's last bass the octave A.
+TEST(SongNotes, RondoLeftHandWhereTheScoreHasIt) {
+    const Song& s = song("Rondo alla Turca");
+    const std::vector<NoteEvent> chords = notes(s, 1), bass = notes(s, 2);
+    const struct {
+        int step;
+        std::vector<const char*> bass, chords;
+    } cases[] = {
+        {4, {"a3"}, {}},
+        {6, {}, {"c4", "e4"}},
+        {36, {"e3"}, {}},
+        {52, {"e3"}, {}},
+        {56, {"b2"}, {}},
+        {58, {"b3"}, {}},
+        {60, {"e3"}, {}},
+        {64 + 60, {"e3"}, {}},
+        {132, {"c3"}, {}},
+        {134, {"c4"}, {}},
+        {136, {"e3"}, {}},
+        {138, {"e4"}, {}},
+        {140, {"g3"}, {}},
+        {164, {"a2"}, {}},
+        {172, {"e3"}, {}},
+        {196 + 24, {"f3"}, {}},
+        {196 + 32, {"e3"}, {}},
+        {196 + 36, {"d3"}, {}},
+        {196 + 40, {"c3"}, {}},
+        {244, {"e3"}, {"a3"}},
+        {248, {"e3"}, {"g#3"}},
+        {252, {"a2", "a3"}, {}},
+        {380, {"a2", "a3"}, {"a3", "c4", "e4"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [part, names] : {std::pair{&bass, c.bass}, std::pair{&chords, c.chords}}) {
+            std::vector<int> expect, got = at(*part, c.step);
+            for (const char* n : names) expect.push_back(pitch(n));
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expect) << (part == &bass ? "bass" : "chords") << " at step " << c.step;
+        }
+    }
+    for (const NoteEvent& n : chords) {
+        EXPECT_FALSE((n.start >= 128 && n.start < 192) || (n.start >= 256 && n.start < 320))
+            << "a chord in B at step " << n.start;
     }
 }
 
@@ -226,8 +324,9 @@ TEST(SongNotes, MinuetLeftHandTwoVoicesInTheSecondHalf) {
               (std::vector<int>{pitch("b3"), pitch("d4"), pitch("g4")}));
 }
 
-// The form p p q q p p, 24 bars a pass; the bassoons' pedal under p's first three bars; the
-// close on B minor.
+// The form p p q q p p, 24 bars a pass; under it the pedal with the root below its fifth, D
+// and A# in q's second and fourth bars, the last phrase walking down B A G F# E C# B; the close
+// on B minor.
 TEST(SongNotes, MountainKingFormPedalAndClose) {
     const Song& s = song("In der Halle des Bergkoenigs");
     const std::vector<NoteEvent> tune = notes(s, 0), bass = notes(s, 1);
@@ -237,17 +336,28 @@ TEST(SongNotes, MountainKingFormPedalAndClose) {
             if (n.start >= b * 8 && n.start < b * 8 + 8) out.push_back(n.note);
         return out;
     };
+    auto line = [](std::initializer_list<const char*> names) {
+        std::vector<int> out;
+        for (const char* n : names) out.push_back(pitch(n));
+        return out;
+    };
+    const std::vector<int> pedal = line({"b1", "f#2", "b1", "f#2"}),
+                           d_major = line({"d2", "a2", "d2", "a2"}),
+                           fsharp = line({"f#2", "c#3", "f#2", "c#3"}),
+                           q_turn = line({"d2", "a#2", "f#2", "c#3"});
+    const std::vector<int> p_bass[4] = {pedal, pedal, pedal, d_major};
+    const std::vector<int> q_bass[4] = {fsharp, q_turn, fsharp, q_turn};
+    const std::vector<int> walk[2] = {line({"b1", "b2", "a2", "g2"}),
+                                      line({"f#2", "e2", "c#2", "b1"})};
     const int phrase[6] = {0, 0, 1, 1, 0, 0}; // p p q q p p
     for (int pass = 0; pass < 3; ++pass) {
         for (int ph = 0; ph < 6; ++ph) {
             for (int b = 0; b < 4; ++b) {
                 const int bar = pass * 24 + ph * 4 + b;
                 EXPECT_EQ(bar_of(tune, bar), bar_of(tune, phrase[ph] * 8 + b)) << "bar " << bar;
-                const std::vector<int> pedal = {pitch("b2"), pitch("f#2"), pitch("b2"),
-                                                pitch("f#2")};
-                if (phrase[ph] == 0 && b < 3) {
-                    EXPECT_EQ(bar_of(bass, bar), pedal) << "bar " << bar;
-                }
+                const std::vector<int>& expect =
+                    ph == 5 && b >= 2 ? walk[b - 2] : (phrase[ph] == 0 ? p_bass : q_bass)[b];
+                EXPECT_EQ(bar_of(bass, bar), expect) << "bass, bar " << bar;
             }
         }
     }

@@ -51,7 +51,7 @@ int count_entries_named(const std::vector<uint8_t>& table, const std::string& na
     return n;
 }
 
-void remove_run(const RobotRun& run) {
+void remove_run_if_passed(const RobotRun& run) {
     if (::testing::Test::HasFailure()) return;
     std::error_code ec;
     fs::remove_all(run.out_dir, ec);
@@ -93,7 +93,7 @@ TEST(PlayerFolder, UnreadableTablesKeepTheirBytesAfterAResult) {
     EXPECT_TRUE(shows_text(read_png(run.out_dir + "/result.png"), PLAYER, 20, 103));
     for (const auto& e : fs::directory_iterator(workdir))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
-    remove_run(run);
+    remove_run_if_passed(run);
 }
 
 // Temporary files that cut-off writes left behind go at the start; files of the player that
@@ -129,7 +129,7 @@ TEST(PlayerFolder, StartUpRemovesOnlyOurOwnStaleTemporaryFiles) {
     EXPECT_EQ(read_bytes(outside + "/target"), std::vector<uint8_t>({7}));
     EXPECT_TRUE(fs::is_directory(workdir + "/.DIR.PGS.6.tmp"));
     if (!::testing::Test::HasFailure()) fs::remove_all(outside);
-    remove_run(run);
+    remove_run_if_passed(run);
 }
 
 // Two games in one folder: the second refuses to start while the first runs, so the first
@@ -176,8 +176,8 @@ TEST(PlayerFolder, ASecondGameInTheSameFolderRefusesToStart) {
     EXPECT_EQ(count_entries_named(read_bytes(workdir + "/PUZH.1"), PLAYER), 2);
     EXPECT_EQ(count_entries_named(read_bytes(workdir + "/PUZHIGH.DAT"), PLAYER), 2);
     if (!::testing::Test::HasFailure()) fs::remove_all(first_out);
-    remove_run(refused);
-    remove_run(second);
+    remove_run_if_passed(refused);
+    remove_run_if_passed(second);
 }
 
 // Links planted in the player's folder under the names the game writes: a result and a save
@@ -205,7 +205,7 @@ TEST(PlayerFolder, WritesReplaceLinksAndNeverWriteThroughThem) {
     EXPECT_EQ(read_bytes(workdir + "/PUZHIGH.DAT").size(), 280u);
     EXPECT_EQ(read_bytes(workdir + "/K2.PGS").size(), 216u);
     if (!::testing::Test::HasFailure()) fs::remove_all(outside);
-    remove_run(run);
+    remove_run_if_passed(run);
 }
 
 } // namespace

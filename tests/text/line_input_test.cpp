@@ -28,7 +28,7 @@ const Key DELETE_KEY{0, pc::SCAN_DELETE};
 // Keys without a character code whose scan codes read as letters ('H', 'K', 'M', 'P', ';').
 const Key UP{0, 72}, LEFT{0, 75}, RIGHT{0, 77}, DOWN{0, 80}, F1{0, 59};
 
-struct Case {
+struct EditCase {
     const char* name;
     const char* start;
     uint8_t max_length;
@@ -61,7 +61,7 @@ class LineInputTest : public HeadlessTest {
 };
 
 TEST_F(LineInputTest, KeyHandling) {
-    const std::vector<Case> cases = {
+    const std::vector<EditCase> cases = {
         {"letters upper-cased, space as underscore", "", 12, typed("ab ") + ENTER, "AB_"},
         {"digits, letters and the grave accent pass", "", 12, typed("0z9A`") + ENTER, "0Z9A`"},
         {"punctuation, brackets and the typed underscore are dropped", "", 12,
@@ -101,7 +101,7 @@ TEST_F(LineInputTest, KeyHandling) {
         {"a limit above the line's 23 characters is held at 23", "", 40,
          typed("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + ENTER, "ABCDEFGHIJKLMNOPQRSTUVW"},
     };
-    for (const Case& c : cases) {
+    for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
         run(c.start, c.max_length, c.keys);

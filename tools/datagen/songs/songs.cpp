@@ -270,8 +270,8 @@ Song entertainer() {
     const std::string strain =
         head +
         "c6:6 d4:1 d#4:1 | "
-        "e4:1 c5:2 e4:1 c5:2 e4:1 c5:1~ | c5:6 a4:1 g4:1 | f#4:1 a4:1 c5:1 e5:2 d5:1 c5:1 a4:1 | "
-        "d5:6 d4:1 d#4:1 | " +
+        "e4:1 c5:2 e4:1 c5:2 e4:1 c5:1~ | c5:6 a5:1 g5:1 | f#5:1 a5:1 c6:1 e6:2 d6:1 c6:1 a5:1 | "
+        "d6:6 d4:1 d#4:1 | " +
         head +
         "c6:6 c6:1 d6:1 | "
         "e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | e6:1 c6:1 d6:1 e6:2 c6:1 d6:1 c6:1 | "
@@ -281,27 +281,26 @@ Song entertainer() {
     const std::string rest = "r:128 ";
     s.parts.push_back({0, 0, 120, 85, strain + again + rest + strain + close});
     s.parts.push_back({3, 6, 124, 80, rest + strain + again + strain + close});
-    // The left hand, eighths: a bass note on the beat, a chord after it, as written.
+    // The left hand, eighths: a bass note on the beat, a chord after it, as written; of the
+    // left hand's octaves the bass plays the lower note.
     const std::string bass_half =
-        "c2:2 r:2 g1:2 r:2 | f2:2 r:2 e2:2 r:2 | g1:2 r:2 g1:2 r:2 | c2:2 r:6 | "
-        "c2:2 r:2 g1:2 r:2 | f2:2 r:2 e2:2 eb2:2 | d2:2 r:2 d2:2 r:2 | r:2 g1:2 a1:2 b1:2 | "
-        "c2:2 r:2 g1:2 r:2 | f2:2 r:2 e2:2 r:2 | g1:2 r:2 g1:2 r:2 | c2:2 r:6 | "
-        "c2:2 r:2 bb1:2 r:2 | a1:2 r:2 ab1:2 r:2 | g1:2 r:2 g1:2 r:2 | ";
-    const std::string bass = bass_half + "c2:2 g1:2 a1:2 b1:2 | ";
-    const std::string bass_end = bass_half + "c2:2 r:2 c1:4 | ";
+        "c3:2 r:2 g2:2 r:2 | f2:2 r:2 e2:2 r:2 | g2:2 r:2 g2:2 r:2 | c3:2 r:6 | "
+        "c3:2 r:2 g2:2 r:2 | f2:2 r:2 e2:2 eb2:2 | d2:2 r:2 d3:2 r:2 | r:2 g2:2 a2:2 b2:2 | "
+        "c3:2 r:2 g2:2 r:2 | f2:2 r:2 e2:2 r:2 | g2:2 r:2 g2:2 r:2 | c3:2 r:6 | "
+        "c3:2 r:2 bb2:2 r:2 | a2:2 r:2 ab2:2 r:2 | g2:2 r:2 g2:2 r:2 | ";
+    const std::string bass = bass_half + "c3:2 g2:2 a2:2 b2:2 | ";
+    const std::string bass_end = bass_half + "c3:2 r:2 c2:4 | ";
+    const std::string c7 = "r:2 e3+g3+c4:2 r:2 g3+bb3+c4:2 | ";
     const std::string chords_half =
-        "r:2 g3+c4+e4:2 r:2 g3+bb3+e4:2 | r:2 a3+c4+f4:2 r:2 g3+c4+e4:2 | r:2 g3+c4+e4:2 r:2 "
-        "f3+g3+b3:2 | "
-        "r:2 g3+c4+e4:2 g3+c4+e4:2 g3+b3+d4:2 | "
-        "r:2 g3+c4+e4:2 r:2 g3+bb3+e4:2 | r:2 a3+c4+f4:2 r:4 | r:2 f#3+a3+c4:2 r:2 f#3+a3+c4:2 | "
-        "g3+b3+d4:2 r:6 | "
-        "r:2 g3+c4+e4:2 r:2 g3+bb3+e4:2 | r:2 a3+c4+f4:2 r:2 g3+c4+e4:2 | r:2 g3+c4+e4:2 r:2 "
-        "f3+g3+b3:2 | "
-        "r:2 g3+c4+e4:2 g3+c4+e4:2 r:2 | "
-        "r:2 g3+c4+e4:2 r:2 g3+c4+e4:2 | r:2 a3+c4+f4:2 r:2 ab3+c4+f4:2 | r:2 g3+c4+e4:2 r:2 "
-        "f3+g3+b3:2 | ";
-    const std::string chords = chords_half + "g3+c4+e4:2 r:6 | ";
-    const std::string chords_end = chords_half + "g3+c4+e4:8 | ";
+        c7 + "r:2 a3+c4:2 r:2 g3+c4:2 | r:2 e3+g3+c4:2 r:2 f3+g3+b3:2 | " +
+        "r:2 e3+g3+c4:2 e3+g3+c4:2 g3+b3:2 | " + c7 +
+        "r:2 a3+c4:2 r:4 | r:2 d3+f#3+a3+c4:2 r:2 f#3+a3+c4:2 | g3+b3:2 r:6 | " + c7 +
+        "r:2 a3+c4:2 r:2 g3+c4:2 | r:2 e3+g3+c4:2 r:2 f3+g3+b3:2 | "
+        "r:2 e3+g3+c4:2 g3+c4+e4:2 r:2 | "
+        "r:2 g3+c4+e4:2 r:2 g3+c4+e4:2 | r:2 a3+c4+f4:2 r:2 ab3+c4+f4:2 | "
+        "r:2 g3+c4+e4:2 r:2 g3+b3:2 | ";
+    const std::string chords = chords_half + "g3+c4:2 r:6 | ";
+    const std::string chords_end = chords_half + "g3+c4:8 | ";
     s.parts.push_back({1, 1, 48, 80, chords + chords + chords_end});
     s.parts.push_back({2, 2, 80, 85, bass + bass + bass_end});
     // A light kit for the second and third passes, no march: the bass drum on the downbeat,
@@ -334,13 +333,15 @@ Song mountain_king() {
     // cadence that closes on B minor.
     const std::string pass = p + p + q + q + p + p;
     const std::string cadence = "c#5:4 a#4:4 | b4:8 ";
-    // Under the tune the bassoons' pedal: B and F# through p, F# and C# through q, D and A
-    // under p's closing D major arpeggio.
-    const std::string bp =
-        "b2:2 f#2:2 b2:2 f#2:2 | b2:2 f#2:2 b2:2 f#2:2 | b2:2 f#2:2 b2:2 f#2:2 | "
-        "d3:2 a2:2 d3:2 a2:2 | ";
-    const std::string bq = rep("f#2:2 c#3:2 f#2:2 c#3:2 |", 4);
-    const std::string bass = bp + bp + bq + bq + bp + bp;
+    // Under the tune the pedal, the root below its fifth: B and F# through p, D and A under
+    // p's closing D major arpeggio; through q F# and C#, with D and A# in its second and
+    // fourth bars. The last phrase walks down from B to B into the next pass.
+    const std::string bp = rep("b1:2 f#2:2 b1:2 f#2:2 |", 3) + "d2:2 a2:2 d2:2 a2:2 | ";
+    const std::string bq_half = "f#2:2 c#3:2 f#2:2 c#3:2 | d2:2 a#2:2 f#2:2 c#3:2 | ";
+    const std::string bq = bq_half + bq_half;
+    const std::string bp_last =
+        rep("b1:2 f#2:2 b1:2 f#2:2 |", 2) + "b1:2 b2:2 a2:2 g2:2 | f#2:2 e2:2 c#2:2 b1:2 | ";
+    const std::string bass = bp + bp + bq + bq + bp + bp_last;
     // Up an octave for the second and third passes, on another voice.
     auto octave_up = [](const std::string& notes) {
         std::string out, tok;
@@ -403,35 +404,35 @@ Song rondo() {
         "e5+g5:2 e5+g5:2 a5:1 g5:1 f5:1 e5:1 | b4+d5:4 a4+c5:2 b4+d5:2 | "
         "c5+e5:2 c5+e5:2 f5:1 e5:1 d5:1 c5:1 | g#4+b4:2~ e4+b4:2 a4+c5:2 b4+d5:2 | "
         "c5+e5:2 c5+e5:2 f5:1 e5:1 d5:1 c5:1 | g#4+b4:4 ";
-    // The left hand: a bass note on the beat, the chord on the eighths between.
+    // The left hand: a bass note on the beat, the chord on the eighths between, where the
+    // score has them: A and E just below middle C, close under the chords.
     const std::string la_bass =
-        "r:4 | a2:2 r:6 | a2:2 r:6 | a2:2 r:2 a2:2 r:2 | a2:2 r:6 | e2:2 r:6 | e2:2 r:6 | "
-        "e2:2 r:2 b1:2 b2:2 | e2:4 ";
+        "r:4 | a3:2 r:6 | a3:2 r:6 | a3:2 r:2 a3:2 r:2 | a3:2 r:6 | e3:2 r:6 | e3:2 r:6 | "
+        "e3:2 r:2 b2:2 b3:2 | e3:4 ";
     const std::string la_chords =
         "r:4 | r:2 c4+e4:2 c4+e4:2 c4+e4:2 | r:2 c4+e4:2 c4+e4:2 c4+e4:2 | "
         "r:2 c4+e4:2 r:2 c4+e4:2 | r:2 c4+e4:2 c4+e4:2 c4+e4:2 | r:2 b3+e4:2 b3+e4:2 b3+e4:2 | "
         "r:2 b3+e4:2 b3+e4:2 b3+e4:2 | r:2 b3+e4:2 r:4 | r:4 ";
     const std::string lc_bass =
-        "r:4 | a2:2 r:6 | a2:2 r:6 | a2:2 r:2 a2:2 r:2 | f2:2 r:6 | e2:2 r:2 d2:2 r:2 | "
-        "c2:2 r:2 d2:2 r:2 | e2:4 e2:4 | ";
+        "r:4 | a3:2 r:6 | a3:2 r:6 | a3:2 r:2 a3:2 r:2 | f3:2 r:6 | e3:2 r:2 d3:2 r:2 | "
+        "c3:2 r:2 d3:2 r:2 | e3:2 e3:2 e3:2 e3:2 | ";
     const std::string lc_chords =
         "r:4 | r:2 c4+e4:2 c4+e4:2 c4+e4:2 | r:2 c4+e4:2 c4+e4:2 c4+e4:2 | "
         "r:2 c4+e4:2 r:2 c4+e4:2 | r:2 a3+d#4:2 a3+d#4:2 a3+d#4:2 | r:2 a3+e4:2 r:2 f3+b3:2 | "
-        "r:2 e3+a3:2 r:2 f3+b3:2 | e3+a3:2 e3+a3:2 e3+g#3:2 e3+g#3:2 | ";
-    // B: broken octaves in the left hand, as written.
+        "r:2 e3+a3:2 r:2 f3+b3:2 | a3:2 a3:2 g#3:2 g#3:2 | ";
+    // B: broken octaves in the left hand and a single note after them, as written; no chords.
     const std::string lb_bass =
-        "r:4 | c2:2 c3:2 e2:2 e3:2 | g2:4 r:4 | c2:2 c3:2 e2:2 e3:2 | g2:4 r:4 | "
-        "a1:2 a2:2 c2:2 c3:2 | e2:4 r:4 | a1:2 a2:2 c2:2 c3:2 | e2:4 ";
-    const std::string lb_chords =
-        "r:4 | r:8 | g3+b3:4 r:4 | r:8 | g3+b3:4 r:4 | r:8 | e3+g#3:4 r:4 | r:8 | e3+g#3:4 ";
-    const std::string la_end = "a1+a2:8 ", la_end_chord = "a3+c4+e4:8 ";
+        "r:4 | c3:2 c4:2 e3:2 e4:2 | g3:4 r:4 | c3:2 c4:2 e3:2 e4:2 | g3:4 r:4 | "
+        "a2:2 a3:2 c3:2 c4:2 | e3:4 r:4 | a2:2 a3:2 c3:2 c4:2 | e3:4 ";
+    const std::string lb_chords = "r:64 ";
+    const std::string la_end = "a2+a3:8 ", la_end_chord = "a3+c4+e4:8 ";
     s.parts.push_back({0, 0, 124, 80, a + a + b + a_close + "a4:4 " + b + a_close + "a4:8 "});
     s.parts.push_back({1, 1, 56, 70,
                        la_chords + la_chords + lb_chords + lc_chords + "r:4 " + lb_chords +
                            lc_chords + la_end_chord});
     s.parts.push_back(
         {2, 2, 88, 80,
-         la_bass + la_bass + lb_bass + lc_bass + "a1+a2:4 " + lb_bass + lc_bass + la_end});
+         la_bass + la_bass + lb_bass + lc_bass + "a2+a3:4 " + lb_bass + lc_bass + la_end});
     s.passes = {0, 64, 128, 192, 256, 320};
     return s;
 }
