@@ -2,16 +2,18 @@
 // refused in every damaged form with its reason and nothing stored, taken whole, shown as its
 // forty puzzles, renamed and given away byte for byte. The same pictures packed in the page
 // are played (the highscore stays with the pack, the game's own files untouched), given away,
-// taken into a fresh browser profile and deleted there.
-//   node packs_test.mjs SITE_DIR PACK_FILE PHOTO_DIR OUT_DIR
+// taken into a fresh browser profile and deleted there; the file given away then plays on the
+// desktop robot.
+//   node packs_test.mjs SITE_DIR PACK_FILE PHOTO_DIR OUT_DIR ROBOT
 // OUT_DIR gets the damaged files, the pack made in the page as it was given away
 // (exported.qpack) and screenshots.
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-const [siteDir, packFile, photoDir, outDir] = process.argv.slice(2);
+const [siteDir, packFile, photoDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
@@ -240,6 +242,8 @@ function solveClicks(board) {
   return clicks;
 }
 
+let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given away
+
 // ---- A player's browser: damaged files, the quota, the pack taken, renamed, given away --------
 {
   const started = await launch("en-US");
@@ -368,7 +372,7 @@ function solveClicks(board) {
   const selected = await page.$eval("#packs-list button.chosen", (b) => b.textContent);
   check(made.ok && selected === "Made here",
         `a pack made in the page is taken into the list and chosen (${JSON.stringify(made)})`);
-  const madeHere = await giveAway("Made here");
+  madeHere = await giveAway("Made here");
   fs.writeFileSync(path.join(outDir, "exported.qpack"), madeHere);
   const madePictures = madeHere.length ? puzzlePictures(madeHere) : pictures;
 
@@ -517,6 +521,29 @@ function solveClicks(board) {
           `deleted: nothing of it is left (${JSON.stringify(listed)})`);
   }
   await browser.close();
+}
+
+// ---- The file given away, on the desktop: its first picture is the board solved -------------
+{
+  const work = fs.mkdtempSync(path.resolve(outDir, "robot-"));
+  const file = path.resolve(outDir, "exported.qpack");
+  fs.writeFileSync(path.join(work, "play.robot"),
+                   "wait 20000\nclick 300 60\ntype spieler\nkey enter\nwait 8000\n" +
+                   "click 102 136\nwait 200\nclick 102 110\nwait 3000\nsolve\npage 4 solved.png\n" +
+                   "wait 15000\n");
+  const run = madeHere.length === 0 ? { status: "no file given away" } :
+    spawnSync(robot, ["--data", file, "--workdir", work, "play.robot"],
+              { cwd: work, env: { ...process.env, QUADRELLO_HOME: work }, encoding: "utf8" });
+  let same = false;
+  if (run.status === 0) {
+    const shot = execFileSync("convert", [path.join(work, "solved.png"), "-depth", "8", "rgb:-"]);
+    same = shot.equals(puzzlePictures(madeHere)[0]);
+  }
+  const kept = fs.existsSync(path.join(work, "PUZH.1"));
+  check(run.status === 0 && same && kept,
+        `the pack given away in the page plays on the desktop robot: its first picture solved ` +
+        `(status ${run.status}${run.stderr ? ": " + run.stderr.trim() : ""}, picture ` +
+        `${same ? "the pack's" : "not the pack's"}, highscore ${kept ? "kept" : "missing"})`);
 }
 
 server.close();

@@ -99,7 +99,7 @@ node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" || st
 # Picture packs kept in the page: a pack file made by the desktop tool from pictures of our own
 # making is taken, shown, renamed and given away; the same pictures packed in the page (the
 # plasma first, so that its puzzle can be told piece by piece) are played, given away, taken
-# into a fresh profile; the file given away then plays on the desktop.
+# into a fresh profile; the file given away then plays on the desktop robot.
 packs=$out/packs
 rm -rf "$packs" && mkdir -p "$packs/photos"
 (cd "$packs/photos" &&
@@ -113,17 +113,6 @@ rm -rf "$packs" && mkdir -p "$packs/photos"
   convert -size 640x480 radial-gradient:white-darkgreen 06-radial.jpg &&
   convert -seed 5 -size 640x480 plasma:fractal -blur 0x2 07-fractal.jpg)
 "$root/build/release/bin/quadrello-pack" --bundle "$packs/pack.qpack" "$packs/photos" >/dev/null
-node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/photos" "$packs/results" ||
-  status=1
-mkdir -p "$packs/robot"
-printf '%s\n' 'wait 20000' 'click 300 60' 'type spieler' 'key enter' 'wait 8000' 'click 102 136' \
-  'wait 200' 'click 102 110' 'wait 3000' 'solve' 'wait 15000' 'state state.txt' > "$packs/solve.robot"
-(cd "$packs/robot" && "$robot" --data "$packs/results/exported.qpack" --workdir "$packs/robot" \
-  "$packs/solve.robot" >/dev/null) || true
-if [ -f "$packs/robot/PUZH.1" ] && grep -q '"solved_flags": \[0, 1,' "$packs/robot/state.txt"; then
-  echo "ok    the pack given away in the page plays on the desktop robot: puzzle 1 solved"
-else
-  echo "FAIL  the pack given away in the page did not play on the desktop robot"
-  status=1
-fi
+node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/photos" "$packs/results" \
+  "$robot" || status=1
 exit $status
