@@ -307,10 +307,10 @@
                   gap: 10px; }
   #packs .head { display: flex; align-items: center; justify-content: space-between; }
   #packs h2 { margin: 0; font-size: 20px; }
-  #packs button, #packs label.button, #packs input[type=text] {
+  #packs button, #packs input[type=text] {
     font: inherit; font-size: 15px; background: #222; color: #eee; border: 1px solid #555;
     border-radius: 6px; padding: 6px 12px; min-height: 40px; box-sizing: border-box; }
-  #packs button, #packs label.button { cursor: pointer; }
+  #packs button { cursor: pointer; }
   #packs button:disabled { opacity: 0.5; cursor: default; }
   #packs input[type=file] { display: none; }
   #packs ul { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column;
@@ -327,10 +327,11 @@
   #pack-playing { color: #fc6; }`;
   const HTML = `
   <div class="inner">
-    <div class="head"><h2 data-p="heading"></h2><button id="packs-close" data-p="close"></button></div>
+    <div class="head"><h2 id="packs-heading" data-p="heading"></h2>
+      <button id="packs-close" data-p="close"></button></div>
     <div id="packs-make" class="row"><button id="packs-maker" data-p="maker"></button></div>
-    <div class="row"><label class="button" for="packs-import" data-p="importFile"></label>
-      <input type="file" id="packs-import"></div>
+    <div class="row"><button id="packs-load" data-p="importFile"></button>
+      <input type="file" id="packs-import" tabindex="-1" aria-hidden="true"></div>
     <div id="packs-message" role="status"></div>
     <ul id="packs-list"></ul>
     <div id="packs-detail">
@@ -361,6 +362,26 @@
     // The maker of packs from photos is a script of its own (packer-page.js), where it is.
     $("packs-maker").style.display = window.quadrelloPacker ? "" : "none";
     await renderList(select === undefined ? (played ? played.meta.id : "") : select);
+    // A keyboard player starts on the chosen entry, not on the bar behind the list.
+    const chosen = $("packs-list").querySelector("button.chosen");
+    if (chosen && !$("packs").contains(document.activeElement)) chosen.focus();
+  }
+  // Tab past the list's last control comes round to its first (and Shift+Tab the other way),
+  // never to the page under it.
+  function keepTabInList(e) {
+    const all = Array.from($("packs").querySelectorAll("button, input[type=text]"))
+      .filter((el) => !el.disabled && el.offsetParent !== null);
+    if (!all.length) return;
+    const at = all.indexOf(document.activeElement);
+    const to = e.shiftKey ? (at <= 0 ? all.length - 1 : -1) : (at === all.length - 1 || at < 0 ? 0 : -1);
+    if (to < 0) return;
+    e.preventDefault();
+    all[to].focus();
+  }
+  let focusGame = null;
+  function closeList() {
+    $("packs").classList.remove("shown");
+    if (focusGame) focusGame();
   }
   async function renderList(select) {
     const list = await packList().catch((e) => { show(T.storeFailed + e, true); return []; });
@@ -497,6 +518,8 @@
     document.head.appendChild(style);
     const panel = document.createElement("div");
     panel.id = "packs";
+    panel.setAttribute("role", "dialog");
+    panel.setAttribute("aria-labelledby", "packs-heading");
     panel.innerHTML = HTML;
     document.body.appendChild(panel);
     for (const el of panel.querySelectorAll("[data-p]")) el.textContent = T[el.dataset.p];
@@ -515,10 +538,20 @@
     context.bar.insertBefore(label, back);
     context.bar.insertBefore(open, label);
     showPlaying();
-    $("packs-close").onclick = () => {
-      panel.classList.remove("shown");
-      if (context.focus) context.focus();
-    };
+    focusGame = context.focus || null;
+    $("packs-close").onclick = closeList;
+    // The list's keys are its own: the game under it gets none (Space presses a button here,
+    // Tab walks the list), and Escape answers No to a question, else closes the list.
+    panel.addEventListener("keydown", (e) => {
+      e.stopPropagation();
+      if (e.key === "Tab") return keepTabInList(e);
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      if ($("packs-confirm").classList.contains("shown")) $("packs-confirm-no").click();
+      else closeList();
+    });
+    panel.addEventListener("keyup", (e) => e.stopPropagation());
+    $("packs-load").onclick = () => $("packs-import").click();
     $("packs-import").onchange = importChosenFile;
     // On a desktop a pack file may also be dropped onto the list.
     panel.addEventListener("dragover", (e) => {

@@ -249,6 +249,58 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   const started = await launch("en-US");
   const { browser, cdp } = started;
   let { page } = started;
+  // From the keyboard: opened with Enter on the bar's button, the list holds the focus and
+  // its keys; Space presses its buttons (the file picker too), Escape closes it, and the game
+  // under it gets none of them.
+  {
+    await page.evaluate(() => {
+      window.gameKeys = [];
+      for (const name of ["_web_key", "_web_host_key", "_web_focus_key"]) {
+        const f = Module[name];
+        Module[name] = (...a) => { gameKeys.push(name + " " + a); return f(...a); };
+      }
+    });
+    const where = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return (e.closest("#packs") ? "list:" : "page:") + (e.id || e.textContent || e.tagName);
+    });
+    await page.focus("#packs-open");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("#packs.shown");
+    // (Enter's release on the bar's button is the page's, as for any button of the bar.)
+    await sleep(100);
+    await page.evaluate(() => { gameKeys.length = 0; });
+    const opened = await where();
+    const named = await page.$eval("#packs", (p) => p.getAttribute("role") + ": " +
+      (document.getElementById(p.getAttribute("aria-labelledby")) || {}).textContent);
+    await page.keyboard.press("Tab");
+    const tabbed = await where();
+    await page.focus("#packs-load").catch(() => {});
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 3000 }).catch(() => null),
+                                         page.keyboard.press("Space")]);
+    if (chooser) await chooser.cancel();
+    await page.keyboard.press("Escape");
+    const closed = await page.$eval("#packs", (p) => !p.classList.contains("shown"));
+    const back = await where();
+    await sleep(100);
+    const afterEscape = await page.evaluate(() => gameKeys.splice(0));
+    await page.focus("#packs-open");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("#packs.shown");
+    await sleep(100);
+    await page.evaluate(() => { gameKeys.length = 0; });
+    await page.focus("#packs-close");
+    await page.keyboard.press("Space");
+    const spaced = await page.$eval("#packs", (p) => !p.classList.contains("shown"));
+    const game = afterEscape.concat(await page.evaluate(() => gameKeys));
+    check(opened === "list:The game's own pictures (playing)" && named === "dialog: Pictures" &&
+          tabbed.startsWith("list:") && chooser !== null && closed && back === "page:screen" &&
+          spaced && game.length === 0,
+          `the list from the keyboard: opened on its chosen entry (${opened}), named (${named}), ` +
+          `Tab to ${tabbed}, the file picker ${chooser ? "opened" : "not opened"} by Space, ` +
+          `Escape ${closed ? "closed it" : "left it open"} back to ${back}, Space on Close ` +
+          `${spaced ? "closed it" : "did not"}, the game got ${JSON.stringify(game)}`);
+  }
   await page.click("#packs-open");
   await page.waitForSelector("#packs.shown");
   // A full storage: the player is told, nothing is half stored. The browser refuses the write
