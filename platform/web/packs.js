@@ -272,9 +272,10 @@
     const why = check(bundle, sheet);
     if (why) return fail(T.refused(what, reason(why)));
     const list = await packList().catch(() => []);
-    let name = cleanTitle(title) || T.packName(list.length + 1);
+    const base = cleanTitle(title) || T.packName(list.length + 1);
     const taken = new Set(list.map((p) => p.title));
-    for (let n = 2; taken.has(name); ++n) name = cleanTitle(title).slice(0, TITLE_MAX - 5) + " (" + n + ")";
+    let name = base;
+    for (let n = 2; taken.has(name); ++n) name = base.slice(0, TITLE_MAX - 5) + " (" + n + ")";
     if (navigator.storage && navigator.storage.estimate) {
       const { usage, quota } = await navigator.storage.estimate().catch(() => ({}));
       if (quota !== undefined && quota - usage < bundle.length + STORE_SLACK) return fail(T.noRoom);
@@ -593,8 +594,12 @@
       return true;
     },
     playerFiles: () => played.files,
-    storePlayerFile: (name, bytes) => transaction(["files"], "readwrite", (s) => {
-      s.files.put(bytes, [played.meta.id, name]);
+    // Only while the pack is in the list: a write that comes after its deletion (the game's
+    // last ones before the reload, or another tab's game) would be kept with nothing to show
+    // or delete it.
+    storePlayerFile: (name, bytes) => transaction(["packs", "files"], "readwrite", (s) => {
+      const id = played.meta.id, there = s.packs.getKey(id);
+      there.onsuccess = () => { if (there.result !== undefined) s.files.put(bytes, [id, name]); };
     }),
     playedTitle: () => (played ? played.meta.title : null),
     // The game module could not make the pack playable (it checks it again at each start).

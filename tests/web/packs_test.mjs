@@ -494,6 +494,38 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
     files: Module.FS.readdir("/player").filter((n) => !n.startsWith(".")) }));
   check(own.bar === "none" && !own.files.includes("PUZH.1") && own.files.includes("OWN.PGS"),
         `back on the game's own pictures and files (${own.files.join(" ") || "none"})`);
+
+  // The pack in play deleted: with its highscores, saves and the game's writes that come
+  // after the deletion, before the page starts again.
+  {
+    const id = (await stored(page)).packs.find((p) => p.title === "Made here").id;
+    await page.click("#packs-open");
+    await page.waitForSelector(`#packs-list button[data-id="${id}"]`);
+    await page.click(`#packs-list button[data-id="${id}"]`);
+    await sleep(300);
+    await page.click("#packs-play");
+    await page.waitForNavigation({ timeout: 20000 }).catch(() => {});
+    await untilLoaded(page);
+    const before = (await stored(page)).files.filter(([of]) => of === id).length;
+    await page.click("#packs-open");
+    await page.waitForSelector("#packs-delete", { visible: true });
+    await page.click("#packs-delete");
+    await page.waitForSelector("#packs-confirm.shown");
+    await Promise.all([
+      page.waitForNavigation({ timeout: 20000 }).catch(() => {}),
+      page.evaluate(async () => {
+        document.getElementById("packs-confirm-yes").click();
+        await new Promise((r) => setTimeout(r, 0));
+        quadrelloPage.storeFile("LATE.SAV", new Uint8Array([7]));
+      }).catch(() => {})]);
+    await untilLoaded(page);
+    const s = await stored(page);
+    const left = s.files.filter(([of]) => of === id).map(([, name]) => name);
+    check(before >= 4 && left.length === 0 && !s.packs.some((p) => p.id === id) &&
+          await page.evaluate(() => quadrelloPacks.playedTitle()) === null,
+          `the pack in play deleted with its ${before} files: the game's own pictures play, and ` +
+          `no file of it is left (${left.join(" ") || "none"})`);
+  }
   await browser.close();
 }
 
@@ -560,6 +592,16 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
           "lässt sich nicht spielen." && chosen === null,
           `a stored pack damaged afterwards is not played, with its reason ("${said}")`);
   }
+  // A highscore table of the pack, as a game on it leaves one: deleted with it.
+  await page.evaluate((id) => new Promise((resolve) => {
+    const open = indexedDB.open("quadrello-packs", 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction("files", "readwrite");
+      t.objectStore("files").put(new Uint8Array([1, 2, 3]), [id, "PUZH.1"]);
+      t.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  }), id);
+  const filesBefore = (await stored(page)).files.length;
   await page.click(`#packs-list button[data-id="${id}"]`);
   await sleep(300);
   await page.click("#packs-delete");
@@ -569,8 +611,20 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   {
     const s = await stored(page);
     const listed = await page.$$eval("#packs-list button", (bs) => bs.map((b) => b.textContent));
-    check(s.packs.length === 0 && s.bundles === 0 && s.files.length === 0 && listed.length === 1,
-          `deleted: nothing of it is left (${JSON.stringify(listed)})`);
+    check(filesBefore === 1 && s.packs.length === 0 && s.bundles === 0 && s.files.length === 0 &&
+          listed.length === 1,
+          `deleted with its highscore table: nothing of it is left (${JSON.stringify(listed)})`);
+  }
+  // An untitled pack whose numbered name is taken gets the next number, not a bare one.
+  {
+    const titles = await page.evaluate(async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      await quadrelloPacks.add("Paket 2", bytes);
+      await quadrelloPacks.add("", bytes);
+      return (await quadrelloPacks.stored()).packs.map((p) => p.title);
+    }, given);
+    check(JSON.stringify(titles) === JSON.stringify(["Paket 2", "Paket 2 (2)"]),
+          `an untitled pack beside a taken name is numbered (${JSON.stringify(titles)})`);
   }
   await browser.close();
 }
