@@ -25,10 +25,12 @@ function check(ok, what) {
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".png": "image/png", ".webmanifest": "application/manifest+json" };
+// The site served: the build under test, later a newer one; none while "offline".
+let served = siteDir;
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(siteDir, name === "" ? "index.html" : name);
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  const file = path.join(served || "/nonexistent", name === "" ? "index.html" : name);
+  if (!served || !file.startsWith(served) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
     return res.end();
   }
@@ -319,6 +321,59 @@ try {
   check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
   await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
   await context.close();
+
+  // ---- A newer build takes over while a page of this one is open -----------------------------
+  // That page starts its maker's worker later, and offline: its files must come from its own
+  // build's cache. Once no page of the older build is left, that cache goes.
+  const old = await browser.newPage();
+  old.on("pageerror", (e) => { console.log("old page error: " + e.message); ++failures; });
+  await old.goto(url);
+  // (It waits behind the box that says the game runs in another tab; the maker is there.)
+  await old.waitForFunction(() => window.quadrelloPacker && navigator.serviceWorker.controller,
+                            { timeout: 20000 });
+  const oldBuild = await old.evaluate(() => quadrelloPage.build);
+  const newBuild = "ffff0000ffff0000";
+  const newer = fs.mkdtempSync(path.join(outDir, "newer-"));
+  fs.cpSync(siteDir, newer, { recursive: true });
+  for (const f of ["sw.js", "index.html", "packer-page.js", "packer-worker.js"]) {
+    const at = path.join(newer, f);
+    fs.writeFileSync(at, fs.readFileSync(at, "latin1").replaceAll(oldBuild, newBuild), "latin1");
+  }
+  served = newer;
+  await old.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  // The newer worker has its cache and has finished taking over.
+  await old.waitForFunction(async (n) => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return (await caches.keys()).includes(n) && !r.installing && !r.waiting &&
+      r.active && r.active.state === "activated";
+  }, { timeout: 30000, polling: 100 }, "quadrello-" + newBuild);
+  const cachesNow = () => old.evaluate(() => caches.keys());
+  const afterUpdate = await cachesNow();
+  check(afterUpdate.includes("quadrello-" + newBuild) && afterUpdate.includes("quadrello-" + oldBuild),
+        "a newer build's worker keeps the cache of a build still open: " + JSON.stringify(afterUpdate));
+  served = null;
+  await old.setOfflineMode(true);
+  const offlineCheck = await old.evaluate(async (b64) => {
+    const b = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const timeout = new Promise((_, j) => setTimeout(() => j(new Error("no answer in 20 s")), 20000));
+    try { return await Promise.race([quadrelloPacker.check(b), timeout]); }
+    catch (e) { return { ok: false, reason: e.message }; }
+  }, bundle.toString("base64"));
+  check(offlineCheck.ok, "offline, that page's maker still starts: " + JSON.stringify(offlineCheck));
+  await old.setOfflineMode(false);
+  served = newer;
+  await old.close();
+  await page.close();
+  const fresh = await browser.newPage();
+  await fresh.goto(url);
+  await fresh.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
+                              { timeout: 20000 });
+  const gone = await fresh.waitForFunction(async (o) => !(await caches.keys()).includes(o),
+                                           { timeout: 10000 }, "quadrello-" + oldBuild)
+    .then(() => true, () => false);
+  check(gone && (await fresh.evaluate(() => quadrelloPage.build)) === newBuild,
+        "with no page of the older build left, its cache goes: " +
+        JSON.stringify(await fresh.evaluate(() => caches.keys())));
 } catch (e) {
   check(false, "the run: " + (e && e.stack || e));
 } finally {
