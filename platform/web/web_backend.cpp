@@ -46,6 +46,9 @@ EM_JS(int, page_halted, (), { return quadrelloPage.halted ? 1 : 0; });
 EM_JS(void, page_paused, (int paused), { quadrelloPage.paused(!!paused); });
 // The line editor waits for text: the page brings up a text field (and a phone's keyboard).
 EM_JS(void, page_text_entry, (int active), { quadrelloPage.textEntry(!!active); });
+// A sleep that the next input ends early (page_wake, from the input's own call).
+EM_ASYNC_JS(void, page_sleep, (double ms), { await quadrelloPage.sleep(ms); });
+EM_JS(void, page_wake, (), { quadrelloPage.wake(); });
 
 namespace pc {
 namespace {
@@ -64,6 +67,13 @@ constexpr uint32_t LEAD_FRAMES = 5632;
 constexpr uint32_t CHUNK_FRAMES = 4096;
 constexpr uint32_t STORE_AHEAD_FRAMES = OPL_RATE_HZ / 4; // 250 ms
 constexpr uint32_t MAX_FRAMES = 8192;
+// A screen that stood still this many refreshes, with no input, wakes the page only every
+// LONG_SLEEP_NS: the frames it sleeps through come at once afterwards, so the game still runs
+// every one of them (its counters and time units stay exact), and an input wakes it at once.
+constexpr int STILL_REFRESHES = 3;
+constexpr uint64_t LONG_SLEEP_NS = 4 * REFRESH_PERIOD_NS; // 57 ms
+constexpr int SPIN_CREDIT = 1;
+constexpr uint64_t SPIN_LOOP_NS = 3 * REFRESH_PERIOD_NS;
 
 class WebBackend final : public Backend {
   public:
@@ -71,6 +81,17 @@ class WebBackend final : public Backend {
     // The page's time the machine stood still (a hidden or unfocused page): not machine time.
     double paused_ms = 0;
     double paused_since_ms = -1; // while it stands still: since when
+    // How far the machine's clock is behind the page's after a long sleep ran past the time the
+    // game waited for; still frames pay it back without a wait. During the sleep the clock goes
+    // no further than that time (hold_ns), so an input meanwhile lands on the frame it wakes.
+    uint64_t lag_ns = 0;
+    uint64_t hold_ns = UINT64_MAX;
+    int still_refreshes = 0; // refreshes in a row that showed nothing new and had no input
+    bool input_arrived = false;
+    bool sleeping_long = false;
+    int spin_credit = 0;        // input holds since the last wait that may go on without a sleep
+    uint64_t refresh_waits = 0; // for the page's tests: the frames that waited for a refresh
+    uint64_t last_wait_ns = 0;
 
     // The machine's time: the page's clock, pushed ahead by bus time the game spends (the
     // browser's clock is too coarse to spin a microsecond on). Waits let the page's clock
@@ -89,7 +110,9 @@ class WebBackend final : public Backend {
 
     uint64_t clock_ns() override {
         const double page_ms = paused_since_ms >= 0 ? paused_since_ms : emscripten_get_now();
-        const auto real = static_cast<uint64_t>((page_ms - start_ms - paused_ms) * 1e6);
+        const auto page_ns = static_cast<uint64_t>((page_ms - start_ms - paused_ms) * 1e6);
+        uint64_t real = page_ns > lag_ns ? page_ns - lag_ns : 0;
+        if (real > hold_ns) real = hold_ns;
         if (real > now_ns) now_ns = real;
         return now_ns;
     }
@@ -103,11 +126,23 @@ class WebBackend final : public Backend {
 
     void wait_until_ns(uint64_t t) override {
         pacer.waited();
+        spin_credit = SPIN_CREDIT;
+        if (t % REFRESH_PERIOD_NS == 0) ++refresh_waits;
+        last_wait_ns = clock_ns();
         for (;;) {
             stand_still_while_paused();
             service();
             const uint64_t now = clock_ns();
             if (now >= t) return;
+            if (screen_still()) {
+                if (lag_ns > 0) {
+                    // A still frame owed by the last long sleep: at once.
+                    lag_ns -= std::min(lag_ns, t - now);
+                    continue;
+                }
+                sleep_long(t);
+                continue;
+            }
             uint64_t until = t;
             const uint64_t boundary = (now / REFRESH_PERIOD_NS + 1) * REFRESH_PERIOD_NS;
             if (boundary < until) until = boundary;
@@ -116,10 +151,24 @@ class WebBackend final : public Backend {
     }
 
     void input_call(InputCall call) override {
-        // A loop spinning on input gives the page the rest of the millisecond.
+        // A loop spinning on input gives the page the rest of the millisecond. A frame that
+        // waits for the refresh reads the mouse twice across it with no wait between (the
+        // buttons at its end, the position at the next one's start): the first of those holds
+        // spends the millisecond on the clock instead, or every frame would wake the page twice.
         const uint64_t now = clock_ns();
         const uint64_t go_on = pacer.pace(call, now);
-        if (go_on > now) sleep_ns(go_on - now);
+        if (go_on > now && spin_credit > 0) {
+            --spin_credit;
+            now_ns = go_on;
+        } else if (go_on > now && now - last_wait_ns > SPIN_LOOP_NS && screen_still()) {
+            // A loop waiting for a press on a still screen, with no refresh waited for in a
+            // while, counts no frames: the time owed passes at once, and it sleeps until the
+            // press comes or the music needs more.
+            lag_ns = 0;
+            sleep_long(UINT64_MAX);
+        } else if (go_on > now) {
+            sleep_ns(go_on - now);
+        }
         stand_still_while_paused();
         service();
     }
@@ -144,6 +193,43 @@ class WebBackend final : public Backend {
     }
 
     void text_entry(bool active) override { page_text_entry(active ? 1 : 0); }
+
+    // Every input from the page: the screen may change now, so the next refresh is not slept
+    // through.
+    void note_input() {
+        input_arrived = true;
+        still_refreshes = 0;
+        if (sleeping_long) page_wake();
+    }
+
+    bool screen_still() {
+        if (input_arrived || still_refreshes < STILL_REFRESHES) return false;
+        // Something drawn since the last refresh shows now, not after the sleep.
+        if (present_if_changed()) {
+            still_refreshes = 0;
+            return false;
+        }
+        return true;
+    }
+
+    // Sleeps LONG_SLEEP_NS or until an input, with the clock held at t (the refresh a frame
+    // waits for; UINT64_MAX for none); the time past t is then lag. The music is rendered ahead
+    // by the sleep first, so its lead stays as it was.
+    void sleep_long(uint64_t t) {
+        while (page_halted()) emscripten_sleep(1000);
+        feed_audio(static_cast<uint32_t>(LONG_SLEEP_NS * OPL_RATE_HZ / NS_PER_S));
+        hold_ns = t;
+        sleeping_long = true;
+        page_sleep(static_cast<double>(LONG_SLEEP_NS) / static_cast<double>(NS_PER_MS));
+        sleeping_long = false;
+        hold_ns = UINT64_MAX;
+        const uint64_t held = now_ns;
+        const uint64_t free = clock_ns();
+        if (free > t) {
+            lag_ns += free - t;
+            now_ns = std::max(held, t);
+        }
+    }
 
     // Hidden or unfocused (as the settings say): the machine's clock stops, so no refresh,
     // no timer tick and no time unit passes; the page holds the sound where it is.
@@ -170,7 +256,10 @@ class WebBackend final : public Backend {
         const uint64_t refresh = serviced_ns / REFRESH_PERIOD_NS;
         if (refresh != presented_refresh) {
             presented_refresh = refresh;
-            present_if_changed();
+            const bool changed = present_if_changed();
+            if (changed || input_arrived) still_refreshes = 0;
+            else if (still_refreshes < STILL_REFRESHES) ++still_refreshes;
+            input_arrived = false;
         }
     }
 
@@ -208,23 +297,24 @@ class WebBackend final : public Backend {
         }
     }
 
-    void present_if_changed() {
+    // True when something new was shown.
+    bool present_if_changed() {
         const bool text_mode = bios_video_mode() != MODE_13H;
         const bool redraw = shown_generation != video_generation(); // DAC, mode or console
         if (text_mode) {
-            if (!redraw) return;
+            if (!redraw) return false;
             shown_generation = video_generation();
             render_text_screen();
             page_present(rgba.data(), TEXT_WIDTH, TEXT_HEIGHT, 0, 0, TEXT_WIDTH, TEXT_HEIGHT);
             shown_valid = false;
-            return;
+            return true;
         }
         // Only what changed is converted and drawn: a moving pointer touches a few hundred
         // pixels of 64000.
         const ScreenRect r = redraw || !shown_valid
                                  ? whole_screen()
                                  : screen_difference(shown_screen.data(), vga_memory());
-        if (r.empty()) return;
+        if (r.empty()) return false;
         shown_generation = video_generation();
         shown_valid = true;
         std::memcpy(shown_screen.data(), vga_memory(), SCREEN_BYTES);
@@ -240,12 +330,16 @@ class WebBackend final : public Backend {
             }
         }
         page_present(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT, r.x0, r.y0, r.x1, r.y1);
+        return true;
     }
 
     void render_text_screen() { console_to_pixels(console_text(), rgba.data(), 4); }
 };
 
 WebBackend web;
+
+void web_note_input() { web.note_input(); }
+double web_refresh_waits_count() { return static_cast<double>(web.refresh_waits); }
 
 } // namespace
 
@@ -266,26 +360,37 @@ void web_backend_start() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) { pc::mouse_set_position(x640, y200); }
+EMSCRIPTEN_KEEPALIVE void web_pointer(int x640, int y200) {
+    pc::web_note_input();
+    pc::mouse_set_position(x640, y200);
+}
 EMSCRIPTEN_KEEPALIVE void web_buttons(int buttons) {
+    pc::web_note_input();
     pc::mouse_set_buttons(static_cast<uint16_t>(buttons));
 }
 EMSCRIPTEN_KEEPALIVE void web_key(int character, int scan) {
+    pc::web_note_input();
     pc::key_push(static_cast<uint8_t>(character), static_cast<uint8_t>(scan));
 }
 // The comforts: keys that move the pointer or press its buttons, the gamepad, the page's state.
 EMSCRIPTEN_KEEPALIVE void web_host_key(int key, int down) {
+    pc::web_note_input();
     if (key < 0 || key >= static_cast<int>(pc::HostKey::Count)) return;
     pc::host_key(static_cast<pc::HostKey>(key), down != 0);
 }
-EMSCRIPTEN_KEEPALIVE void web_fine(int held) { pc::host_fine(held != 0); }
+EMSCRIPTEN_KEEPALIVE void web_fine(int held) {
+    pc::web_note_input();
+    pc::host_fine(held != 0);
+}
 // Tab, Shift+Tab, Enter, Esc among a screen's controls: 1 when taken, 0 for the keyboard buffer.
 EMSCRIPTEN_KEEPALIVE int web_focus_key(int key, int down) {
+    pc::web_note_input();
     if (key < 0 || key >= static_cast<int>(pc::FocusKey::Count)) return 0;
     return pc::focus_key(static_cast<pc::FocusKey>(key), down != 0) ? 1 : 0;
 }
 // A finger's tap: onto the screen's control when it lands within a few pixels of one.
 EMSCRIPTEN_KEEPALIVE void web_tap(int x640, int y200) {
+    pc::web_note_input();
     constexpr int TAP_REACH_PIXELS = 4;
     int x = x640 / 2, y = y200;
     pc::focus_snap(x, y, TAP_REACH_PIXELS);
@@ -293,18 +398,29 @@ EMSCRIPTEN_KEEPALIVE void web_tap(int x640, int y200) {
     else pc::mouse_set_position(x640, y200);
 }
 EMSCRIPTEN_KEEPALIVE void web_pad_button(int button, int down) {
+    pc::web_note_input();
     if (button < 0 || button >= static_cast<int>(pc::PadButton::Count)) return;
     pc::pad_button(static_cast<pc::PadButton>(button), down != 0);
 }
-EMSCRIPTEN_KEEPALIVE void web_pad_stick(int x, int y) { pc::pad_stick(x, y); }
-EMSCRIPTEN_KEEPALIVE void web_pad_released() { pc::pad_released(); }
+EMSCRIPTEN_KEEPALIVE void web_pad_stick(int x, int y) {
+    pc::web_note_input();
+    pc::pad_stick(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void web_pad_released() {
+    pc::web_note_input();
+    pc::pad_released();
+}
 EMSCRIPTEN_KEEPALIVE void web_window_state(int hidden, int focused) {
+    pc::web_note_input();
     pc::window_state(hidden != 0, focused != 0);
 }
 // The machine's clock, for the page's tests: it stands still while the machine is paused.
 EMSCRIPTEN_KEEPALIVE double web_machine_ms() {
     return static_cast<double>(pc::clock_ns()) / static_cast<double>(pc::NS_PER_MS);
 }
+// The refreshes the game's frames waited for, for the page's tests: a still screen's sleep
+// must leave none of them out.
+EMSCRIPTEN_KEEPALIVE double web_refresh_waits() { return pc::web_refresh_waits_count(); }
 EMSCRIPTEN_KEEPALIVE double web_stream_position() {
     return static_cast<double>(pc::chip_stream_position());
 }

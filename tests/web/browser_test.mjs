@@ -224,6 +224,20 @@ async function cpuShare(ms, action) {
            audio: (ticks1.audio - ticks0.audio) / TICKS_PER_S / wall };
 }
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
+// A still screen lets the page sleep through a few frames and runs them afterwards: every
+// refresh must still have its frame (the time units count them), and the game's clock must
+// keep the page's time.
+async function framesKeepTime(what) {
+  const clocks = () => page.evaluate(() => [Module._web_machine_ms(), performance.now(),
+                                            Module._web_refresh_waits()]);
+  const [m0, p0, f0] = await clocks();
+  await sleep(3000);
+  const [m1, p1, f1] = await clocks();
+  const refreshes = Math.floor(m1 / 14.268185) - Math.floor(m0 / 14.268185);
+  check(Math.abs(m1 - m0 - (p1 - p0)) < 120 && Math.abs(f1 - f0 - refreshes) <= 2,
+        `${what}: ${f1 - f0} frames for ${refreshes} refreshes, the game's clock ` +
+        `${(m1 - m0).toFixed(0)} ms in the page's ${(p1 - p0).toFixed(0)} ms`);
+}
 // Whether the page answers while the game waits on a screen: a script run in it five times over
 // about two seconds, each answered within half a second (a wait that never yields to the page
 // leaves it unanswered for good).
@@ -488,6 +502,7 @@ try {
   check(level > 0.01, `the music is heard in the menu (level ${level.toFixed(4)})`);
 
   measured.cpuMenu = await cpuShare(5000, sleep);
+  await framesKeepTime("the still menu");
   await mark("keys");
   // ---- The keyboard's comforts: the arrows move the pointer, F1 the help page ------------------
   for (const [key, n] of [["ArrowLeft", 3], ["ArrowDown", 2]]) {
@@ -653,6 +668,7 @@ try {
   measured.audio = puzzleStats;
   check(puzzleStats.underruns === underrunsBefore,
         `no gap in the sound through the puzzle's start (${puzzleStats.underruns} in all)`);
+  await framesKeepTime("the board");
   // ---- The hint: its question and the finished picture wait for the player ----------------
   await mark("hint");
   const board = await canvasPixels();
