@@ -802,11 +802,19 @@ try {
   const newBuild = site.rebuild[1];
   check(await second.evaluate(() => quadrelloPage.build) === newBuild,
         "a new build on the server is the one that starts next");
+  // The old build's cache stays while its (halted) tab is open, and goes when it closes.
+  const buildCaches = () => second.evaluate(async () =>
+    (await caches.keys()).filter((k) => k !== "quadrello-clients").sort());
+  const both = await buildCaches();
+  check(both.includes("quadrello-" + newBuild) && both.includes("quadrello-" + build),
+        "the old build's cache stays while a tab of it is open: " + JSON.stringify(both));
+  await page.close();
+  await second.reload({ waitUntil: "load" });
   const caches = await second.waitForFunction(async (name) => {
-    const keys = await caches.keys();
+    const keys = (await caches.keys()).filter((k) => k !== "quadrello-clients");
     return keys.length === 1 && keys[0] === "quadrello-" + name ? keys : null;
   }, { timeout: 15000 }, newBuild).then((h) => h.jsonValue(), () => null);
-  check(caches !== null, "the new build's cache replaces the old one");
+  check(caches !== null, "the new build's cache replaces the old one once no tab of it is left");
   await second.close();
 
   await phoneRun();
