@@ -90,16 +90,26 @@ try {
                              { timeout: 20000 });
 
   // ---- Photos in through the panel's own picker -------------------------------------------
+  const focusBefore = await page.evaluate(() => document.activeElement.id);
   await openMaker(page);
   check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
         "the maker's panel opens");
+  // A keyboard player is in the panel at once: the focus on its picker, a real button.
+  const dialog = await page.$eval("#packmake", (p) => {
+    const title = document.getElementById(p.getAttribute("aria-labelledby"));
+    return { role: p.getAttribute("role"), title: title && p.contains(title) && title.textContent,
+             focus: document.activeElement.tagName + "." + document.activeElement.className };
+  });
+  check(dialog.role === "dialog" && dialog.title && dialog.focus === "BUTTON.pm-pick",
+        "the panel is a dialog named by its title, the focus on its picker: " +
+        JSON.stringify(dialog));
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");
   const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
                  "plasma.webp", "broken.jpg", "huge.png"];
-  const [chooser] = await Promise.all([page.waitForFileChooser(),
-                                       page.click("#packmake .pm-pick")]);
+  // Enter on the focused picker opens the file chooser.
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press("Enter")]);
   await chooser.accept(names.map((n) => path.join(photosDir, n)));
   await page.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
@@ -203,6 +213,31 @@ try {
     return { good, bad, sheetRefused: sheet.ok === false && sheet.reason };
   }, bundle.toString("base64"));
   check(verdict.good.ok, "the page's reader takes it");
+
+  // Tab goes round the panel's controls and never to the game under it; Escape closes it.
+  const tabbed = [];
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press("Tab");
+    tabbed.push(await page.evaluate(() => {
+      const a = document.activeElement;
+      return document.getElementById("packmake").contains(a) ? a.className || a.tagName : null;
+    }));
+  }
+  check(tabbed.every((t) => t !== null) && tabbed.includes("pm-pick") &&
+        tabbed.includes("pm-make") && tabbed.includes("pm-down"),
+        "Tab goes round the panel's controls: " + tabbed.slice(0, 12).join(" "));
+  await page.focus("#packmake .pm-pick");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  check(await page.evaluate(() => document.activeElement.className) === "pm-download",
+        "Shift+Tab on the first control goes to the last");
+  await page.keyboard.press("Escape");
+  const closed = await page.evaluate(() => ({
+    shown: document.getElementById("packmake").classList.contains("shown"),
+    focus: document.activeElement.id }));
+  check(!closed.shown && closed.focus !== "" && (closed.focus === focusBefore || closed.focus === "screen"),
+        "Escape closes the panel, the focus back where it was: " + JSON.stringify(closed));
   check(!verdict.bad.ok && /checksum/.test(verdict.bad.reason) && verdict.sheetRefused,
         "with a changed byte it is refused: " + verdict.bad.reason);
 
@@ -320,6 +355,7 @@ try {
       .every((r) => r <= window.innerWidth + 0.5) }));
   check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
   await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
+
   await context.close();
 
   // ---- A newer build takes over while a page of this one is open -----------------------------
