@@ -356,6 +356,32 @@ try {
   check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
   await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
 
+  // The packer's worker dies (here an error it does not catch; on a phone the browser may end
+  // it): the session's pictures are gone and said so, and the next photos start afresh.
+  let packerWorker = null;
+  for (const w of phone.workers())
+    if (await w.evaluate(() => self.name).catch(() => "") === "packer") packerWorker = w;
+  check(packerWorker !== null, "the packer's worker runs while a session holds pictures");
+  await packerWorker.evaluate(() => { setTimeout(() => { throw new Error("ended by the test"); }); });
+  await phone.waitForFunction(() => document.getElementById("packmake").state().order.length === 0,
+                              { timeout: 5000 }).catch(() => {});
+  const dropped = await phone.$eval("#packmake", (p) => p.state());
+  check(dropped.order.length === 0 && /ended by the test/.test(dropped.status) &&
+        /choose them again/.test(dropped.status),
+        "a dead packer drops the session and says so: " + dropped.status);
+  const [again] = await Promise.all([phone.waitForFileChooser(), phone.tap("#packmake .pm-pick")]);
+  await again.accept([path.join(photosDir, "gradient.jpg")]);
+  await phone.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length > 0;
+  }, { timeout: 30000 });
+  await phone.tap("#packmake .pm-make");
+  await phone.waitForFunction(() => /is made|did not work/.test(
+    document.getElementById("packmake").state().status), { timeout: 30000 }).catch(() => {});
+  const remade = await phone.$eval("#packmake", (p) => p.state());
+  check(remade.order.length === 1 && remade.order[0].name === "gradient.jpg" &&
+        /is made/.test(remade.status),
+        "after that, photos chosen again make a pack: " + JSON.stringify(remade));
   await context.close();
 
   // ---- A newer build takes over while a page of this one is open -----------------------------

@@ -12,8 +12,10 @@
 
   // ---- The workers ----------------------------------------------------------------------
   // Each starts on its first call and ends when it has been idle a while: the packer only
-  // between sessions (a session's pictures live in it), the decoder whenever.
-  function worker(name, keep) {
+  // between sessions (a session's pictures live in it), the decoder whenever. A worker that
+  // fails (its module aborted, the browser ended it, an error it did not catch) is ended for
+  // good and the next call starts a fresh one; `lost` hears of it.
+  function worker(name, keep, lost) {
     let w = null, idleTimer = 0, nextId = 1, busy = 0;
     const pending = new Map();
     const end = () => {
@@ -21,6 +23,14 @@
         w.terminate();
         w = null;
       }
+    };
+    const fail = (reason) => {
+      if (w) w.terminate();
+      w = null;
+      const waiting = Array.from(pending.values());
+      pending.clear();
+      for (const p of waiting) p.reject(new Error(reason));
+      lost(reason);
     };
     return {
       busy: () => busy > 0,
@@ -31,13 +41,18 @@
           w.onmessage = (e) => {
             const p = pending.get(e.data.id);
             pending.delete(e.data.id);
-            if (e.data.ok) p.resolve(e.data.answer); else p.reject(new Error(e.data.reason));
+            if (e.data.ok) p.resolve(e.data.answer);
+            else {
+              // Refusals come as answers; a thrown error leaves the module in doubt.
+              p.reject(new Error(e.data.reason));
+              fail(e.data.reason);
+            }
           };
           w.onerror = (e) => {
-            for (const p of pending.values()) p.reject(new Error(e.message || "the worker failed"));
-            pending.clear();
-            w = null;
+            e.preventDefault();
+            fail(e.message || "the worker failed");
           };
+          w.onmessageerror = () => fail("the worker failed");
         }
         clearTimeout(idleTimer);
         busy++;
@@ -51,8 +66,15 @@
       },
     };
   }
-  const packer = worker("packer", () => session !== null);
-  const decoder = worker("decoder", () => false);
+  // The session's pictures lived in the packer: with it gone the session is gone too.
+  let sessionLost = () => {};
+  const packer = worker("packer", () => session !== null, (reason) => {
+    if (session) {
+      session = null;
+      sessionLost(reason);
+    }
+  });
+  const decoder = worker("decoder", () => false, () => {});
   const call = (op, args, transfer) => packer.call(op, args, transfer);
   const isBusy = () => packer.busy() || decoder.busy();
 
@@ -281,7 +303,7 @@
   let made = false;     // the list as it is has become a pack
 
   let lostReason = "";
-  const sessionLost = (reason) => {
+  sessionLost = (reason) => {
     lostReason = reason;
     shown = [];
     moved = false;
