@@ -309,7 +309,7 @@
     moved = false;
     made = false;
     q(".pm-download").hidden = true;
-    status.textContent = W.failed + reason + " " + W.lost;
+    status.textContent = W.failed + reason + ". " + W.lost;
     render();
   };
 
@@ -420,7 +420,7 @@
         progress.value = 1;
         status.textContent = W.read(session.pictures.length);
       } catch (e) {
-        status.textContent = W.failed + (lostReason ? lostReason + " " + W.lost : e.message);
+        status.textContent = W.failed + (lostReason ? lostReason + ". " + W.lost : e.message);
       }
       progress.hidden = true;
       render();
@@ -484,7 +484,7 @@
           status.textContent = W.stored(title);
         }
       } catch (e) {
-        status.textContent = W.failed + e.message + (session ? "" : " " + W.lost);
+        status.textContent = W.failed + e.message + (session ? "" : ". " + W.lost);
       }
     });
   };
