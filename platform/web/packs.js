@@ -150,19 +150,6 @@
     const b = await transaction(["bundles"], "readonly", (s) => request(s.bundles.get(id)));
     return b ? new Uint8Array(b) : null;
   }
-  async function playerFiles(id) {
-    return transaction(["files"], "readonly", (s) => new Promise((resolve, reject) => {
-      const files = [];
-      const cursor = s.files.openCursor(filesOf(id));
-      cursor.onsuccess = () => {
-        const c = cursor.result;
-        if (!c) return resolve(files);
-        files.push([c.key[1], new Uint8Array(c.value)]);
-        c.continue();
-      };
-      cursor.onerror = () => reject(cursor.error);
-    }));
-  }
   function quotaError(e) {
     return e && (e.name === "QuotaExceededError" || /quota/i.test(String(e.message || e)));
   }
@@ -176,12 +163,34 @@
       else localStorage.removeItem(CHOSEN_KEY);
     } catch (e) { /* private mode: the choice lasts this start only */ }
   }
-  // Read at once, so that the game starts as soon as its own files are there.
+  // The pack file is read at once, so that the game starts as soon as its own files are there.
+  // Its player's files are read by playing(), once this tab holds the game: until then another
+  // tab may still be writing them.
   const playedPack = chosen ? (async () => {
     const meta = await packMeta(chosen);
     const bundle = meta && await packBundle(chosen);
-    return meta && bundle ? { meta, bundle, files: await playerFiles(chosen) } : null;
+    return meta && bundle ? { meta, bundle } : null;
   })() : null;
+  // The pack's line and its player's files as they are now; null when it was deleted.
+  async function packNow(pack) {
+    return transaction(["packs", "files"], "readonly", (s) => new Promise((resolve, reject) => {
+      const files = [];
+      const get = s.packs.get(pack.meta.id);
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        const meta = get.result;
+        if (!meta) return resolve(null);
+        const cursor = s.files.openCursor(filesOf(meta.id));
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return resolve({ meta, bundle: pack.bundle, files });
+          files.push([c.key[1], new Uint8Array(c.value)]);
+          c.continue();
+        };
+        cursor.onerror = () => reject(cursor.error);
+      };
+    }));
+  }
   let played = null;
   let startFailed = false;   // the chosen pack could not be played: nothing is, until a choice
 
@@ -539,7 +548,8 @@
     // The page's start: whether a pack is played, and its player's files instead of the game's.
     async playing() {
       if (!playedPack) return false;
-      played = await playedPack.catch(() => null);
+      const pack = await playedPack.catch(() => null);
+      played = pack && await packNow(pack).catch(() => null);
       if (!played) {
         // Deleted meanwhile (in another tab): the game's own pictures, at once.
         choose(null);

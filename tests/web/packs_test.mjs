@@ -242,7 +242,9 @@ function solveClicks(board) {
 
 // ---- A player's browser: damaged files, the quota, the pack taken, renamed, given away --------
 {
-  const { browser, page, cdp } = await launch("en-US");
+  const started = await launch("en-US");
+  const { browser, cdp } = started;
+  let { page } = started;
   await page.click("#packs-open");
   await page.waitForSelector("#packs.shown");
   // A full storage: the player is told, nothing is half stored. The browser refuses the write
@@ -406,6 +408,26 @@ function solveClicks(board) {
   const gameAfter = await gameFiles(page);
   check(JSON.stringify(gameAfter) === JSON.stringify(gameBefore) && "OWN.PGS" in gameAfter,
         `the game's own files are untouched (${Object.keys(gameAfter).join(" ") || "none"})`);
+
+  // A second tab waits while this one plays on; when it takes over, it starts with the files
+  // written meanwhile, not with those of the moment it opened.
+  {
+    const second = await browser.newPage();
+    second.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+    await second.goto(url);
+    await second.waitForSelector("#elsewhere.shown", { timeout: 20000 });
+    await page.evaluate(() => quadrelloPage.storeFile("LATE.PGS", new Uint8Array([4, 0, 4, 0])));
+    await page.evaluate(() => quadrelloPage.whenStored());
+    await second.click("#take-over");
+    await untilLoaded(second);
+    const files = await second.evaluate(() => Module.FS.readdir("/player"));
+    check(files.includes("LATE.PGS") && files.includes("PUZH.1") &&
+          await second.$eval("#pack-playing", (e) => e.textContent) === "Pictures: Made here",
+          `a tab taking over the pack starts with the files the first wrote while it waited ` +
+          `(${files.filter((n) => !n.startsWith(".")).join(" ")})`);
+    await page.close();
+    page = second;
+  }
 
   // The game's own pictures one click away, with the game's own files.
   await page.click("#pack-own");
