@@ -1,10 +1,14 @@
 "use strict";
 // The page offline: every file of one build in a cache named after that build. A new build
-// (another sw.js, since the name below changes with the files) fills its own cache first and
-// removes the old ones once it runs, so a page never mixes files of two builds: the page asks
-// for its parts with its build in the address (?v=...), and those come from that build's cache.
+// (another sw.js, since the name below changes with the files) fills its own cache first; an
+// older build's cache stays while a page of that build is open, since such a page still starts
+// its workers from it later on. A page never mixes files of two builds: it asks for its parts
+// with its build in the address (?v=...), and those come from that build's cache.
 const BUILD = "@QUADRELLO_BUILD@";
 const CACHE = "quadrello-" + BUILD;
+// Which build each open page is of, as the page says when it starts (kept across restarts of
+// this worker, which the browser stops when idle).
+const CLIENTS = "quadrello-clients";
 const FILES = ["./", "quadrello.js.gz", "quadrello.wasm.gz", "quadrello.data.gz",
                "manifest.webmanifest", "icon-192.png", "icon-512.png",
                "packs.js", "packer-page.js", "packer-worker.js", "packer.js", "packer.wasm"];
@@ -24,10 +28,39 @@ self.addEventListener("install", (event) => {
   })());
 });
 
+// Removes the caches of builds no open page is of. A page that has not said its build yet (one
+// just starting, or of a build from before pages said so) keeps them all until a later sweep.
+async function sweep() {
+  const records = await caches.open(CLIENTS);
+  const builds = new Map();
+  for (const request of await records.keys())
+    builds.set(new URL(request.url).searchParams.get("id"), await (await records.match(request)).text());
+  const open = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+  const keep = new Set([CACHE, CLIENTS]);
+  for (const client of open) {
+    if (!builds.has(client.id)) return;
+    keep.add("quadrello-" + builds.get(client.id));
+  }
+  const openIds = new Set(open.map((c) => c.id));
+  for (const request of await records.keys())
+    if (!openIds.has(new URL(request.url).searchParams.get("id"))) await records.delete(request);
+  for (const name of await caches.keys())
+    if (name.startsWith("quadrello-") && !keep.has(name)) await caches.delete(name);
+}
+
+self.addEventListener("message", (event) => {
+  const build = event.data && event.data.build;
+  if (typeof build !== "string" || !/^[0-9a-f]{1,64}$/.test(build) || !event.source) return;
+  event.waitUntil((async () => {
+    const records = await caches.open(CLIENTS);
+    await records.put("client?id=" + encodeURIComponent(event.source.id), new Response(build));
+    await sweep();
+  })());
+});
+
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys())
-      if (name.startsWith("quadrello-") && name !== CACHE) await caches.delete(name);
+    await sweep();
     await self.clients.claim();
   })());
 });

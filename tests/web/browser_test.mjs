@@ -802,11 +802,17 @@ try {
   const newBuild = site.rebuild[1];
   check(await second.evaluate(() => quadrelloPage.build) === newBuild,
         "a new build on the server is the one that starts next");
+  // The new build's cache is filled; the old one stays while its (halted) tab is open (the
+  // maker's test sees it go once no tab of it is left).
   const caches = await second.waitForFunction(async (name) => {
     const keys = await caches.keys();
-    return keys.length === 1 && keys[0] === "quadrello-" + name ? keys : null;
-  }, { timeout: 15000 }, newBuild).then((h) => h.jsonValue(), () => null);
-  check(caches !== null, "the new build's cache replaces the old one");
+    const r = await navigator.serviceWorker.getRegistration();
+    return keys.includes("quadrello-" + name) && r && !r.installing && !r.waiting && r.active &&
+      r.active.state === "activated" ? keys.filter((k) => k !== "quadrello-clients").sort() : null;
+  }, { timeout: 15000, polling: 100 }, newBuild).then((h) => h.jsonValue(), () => null);
+  check(caches !== null && caches.length === 2 && caches.includes("quadrello-" + build),
+        "the new build's cache is there, the old one kept while a tab of it is open: " +
+        JSON.stringify(caches));
   await second.close();
 
   await phoneRun();

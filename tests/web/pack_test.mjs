@@ -25,10 +25,12 @@ function check(ok, what) {
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".png": "image/png", ".webmanifest": "application/manifest+json" };
+// The site served: the build under test, later a newer one; none while "offline".
+let served = siteDir;
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(siteDir, name === "" ? "index.html" : name);
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  const file = path.join(served || "/nonexistent", name === "" ? "index.html" : name);
+  if (!served || !file.startsWith(served) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
     return res.end();
   }
@@ -88,16 +90,26 @@ try {
                              { timeout: 20000 });
 
   // ---- Photos in through the panel's own picker -------------------------------------------
+  const focusBefore = await page.evaluate(() => document.activeElement.id);
   await openMaker(page);
   check(await page.$eval("#packmake", (p) => p.classList.contains("shown")),
         "the maker's panel opens");
+  // A keyboard player is in the panel at once: the focus on its picker, a real button.
+  const dialog = await page.$eval("#packmake", (p) => {
+    const title = document.getElementById(p.getAttribute("aria-labelledby"));
+    return { role: p.getAttribute("role"), title: title && p.contains(title) && title.textContent,
+             focus: document.activeElement.tagName + "." + document.activeElement.className };
+  });
+  check(dialog.role === "dialog" && dialog.title && dialog.focus === "BUTTON.pm-pick",
+        "the panel is a dialog named by its title, the focus on its picker: " +
+        JSON.stringify(dialog));
   const input = await page.$("#packmake input[type=file]");
   check(await input.evaluate((i) => i.accept === "image/*" && i.multiple),
         "the picker asks for pictures, several at once (a phone offers its photos and camera)");
   const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
                  "plasma.webp", "broken.jpg", "huge.png"];
-  const [chooser] = await Promise.all([page.waitForFileChooser(),
-                                       page.click("#packmake .pm-pick")]);
+  // Enter on the focused picker opens the file chooser.
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press("Enter")]);
   await chooser.accept(names.map((n) => path.join(photosDir, n)));
   await page.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
@@ -201,6 +213,31 @@ try {
     return { good, bad, sheetRefused: sheet.ok === false && sheet.reason };
   }, bundle.toString("base64"));
   check(verdict.good.ok, "the page's reader takes it");
+
+  // Tab goes round the panel's controls and never to the game under it; Escape closes it.
+  const tabbed = [];
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press("Tab");
+    tabbed.push(await page.evaluate(() => {
+      const a = document.activeElement;
+      return document.getElementById("packmake").contains(a) ? a.className || a.tagName : null;
+    }));
+  }
+  check(tabbed.every((t) => t !== null) && tabbed.includes("pm-pick") &&
+        tabbed.includes("pm-make") && tabbed.includes("pm-down"),
+        "Tab goes round the panel's controls: " + tabbed.slice(0, 12).join(" "));
+  await page.focus("#packmake .pm-pick");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  check(await page.evaluate(() => document.activeElement.className) === "pm-download",
+        "Shift+Tab on the first control goes to the last");
+  await page.keyboard.press("Escape");
+  const closed = await page.evaluate(() => ({
+    shown: document.getElementById("packmake").classList.contains("shown"),
+    focus: document.activeElement.id }));
+  check(!closed.shown && closed.focus !== "" && (closed.focus === focusBefore || closed.focus === "screen"),
+        "Escape closes the panel, the focus back where it was: " + JSON.stringify(closed));
   check(!verdict.bad.ok && /checksum/.test(verdict.bad.reason) && verdict.sheetRefused,
         "with a changed byte it is refused: " + verdict.bad.reason);
 
@@ -318,7 +355,87 @@ try {
       .every((r) => r <= window.innerWidth + 0.5) }));
   check(fits.panel && fits.rows, "the panel fits a phone's width: " + JSON.stringify(fits));
   await phone.screenshot({ path: path.join(outDir, "phone-maker.png") });
+
+  // The packer's worker dies (here an error it does not catch; on a phone the browser may end
+  // it): the session's pictures are gone and said so, and the next photos start afresh.
+  let packerWorker = null;
+  for (const w of phone.workers())
+    if (await w.evaluate(() => self.name).catch(() => "") === "packer") packerWorker = w;
+  check(packerWorker !== null, "the packer's worker runs while a session holds pictures");
+  await packerWorker.evaluate(() => { setTimeout(() => { throw new Error("ended by the test"); }); });
+  await phone.waitForFunction(() => document.getElementById("packmake").state().order.length === 0,
+                              { timeout: 5000 }).catch(() => {});
+  const dropped = await phone.$eval("#packmake", (p) => p.state());
+  check(dropped.order.length === 0 && /ended by the test/.test(dropped.status) &&
+        /choose them again/.test(dropped.status),
+        "a dead packer drops the session and says so: " + dropped.status);
+  const [again] = await Promise.all([phone.waitForFileChooser(), phone.tap("#packmake .pm-pick")]);
+  await again.accept([path.join(photosDir, "gradient.jpg")]);
+  await phone.waitForFunction(() => {
+    const s = document.getElementById("packmake").state();
+    return !s.busy && s.order.length > 0;
+  }, { timeout: 30000 });
+  await phone.tap("#packmake .pm-make");
+  await phone.waitForFunction(() => /is made|did not work/.test(
+    document.getElementById("packmake").state().status), { timeout: 30000 }).catch(() => {});
+  const remade = await phone.$eval("#packmake", (p) => p.state());
+  check(remade.order.length === 1 && remade.order[0].name === "gradient.jpg" &&
+        /is made/.test(remade.status),
+        "after that, photos chosen again make a pack: " + JSON.stringify(remade));
   await context.close();
+
+  // ---- A newer build takes over while a page of this one is open -----------------------------
+  // That page starts its maker's worker later, and offline: its files must come from its own
+  // build's cache. Once no page of the older build is left, that cache goes.
+  const old = await browser.newPage();
+  old.on("pageerror", (e) => { console.log("old page error: " + e.message); ++failures; });
+  await old.goto(url);
+  // (It waits behind the box that says the game runs in another tab; the maker is there.)
+  await old.waitForFunction(() => window.quadrelloPacker && navigator.serviceWorker.controller,
+                            { timeout: 20000 });
+  const oldBuild = await old.evaluate(() => quadrelloPage.build);
+  const newBuild = "ffff0000ffff0000";
+  const newer = fs.mkdtempSync(path.join(outDir, "newer-"));
+  fs.cpSync(siteDir, newer, { recursive: true });
+  for (const f of ["sw.js", "index.html", "packer-page.js", "packer-worker.js"]) {
+    const at = path.join(newer, f);
+    fs.writeFileSync(at, fs.readFileSync(at, "latin1").replaceAll(oldBuild, newBuild), "latin1");
+  }
+  served = newer;
+  await old.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  // The newer worker has its cache and has finished taking over.
+  await old.waitForFunction(async (n) => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return (await caches.keys()).includes(n) && !r.installing && !r.waiting &&
+      r.active && r.active.state === "activated";
+  }, { timeout: 30000, polling: 100 }, "quadrello-" + newBuild);
+  const cachesNow = () => old.evaluate(() => caches.keys());
+  const afterUpdate = await cachesNow();
+  check(afterUpdate.includes("quadrello-" + newBuild) && afterUpdate.includes("quadrello-" + oldBuild),
+        "a newer build's worker keeps the cache of a build still open: " + JSON.stringify(afterUpdate));
+  served = null;
+  await old.setOfflineMode(true);
+  const offlineCheck = await old.evaluate(async (b64) => {
+    const b = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const timeout = new Promise((_, j) => setTimeout(() => j(new Error("no answer in 20 s")), 20000));
+    try { return await Promise.race([quadrelloPacker.check(b), timeout]); }
+    catch (e) { return { ok: false, reason: e.message }; }
+  }, bundle.toString("base64"));
+  check(offlineCheck.ok, "offline, that page's maker still starts: " + JSON.stringify(offlineCheck));
+  await old.setOfflineMode(false);
+  served = newer;
+  await old.close();
+  await page.close();
+  const fresh = await browser.newPage();
+  await fresh.goto(url);
+  await fresh.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
+                              { timeout: 20000 });
+  const gone = await fresh.waitForFunction(async (o) => !(await caches.keys()).includes(o),
+                                           { timeout: 10000 }, "quadrello-" + oldBuild)
+    .then(() => true, () => false);
+  check(gone && (await fresh.evaluate(() => quadrelloPage.build)) === newBuild,
+        "with no page of the older build left, its cache goes: " +
+        JSON.stringify(await fresh.evaluate(() => caches.keys())));
 } catch (e) {
   check(false, "the run: " + (e && e.stack || e));
 } finally {

@@ -12,8 +12,10 @@
 
   // ---- The workers ----------------------------------------------------------------------
   // Each starts on its first call and ends when it has been idle a while: the packer only
-  // between sessions (a session's pictures live in it), the decoder whenever.
-  function worker(name, keep) {
+  // between sessions (a session's pictures live in it), the decoder whenever. A worker that
+  // fails (its module aborted, the browser ended it, an error it did not catch) is ended for
+  // good and the next call starts a fresh one; `lost` hears of it.
+  function worker(name, keep, lost) {
     let w = null, idleTimer = 0, nextId = 1, busy = 0;
     const pending = new Map();
     const end = () => {
@@ -21,6 +23,14 @@
         w.terminate();
         w = null;
       }
+    };
+    const fail = (reason) => {
+      if (w) w.terminate();
+      w = null;
+      const waiting = Array.from(pending.values());
+      pending.clear();
+      for (const p of waiting) p.reject(new Error(reason));
+      lost(reason);
     };
     return {
       busy: () => busy > 0,
@@ -31,13 +41,18 @@
           w.onmessage = (e) => {
             const p = pending.get(e.data.id);
             pending.delete(e.data.id);
-            if (e.data.ok) p.resolve(e.data.answer); else p.reject(new Error(e.data.reason));
+            if (e.data.ok) p.resolve(e.data.answer);
+            else {
+              // Refusals come as answers; a thrown error leaves the module in doubt.
+              p.reject(new Error(e.data.reason));
+              fail(e.data.reason);
+            }
           };
           w.onerror = (e) => {
-            for (const p of pending.values()) p.reject(new Error(e.message || "the worker failed"));
-            pending.clear();
-            w = null;
+            e.preventDefault();
+            fail(e.message || "the worker failed");
           };
+          w.onmessageerror = () => fail("the worker failed");
         }
         clearTimeout(idleTimer);
         busy++;
@@ -51,8 +66,15 @@
       },
     };
   }
-  const packer = worker("packer", () => session !== null);
-  const decoder = worker("decoder", () => false);
+  // The session's pictures lived in the packer: with it gone the session is gone too.
+  let sessionLost = () => {};
+  const packer = worker("packer", () => session !== null, (reason) => {
+    if (session) {
+      session = null;
+      sessionLost(reason);
+    }
+  });
+  const decoder = worker("decoder", () => false, () => {});
   const call = (op, args, transfer) => packer.call(op, args, transfer);
   const isBusy = () => packer.busy() || decoder.busy();
 
@@ -84,13 +106,17 @@
     const gate = Promise.all([decodeTail, addTails[0]]);
     const decoded = gate.then(() => decoder.call("decode", { file }));
     decodeTail = settled(decoded);
-    const added = decoded.then((d) => !d.ok ? d : call("add", {
+    // Not into a packer started after this session was lost.
+    const mine = session;
+    const added = decoded.then((d) => !d.ok ? d : session !== mine ? Promise.reject(
+      new Error("the session was lost")) : call("add", {
       rgba: d.rgba, width: d.width, height: d.height, name: file.name || "?" }, [d.rgba.buffer]));
     addTails = [addTails[1], settled(added)];
     return added;
   }
   async function addFile(file, asked) {
     const r = await (asked || addCall(file));
+    if (!session) throw new Error("the session was lost");
     if (!r.ok) {
       session.skipped.push({ name: file.name, reason: r.reason, size: r.size });
       return null;
@@ -173,6 +199,7 @@
     making: "Der Pack wird angelegt…", stored: (t) => `„${t}“ ist angelegt.`,
     download: "Als Datei sichern", none: "Kein Foto ausgewählt.",
     failed: "Das ging nicht: ", defaultName: "Meine Bilder",
+    lost: "Die gelesenen Fotos sind verloren; bitte wähle sie noch einmal.",
   } : {
     open: "Your pictures…", title: "A pack of your photos",
     intro: "Choose photos or drop them here: each becomes a puzzle, at most 40. They come " +
@@ -191,6 +218,7 @@
     making: "Making the pack…", stored: (t) => `"${t}" is made.`,
     download: "Save as a file", none: "No photo chosen.",
     failed: "That did not work: ", defaultName: "My pictures",
+    lost: "The photos read so far are lost; please choose them again.",
   };
 
   const style = document.createElement("style");
@@ -204,7 +232,7 @@
     #packmake button, #packmake .pm-pick { font: inherit; background: #222; color: #eee;
       border: 1px solid #555; border-radius: 6px; padding: 6px 14px; min-height: 40px;
       cursor: pointer; display: inline-flex; align-items: center; box-sizing: border-box; }
-    #packmake .pm-pick input { display: none; }
+    #packmake .pm-file { display: none; }
     #packmake progress { width: 100%; height: 14px; }
     #packmake ol { padding-left: 0; list-style: none; counter-reset: n; }
     #packmake li { display: flex; gap: 10px; align-items: center; padding: 4px 0;
@@ -225,10 +253,13 @@
   const panel = document.createElement("div");
   panel.id = "packmake";
   panel.setAttribute("role", "dialog");
+  panel.setAttribute("aria-modal", "true");
+  panel.setAttribute("aria-labelledby", "packmake-title");
+  // The picker is a real button (a keyboard reaches it) that opens the hidden file input.
   panel.innerHTML = `<div class="pm-box">
-      <h2></h2><p class="pm-intro"></p>
-      <div class="pm-row"><label class="pm-pick"><span></span>
-        <input type="file" accept="image/*" multiple></label></div>
+      <h2 id="packmake-title"></h2><p class="pm-intro"></p>
+      <div class="pm-row"><button class="pm-pick"><span></span></button>
+        <input type="file" class="pm-file" accept="image/*" multiple tabindex="-1"></div>
       <progress max="1" value="0" hidden></progress>
       <div class="pm-status" aria-live="polite"></div>
       <ol class="pm-list"></ol>
@@ -271,8 +302,23 @@
   let working = Promise.resolve();
   let made = false;     // the list as it is has become a pack
 
+  let lostReason = "";
+  sessionLost = (reason) => {
+    lostReason = reason;
+    shown = [];
+    moved = false;
+    made = false;
+    q(".pm-download").hidden = true;
+    status.textContent = W.failed + reason + ". " + W.lost;
+    render();
+  };
+
+  // Where the focus was before the panel opened: it goes back there on close.
+  let opener = null;
   function openPanel() {
+    if (!panel.classList.contains("shown")) opener = document.activeElement;
     panel.classList.add("shown");
+    q(".pm-pick").focus();
   }
   function closePanel() {
     panel.classList.remove("shown");
@@ -286,8 +332,12 @@
       endSession();
       render();
     }
-    const screen = $("screen");
-    if (screen) screen.focus();
+    // Back to the control that opened it, unless that is hidden now (the list of packs
+    // closes when it opens the maker); then to the game.
+    const back = opener && opener !== document.body && opener.isConnected &&
+                 opener.getClientRects().length > 0 ? opener : $("screen");
+    opener = null;
+    if (back) back.focus();
   }
 
   function render() {
@@ -353,6 +403,7 @@
     files = Array.from(files);
     if (!files.length) return;
     working = working.then(async () => {
+      lostReason = "";
       try {
         if (!session) await begin();
         progress.hidden = false;
@@ -369,14 +420,15 @@
         progress.value = 1;
         status.textContent = W.read(session.pictures.length);
       } catch (e) {
-        status.textContent = W.failed + e.message;
+        status.textContent = W.failed + (lostReason ? lostReason + ". " + W.lost : e.message);
       }
       progress.hidden = true;
       render();
     });
   }
 
-  q("input[type=file]").onchange = (e) => { addFiles(e.target.files); e.target.value = ""; };
+  q(".pm-pick").onclick = () => q(".pm-file").click();
+  q(".pm-file").onchange = (e) => { addFiles(e.target.files); e.target.value = ""; };
   panel.addEventListener("dragover", (e) => {
     e.preventDefault();
     panel.classList.add("dropping");
@@ -392,10 +444,19 @@
     for (const p of shown) if (p.warned) p.use = false;
     render();
   };
-  // The panel's keys are its own, not the game's.
+  // The panel's keys are its own, not the game's; Tab goes round its own controls.
   panel.addEventListener("keydown", (e) => {
     e.stopPropagation();
     if (e.key === "Escape") closePanel();
+    if (e.key !== "Tab") return;
+    const controls = Array.from(panel.querySelectorAll("button, input, a[href]")).filter(
+      (c) => !c.disabled && c.tabIndex >= 0 && c.getClientRects().length > 0);
+    if (!controls.length) return;
+    const first = controls[0], last = controls[controls.length - 1];
+    if (e.shiftKey ? document.activeElement === first : document.activeElement === last) {
+      e.preventDefault();
+      (e.shiftKey ? last : first).focus();
+    }
   });
   panel.addEventListener("keyup", (e) => e.stopPropagation());
   q(".pm-make").onclick = () => {
@@ -423,7 +484,7 @@
           status.textContent = W.stored(title);
         }
       } catch (e) {
-        status.textContent = W.failed + e.message;
+        status.textContent = W.failed + e.message + (session ? "" : ". " + W.lost);
       }
     });
   };
