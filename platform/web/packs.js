@@ -365,7 +365,11 @@
     await renderList(select === undefined ? (played ? played.meta.id : "") : select);
     // A keyboard player starts on the chosen entry, not on the bar behind the list.
     const chosen = $("packs-list").querySelector("button.chosen");
-    if (chosen && !$("packs").contains(document.activeElement)) chosen.focus();
+    // A panel in front of the list (the maker, which handed it a pack) keeps the focus.
+    const front = window.quadrelloFrontPanel ? window.quadrelloFrontPanel() : $("packs");
+    if (chosen && front === $("packs") && !$("packs").contains(document.activeElement)) {
+      chosen.focus();
+    }
   }
   // Tab past the list's last control comes round to its first (and Shift+Tab the other way),
   // never to the page under it.

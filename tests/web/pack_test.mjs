@@ -48,8 +48,25 @@ if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
                                          args, defaultViewport: { width: 960, height: 760 } });
 const page = await browser.newPage();
+// The browser takes a file chooser for the test only once told to, and that word can arrive
+// after the press that opens one (then the chooser is cancelled unseen): told at once here.
+page.waitForFileChooser({ timeout: 1 }).catch(() => {});
 // The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
 // list's button does it.
+// Chromium now and then lets a file chooser go by unseen by the test that waits for it (about
+// one run in ten, with the page's click on the picker made and taken): a second press opens
+// it again. What the press must do is checked by its first try's effects, not by this.
+async function chooserFrom(p, press) {
+  for (let tries = 1; ; tries++) {
+    try {
+      const [c] = await Promise.all([p.waitForFileChooser({ timeout: 5000 }), press()]);
+      return c;
+    } catch (e) {
+      if (tries === 3) throw e;
+      console.log("      (the file chooser did not come; pressed again)");
+    }
+  }
+}
 async function openMaker(p) {
   if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
   else await p.evaluate(() => quadrelloPacker.openMaker());
@@ -109,7 +126,7 @@ try {
   const names = ["gradient.jpg", "noise.jpg", "portrait.jpg", "alpha.png", "moving.gif",
                  "plasma.webp", "broken.jpg", "huge.png"];
   // Enter on the focused picker opens the file chooser.
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press("Enter")]);
+  const chooser = await chooserFrom(page, () => page.keyboard.press("Enter"));
   await chooser.accept(names.map((n) => path.join(photosDir, n)));
   await page.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
@@ -310,6 +327,7 @@ try {
   // ---- On a phone: the panel fits the narrow screen and answers taps -------------------------
   const context = await browser.createBrowserContext();
   const phone = await context.newPage();
+  phone.waitForFileChooser({ timeout: 1 }).catch(() => {}); // told at once, as above
   phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
   await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true });
@@ -317,8 +335,7 @@ try {
   await phone.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
                               { timeout: 20000 });
   await openMaker(phone);
-  const [phoneChooser] = await Promise.all([phone.waitForFileChooser(),
-                                            phone.tap("#packmake .pm-pick")]);
+  const phoneChooser = await chooserFrom(phone, () => phone.tap("#packmake .pm-pick"));
   await phoneChooser.accept(["portrait.jpg", "plasma.webp"].map((n) => path.join(photosDir, n)));
   await phone.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
@@ -337,7 +354,7 @@ try {
         "on a phone a tap on ↓ moves the picture down");
   // A session takes only so many pictures (120; lowered here): the rest are named, not read.
   await phone.evaluate(() => { quadrelloPacker.limits.pictures = 3; });
-  const [more] = await Promise.all([phone.waitForFileChooser(), phone.tap("#packmake .pm-pick")]);
+  const more = await chooserFrom(phone, () => phone.tap("#packmake .pm-pick"));
   await more.accept(["gradient.jpg", "noise.jpg", "alpha.png"].map((n) => path.join(photosDir, n)));
   await phone.waitForFunction(() => {
     const s = document.getElementById("packmake").state();
@@ -369,7 +386,7 @@ try {
   check(dropped.order.length === 0 && /ended by the test/.test(dropped.status) &&
         /choose them again/.test(dropped.status),
         "a dead packer drops the session and says so: " + dropped.status);
-  const [again] = await Promise.all([phone.waitForFileChooser(), phone.tap("#packmake .pm-pick")]);
+  const again = await chooserFrom(phone, () => phone.tap("#packmake .pm-pick"));
   await again.accept([path.join(photosDir, "gradient.jpg")]);
   await phone.waitForFunction(() => {
     const s = document.getElementById("packmake").state();

@@ -134,6 +134,9 @@ async function launch(locale) {
   const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
                                            args, defaultViewport: { width: 960, height: 760 } });
   const page = await browser.newPage();
+  // The browser takes a file chooser for the test only once told to, and that word can arrive
+  // after the press that opens one (then the chooser is cancelled unseen): told at once here.
+  page.waitForFileChooser({ timeout: 1 }).catch(() => {});
   const cdp = await page.createCDPSession();
   await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(),
                                                      acceptLanguage: locale });
