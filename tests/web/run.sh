@@ -56,6 +56,10 @@ for shot in menu menu-loaded name pointer help en/name en/menu; do
   convert "$expected/$shot.png" -depth 8 "rgb:$expected/${shot/\//-}.rgb"
 done
 
+# The page's chip core, with only its OPL2 half in the sample loop, gives every sample of the
+# whole core.
+node "$root/build/web-build/bin/opl2_core_check.js"
+
 # Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
 cp "$root/tests/web/browser_test.mjs" "$root/tests/web/pack_test.mjs" "$root/tests/web/packs_test.mjs" \
   "$out/"
