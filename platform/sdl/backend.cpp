@@ -175,26 +175,28 @@ class SdlBackend final : public Backend {
         machine_exit();
     }
 
-    // Events are fetched at most once a millisecond: a frame's waits and input calls would
-    // otherwise ask the display server half a dozen times a frame for nothing.
-    uint64_t polled_ns = 0;
+    // Events are fetched once a refresh, when its wait ends and the game's frame begins: the
+    // frame reads the freshest input, and its other waits and input calls do not ask the display
+    // server again for nothing. Events keep their order, so a press and its release in one batch
+    // still reach the mouse's press latch as a click.
+    uint64_t polled_refresh = 0;
     bool polled_once = false;
 
     void pump() {
         end_if_asked();
         if (display_lost()) return;
-        const uint64_t now = clock_ns();
-        if (!polled_once || now - polled_ns >= NS_PER_MS) {
+        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
+        if (!polled_once || refresh != polled_refresh) {
             polled_once = true;
-            polled_ns = now;
+            polled_refresh = refresh;
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             check_fullscreen();
         }
         if (machine_paused()) stand_still();
-        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
-        if (refresh != presented_refresh) {
-            presented_refresh = refresh;
+        const uint64_t shown = clock_ns() / REFRESH_PERIOD_NS;
+        if (shown != presented_refresh) {
+            presented_refresh = shown;
             present_if_changed();
         }
     }

@@ -1,10 +1,10 @@
 #!/usr/bin/env sh
-# The browser's build of the Nuked OPL3 core, made from the fetched nukedopl.c: its sample loop
+# The game's build of the Nuked OPL3 core, made from the fetched nukedopl.c: its sample loop
 # runs only the first 18 slots and 9 channels, the OPL2 half of the chip. The game writes no
 # register of the second bank (the chip's OPL3 mode stays off), so the other half stays in its
 # reset state, where every slot gives 0 and adds nothing to the mix: the samples are the same,
-# for about half the work. tests/web/opl2_core_check.cpp compares the two sample for sample.
-#   platform/web/opl2_core.sh nukedopl.c OUT.c
+# for about half the work. tests/sound/opl2_core_check.cpp compares the two sample for sample.
+#   platform/opl/opl2_core.sh nukedopl.c OUT.c
 set -eu
 in=$1
 out=$2
