@@ -75,6 +75,7 @@ class SdlBackend final : public Backend {
     std::array<uint8_t, 768> shown_dac{};
     uint8_t shown_mode = 0xFF;
     uint32_t shown_generation = ~0u;
+    ColourPlaces colour_places;
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
 
@@ -311,12 +312,22 @@ class SdlBackend final : public Backend {
         ScreenRect changed;
         if (must_present || mode != shown_mode || (text_mode && generation_changed)) {
             changed = whole_screen(); // the mode or the text changed
+            colour_places.forget();
         } else if (!text_mode) {
-            changed = screen_difference(shown_screen.data(), vga_memory());
-            // A new DAC repaints only the pixels whose colours it changed.
-            if (generation_changed)
-                changed = rect_union(
-                    changed, palette_difference(vga_memory(), shown_dac.data(), dac_registers()));
+            const ScreenRect drawn = screen_difference(shown_screen.data(), vga_memory());
+            if (!drawn.empty()) colour_places.forget();
+            changed = drawn;
+            // A new DAC repaints only the pixels whose colours it changed. Where the colours
+            // show is kept while the pixels stand still; a frame that moved pixels is looked
+            // at whole, as the next one may move them again.
+            if (generation_changed) {
+                const ScreenRect recoloured =
+                    drawn.empty()
+                        ? colour_places.palette_difference(vga_memory(), shown_dac.data(),
+                                                           dac_registers())
+                        : palette_difference(vga_memory(), shown_dac.data(), dac_registers());
+                changed = rect_union(changed, recoloured);
+            }
         }
         shown_generation = video_generation();
         if (changed.empty()) return;
