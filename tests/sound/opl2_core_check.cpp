@@ -1,14 +1,14 @@
-// The page's chip (its core with only the OPL2 half in the sample loop, platform/web/
+// The game's chip (its core with only the OPL2 half in the sample loop, platform/opl/
 // opl2_core.sh) against the same synth on the whole core as fetched: the same register writes
-// at the same samples must give the same samples, every one. Built by the web preset and run
-// by tests/web/run.sh in node.
+// at the same samples must give the same samples, every one. Run by ctest natively and by
+// tests/web/run.sh in node.
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/opl/chip.h"
 
 namespace pc {
-// platform/opl/nuked.cpp built on the whole core (platform/web/CMakeLists.txt).
+// platform/opl/nuked.cpp built on the whole core (nukedopl_whole, platform/opl/core.cmake).
 OplSynth* whole_nuked_synth();
 } // namespace pc
 
