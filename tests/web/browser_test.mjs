@@ -589,6 +589,10 @@ try {
 
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
+  // No saved game yet: no empty list in the bar.
+  check(await page.evaluate(() => getComputedStyle(document.getElementById("saves")).display ===
+                                  "none"),
+        "the list of saved games is not shown while there is none");
   const upload = await page.$("#upload");
   const bad = path.join(outDir, "KAPUTT.PGS");
   fs.writeFileSync(bad, Buffer.alloc(100, 7));
@@ -602,6 +606,10 @@ try {
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("VORLAGE"));
   check(await page.evaluate(() => Module.FS.readdir("/player").includes("VORLAGE.PGS")),
         "an uploaded saved game is in the game's directory");
+  check(await page.evaluate(() => {
+    const list = document.getElementById("saves");
+    return getComputedStyle(list).display !== "none" && list.value === "VORLAGE.PGS";
+  }), "the list of saved games shows once there is one");
   // Anything the game writes is taken: a puzzle finished with a low score leaves negative
   // scores. A name that is there already is replaced only with the player's yes.
   const saveBytes = (total) => {
