@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release, sanitizer, thread-sanitizer, fuzz and browser
-# configurations, and runs the whole suite: the page in a headless chromium,
-# the audio thread's tests under ThreadSanitizer, a short run of every fuzz target when clang-14
-# is there, then every test in the release and the sanitizer builds; a line for each part
-# and their count close the run.
+# configurations, and runs the whole suite: the page in a headless chromium (its checks of timing
+# alone first, then its functional rest beside everything else), the audio thread's tests under
+# ThreadSanitizer, a short run of every fuzz target when clang-14 is there, then every test in
+# the release and the sanitizer builds; a line for each part and their count close the run.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh test
+# First what the browser tests need (the page, the robot, the pack tool); the page's checks of
+# timing then play on a quiet machine.
+scripts/setup.sh test page
 
 declare -A result
 run() { # NAME COMMAND...: runs it, notes whether it passed
@@ -14,17 +16,30 @@ run() { # NAME COMMAND...: runs it, notes whether it passed
   shift
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
 }
+# The native work below runs beside the browser's functional rest at the lowest priority there
+# is, so that the page gets the CPU whenever it asks for it.
+idle() { chrt --idle 0 nice -n 19 "$@"; }
 
-run tsan nice ctest --preset tsan
-# The page in a real browser plays about two minutes of the game's real time. It runs alone:
-# beside a full ctest run its sound and its answers starve and it fails by timing.
-echo "---- the browser test (tests/web/run.sh) ----"
-run web tests/web/run.sh
-if [ -x build/fuzz/bin/fuzz_readers ]; then
-  run fuzz nice scripts/fuzz.sh 30
+echo "---- the browser tests (tests/web/run.sh), their lines marked browser:, pack:, packs: ----"
+after_timing=build/web-test/after-timing
+rm -f "$after_timing"
+tests/web/run.sh --after-timing "$after_timing" &
+web=$!
+# run.sh makes the file when the checks of timing are over, or when it stops early.
+while [ ! -e "$after_timing" ] && kill -0 $web 2>/dev/null; do sleep 0.5; done
+echo "---- the rest of the builds and the native tests, beside the browser's functional checks ----"
+if ! idle scripts/setup.sh test rest; then
+  wait $web || true
+  echo "test.sh: the builds failed" >&2
+  exit 1
 fi
-run release nice ctest --preset release
-run sanitize nice ctest --preset sanitize
+run tsan idle ctest --preset tsan
+if [ -x build/fuzz/bin/fuzz_readers ]; then
+  run fuzz idle scripts/fuzz.sh 30
+fi
+run release idle ctest --preset release
+run sanitize idle ctest --preset sanitize
+run web wait $web
 
 status=0
 passed=0

@@ -8,12 +8,15 @@
 #   scripts/setup.sh test       every package; the release and sanitizer builds of everything,
 #                               the fuzz targets when clang-14 is there, the browser page and
 #                               what its test drives it with
+#   scripts/setup.sh test page  the same in two halves: every package, what the browser tests
+#   scripts/setup.sh test rest  need (the page, the robot, the pack tool, puppeteer); then the rest
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
-case "$mode" in
-  game|pictures|web|test) ;;
-  *) echo "usage: scripts/setup.sh game|pictures|web|test" >&2; exit 2 ;;
+part="${2:-all}"
+case "$mode:$part" in
+  game:all|pictures:all|web:all|test:all|test:page|test:rest) ;;
+  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|rest]" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
@@ -43,6 +46,7 @@ if [ "$mode" = test ]; then
              appstream dpkg-dev clang-14 libclang-rt-14-dev libomp-14-dev clang-format clang-tidy)
 fi
 missing=()
+[ "$part" = rest ] && packages=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -85,10 +89,20 @@ if [ "$mode" != test ]; then
   exit 0
 fi
 
-for preset in release sanitize; do
-  cmake --preset "$preset" -DQUADRELLO_TESTS=ON >/dev/null
-  cmake --build --preset "$preset"
-done
+if [ "$part" != rest ]; then
+  cmake --preset release -DQUADRELLO_TESTS=ON >/dev/null
+  cmake --build --preset release --target quadrello-robot quadrello-pack game_data game_icons
+  build_web
+  # puppeteer-core for the browser test, pinned by tests/web/package-lock.json.
+  mkdir -p build/web-test
+  cp tests/web/package.json tests/web/package-lock.json build/web-test/
+  [ -d build/web-test/node_modules/puppeteer-core ] ||
+    (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
+fi
+[ "$part" = page ] && exit 0
+cmake --build --preset release
+cmake --preset sanitize -DQUADRELLO_TESTS=ON >/dev/null
+cmake --build --preset sanitize
 # ThreadSanitizer on the tests that start the audio thread: its build preset makes only those.
 cmake --preset tsan -DQUADRELLO_TESTS=ON >/dev/null
 cmake --build --preset tsan
@@ -96,9 +110,3 @@ if command -v clang++-14 >/dev/null; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz
 fi
-build_web
-# puppeteer-core for the browser test, pinned by tests/web/package-lock.json.
-mkdir -p build/web-test
-cp tests/web/package.json tests/web/package-lock.json build/web-test/
-[ -d build/web-test/node_modules/puppeteer-core ] ||
-  (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
