@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import * as harness from "./harness.mjs";
-import { check, launchChromium, serveSite, sleep, tally } from "./harness.mjs";
+import { check, launchChromium, serveSite, sleep, tally, until } from "./harness.mjs";
 
 const [siteDir, expectedDir, outDir, timingDone] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -213,9 +213,10 @@ async function twoFingerTap(p, cdp, x, y) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await sleep(300);
 }
-// The picture fits without scrolling, 4:3, and no control covers it.
+// The picture fits without scrolling, 4:3, and no control covers it (once the page has laid
+// itself out for a new size).
 async function checkLayout(p, what, controlsBeside) {
-  const l = await p.evaluate(() => {
+  const measure = () => p.evaluate(() => {
     const rect = (el) => { const r = el.getBoundingClientRect();
                            return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
     const c = rect(document.getElementById("canvas"));
@@ -225,12 +226,17 @@ async function checkLayout(p, what, controlsBeside) {
              scrollW: document.documentElement.scrollWidth,
              scrollH: document.documentElement.scrollHeight };
   });
-  const w = l.c.r - l.c.l, h = l.c.b - l.c.t;
-  const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
-  const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
-  check(l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
-        l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
-        l.controls.every((b) => b.b - b.t >= 44),
+  let l, w, h;
+  const fits = () => {
+    w = l.c.r - l.c.l;
+    h = l.c.b - l.c.t;
+    const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
+    const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
+    return l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
+      l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
+      l.controls.every((b) => b.b - b.t >= 44);
+  };
+  check(await until(async () => { l = await measure(); return fits(); }, 3000),
         `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh}, no scrolling, ` +
         `the controls ${controlsBeside ? "beside" : "below"} it, none over it, each 44 px high`);
   return w;
@@ -331,9 +337,8 @@ async function phoneRun() {
 
   await sleep(14500);
   await tap(phone, cdp, 160, 100);
-  await sleep(800);
-  check(await phone.evaluate(() => quadrelloPage.textActive() &&
-                                   document.activeElement.id === "text"),
+  check(await until(() => phone.evaluate(() => quadrelloPage.textActive() &&
+                                               document.activeElement.id === "text")),
         "the name entry brings up a real text field (the phone's keyboard)");
   // A soft keyboard's text: inserted text and a composition, no key events; one letter too
   // many, taken back with the keyboard's backspace (an input that deletes).
@@ -350,8 +355,8 @@ async function phoneRun() {
                      "the robot's shot", 3000, 9, phone);
   await phone.keyboard.press("Enter");
   await sleep(10000);
-  check(await phone.evaluate(() => !quadrelloPage.textActive() &&
-                                   document.activeElement.id !== "text"),
+  check(await until(() => phone.evaluate(() => !quadrelloPage.textActive() &&
+                                               document.activeElement.id !== "text")),
         "after Enter the text field is gone");
   // A tap acts where it lands: on empty space nothing, on a switch it switches.
   const menuEn = readRgb("en-menu.rgb");
@@ -361,8 +366,7 @@ async function phoneRun() {
   const menuShown = (await canvasPixels(phone)).rgb;
   const toggled = async (what) => {
     await tap(phone, cdp, 300, 60);
-    await sleep(200);
-    check(differing((await canvasPixels(phone)).rgb, menuShown) > 0, what);
+    check(await until(async () => differing((await canvasPixels(phone)).rgb, menuShown) > 0), what);
   };
   await tap(phone, cdp, 102, 123);
   await toggled("phone: a tap on a switch switches it");
@@ -400,12 +404,13 @@ async function phoneRun() {
   await sleep(4000);
   const board = (await canvasPixels(phone)).rgb;
   await phone.tap("#c-menu");
-  await sleep(800);
-  const gameMenu = (await canvasPixels(phone)).rgb;
-  check(differing(gameMenu, board) > 2000, "phone: the menu control opens the in-game menu");
+  let gameMenu = null;
+  check(await until(async () => differing(gameMenu = (await canvasPixels(phone)).rgb, board) > 2000),
+        "phone: the menu control opens the in-game menu");
+  await sleep(800); // the menu drawn whole before it is taken away again
+  gameMenu = (await canvasPixels(phone)).rgb;
   await phone.tap("#c-menu");
-  await sleep(800);
-  check(differing((await canvasPixels(phone)).rgb, gameMenu) > 2000,
+  check(await until(async () => differing((await canvasPixels(phone)).rgb, gameMenu) > 2000),
         "phone: and closes it again");
   await context.close();
 }

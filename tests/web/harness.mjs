@@ -8,6 +8,17 @@ import puppeteer from "puppeteer-core";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Asks CONDITION (async) every 100 ms until it holds or TIMEOUT ms have passed; the last answer.
+// A check on a machine shared with other work waits for its state this way.
+export async function until(condition, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const answer = await condition();
+    if (answer || Date.now() >= end) return answer;
+    await sleep(100);
+  }
+}
+
 // Every check prints one line; a run fails if any check (or an error in a page) failed.
 export const tally = { failures: 0 };
 export function check(ok, what) {

@@ -11,7 +11,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import * as harness from "./harness.mjs";
-import { check, launchChromium, pageErrors, serveSite, sleep, tally, untilLoaded } from "./harness.mjs";
+import { check, launchChromium, pageErrors, serveSite, sleep, tally, until, untilLoaded } from "./harness.mjs";
 
 const [siteDir, packFile, photoDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -400,10 +400,13 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   await press(page, 102, 136);                 // the menu's play, then a new game
   await sleep(200);
   await press(page, 102, 110);
+  // The board is whole once every cell shows another piece of the picture.
   await sleep(3000);
-  const screen = await canvasRgb(page, "canvas");
-  const board = readBoard(screen.rgb, madePictures[0]);
-  const permutation = new Set(board).size === 40;
+  let board = [];
+  const permutation = await until(async () => {
+    board = readBoard((await canvasRgb(page, "canvas")).rgb, madePictures[0]);
+    return new Set(board).size === 40;
+  }, 10000);
   check(permutation, `the board shows the pack's first picture, shuffled (${board.join(" ")})`);
   if (permutation) for (const cell of solveClicks(board)) await press(page, cell % 8 * 40 + 20,
                                                                      Math.floor(cell / 8) * 40 + 20);
