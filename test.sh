@@ -16,9 +16,19 @@ run() { # NAME COMMAND...: runs it, notes whether it passed
   shift
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
 }
-# The native work below runs beside the browser's functional rest at the lowest priority there
-# is, so that the page gets the CPU whenever it asks for it.
-idle() { chrt --idle 0 nice -n 19 "$@"; }
+# Beside the browser's functional rest the compilers run at the lowest priority and the native
+# tests at a low one, so that the page gets the CPU whenever it asks for it, and the tests keep
+# their time beside the compilers.
+logs=build/test-logs
+mkdir -p "$logs"
+quietly() { # NAME COMMAND...: its lines into build/test-logs/NAME.log, their end if it fails
+  local name=$1
+  shift
+  if "$@" >"$logs/$name.log" 2>&1; then return 0; fi
+  tail -n 40 "$logs/$name.log"
+  echo "test.sh: $name failed (all of it in $logs/$name.log)" >&2
+  return 1
+}
 
 echo "---- the browser tests (tests/web/run.sh), their lines marked browser:, pack:, packs: ----"
 after_timing=build/web-test/after-timing
@@ -27,18 +37,30 @@ tests/web/run.sh --after-timing "$after_timing" &
 web=$!
 # run.sh makes the file when the checks of timing are over, or when it stops early.
 while [ ! -e "$after_timing" ] && kill -0 $web 2>/dev/null; do sleep 0.5; done
-echo "---- the rest of the builds and the native tests, beside the browser's functional checks ----"
-if ! idle scripts/setup.sh test rest; then
+echo "---- the native builds and tests, beside the browser's functional checks ----"
+# Two lanes: the release build's tests and their run; the sanitizer, thread-sanitizer and fuzz
+# builds (the tests' waits leave the compilers room).
+rm -f "$logs/release.status"
+{
+  if quietly release-build nice -n 19 scripts/setup.sh test release; then
+    nice ctest --preset release && echo passed >"$logs/release.status"
+  fi
+} &
+release_lane=$!
+checkers=0
+quietly checkers-build nice -n 19 scripts/setup.sh test checkers || checkers=1
+wait $release_lane || true
+result[release]=$(cat "$logs/release.status" 2>/dev/null || echo FAILED)
+if [ $checkers -ne 0 ]; then
   wait $web || true
-  echo "test.sh: the builds failed" >&2
+  echo "test.sh: the sanitizer, thread-sanitizer or fuzz build failed" >&2
   exit 1
 fi
-run tsan idle ctest --preset tsan
+run tsan nice ctest --preset tsan
 if [ -x build/fuzz/bin/fuzz_readers ]; then
-  run fuzz idle scripts/fuzz.sh 30
+  run fuzz nice scripts/fuzz.sh 30
 fi
-run release idle ctest --preset release
-run sanitize idle ctest --preset sanitize
+run sanitize nice ctest --preset sanitize
 run web wait $web
 
 status=0

@@ -8,15 +8,18 @@
 #   scripts/setup.sh test       every package; the release and sanitizer builds of everything,
 #                               the fuzz targets when clang-14 is there, the browser page and
 #                               what its test drives it with
-#   scripts/setup.sh test page  the same in two halves: every package, what the browser tests
-#   scripts/setup.sh test rest  need (the page, the robot, the pack tool, puppeteer); then the rest
+#   scripts/setup.sh test page|release|checkers
+#                               the same in three parts, in this order: every package and what the
+#                               browser tests need (the page, the robot, the pack tool, puppeteer);
+#                               the rest of the release build; the sanitizer, thread-sanitizer and
+#                               fuzz builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
 part="${2:-all}"
 case "$mode:$part" in
-  game:all|pictures:all|web:all|test:all|test:page|test:rest) ;;
-  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|rest]" >&2; exit 2 ;;
+  game:all|pictures:all|web:all|test:all|test:page|test:release|test:checkers) ;;
+  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|release|checkers]" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
@@ -46,7 +49,7 @@ if [ "$mode" = test ]; then
              appstream dpkg-dev clang-14 libclang-rt-14-dev libomp-14-dev clang-format clang-tidy)
 fi
 missing=()
-[ "$part" = rest ] && packages=()
+[ "$part" = all ] || [ "$part" = page ] || packages=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -89,7 +92,7 @@ if [ "$mode" != test ]; then
   exit 0
 fi
 
-if [ "$part" != rest ]; then
+if [ "$part" = all ] || [ "$part" = page ]; then
   cmake --preset release -DQUADRELLO_TESTS=ON >/dev/null
   cmake --build --preset release --target quadrello-robot quadrello-pack game_data game_icons
   build_web
@@ -99,8 +102,10 @@ if [ "$part" != rest ]; then
   [ -d build/web-test/node_modules/puppeteer-core ] ||
     (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
 fi
-[ "$part" = page ] && exit 0
-cmake --build --preset release
+if [ "$part" = all ] || [ "$part" = release ]; then
+  cmake --build --preset release
+fi
+[ "$part" = all ] || [ "$part" = checkers ] || exit 0
 cmake --preset sanitize -DQUADRELLO_TESTS=ON >/dev/null
 cmake --build --preset sanitize
 # ThreadSanitizer on the tests that start the audio thread: its build preset makes only those.
