@@ -210,11 +210,15 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   // its keys; Space presses its buttons (the file picker too), Escape closes it, and the game
   // under it gets none of them.
   {
+    // Each key handed to the game is noted, also through a function the page's module puts
+    // in place later (a plain wrapper was replaced now and then, and then saw nothing).
     await page.evaluate(() => {
       window.gameKeys = [];
       for (const name of ["_web_key", "_web_host_key", "_web_focus_key"]) {
-        const f = Module[name];
-        Module[name] = (...a) => { gameKeys.push(name + " " + a); return f(...a); };
+        let f = Module[name];
+        const noted = (...a) => { gameKeys.push(name + " " + a); return f(...a); };
+        Object.defineProperty(Module, name, { configurable: true, get: () => noted,
+                                              set: (g) => { f = g; } });
       }
     });
     const where = () => page.evaluate(() => {
