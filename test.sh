@@ -16,9 +16,9 @@ run() { # NAME COMMAND...: runs it, notes whether it passed
   shift
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
 }
-# Beside the browser's functional rest the compilers run at the lowest priority and the native
-# tests at a low one, so that the page gets the CPU whenever it asks for it, and the tests keep
-# their time beside the compilers.
+# Beside the browser tests the compilers run at the lowest priority and the native tests at a
+# low one, so that the page gets the CPU whenever it asks for it, and the tests keep their time
+# beside the compilers.
 logs=build/test-logs
 mkdir -p "$logs"
 quietly() { # NAME COMMAND...: its lines into build/test-logs/NAME.log, their end if it fails
@@ -30,30 +30,41 @@ quietly() { # NAME COMMAND...: its lines into build/test-logs/NAME.log, their en
   return 1
 }
 
+# The rest of the builds start now, beside the browser tests: the page's checks of timing stop
+# them while each runs (QUADRELLO_PAUSE_PID, harness.mjs), and let them go on in between.
+rm -f "$logs"/*.built
+{
+  quietly release-build nice -n 19 scripts/setup.sh test release && touch "$logs/release.built"
+  quietly checkers-build nice -n 19 scripts/setup.sh test checkers && touch "$logs/checkers.built"
+} &
+builds=$!
 echo "---- the browser tests (tests/web/run.sh), their lines marked browser:, pack:, packs: ----"
 after_timing=build/web-test/after-timing
 rm -f "$after_timing"
-tests/web/run.sh --after-timing "$after_timing" &
+QUADRELLO_PAUSE_PID=$builds tests/web/run.sh --after-timing "$after_timing" &
 web=$!
 # run.sh makes the file when the checks of timing are over, or when it stops early.
 while [ ! -e "$after_timing" ] && kill -0 $web 2>/dev/null; do sleep 0.5; done
-echo "---- the native builds and tests, beside the browser's functional checks ----"
-# Two lanes: the release build's tests and their run; the sanitizer, thread-sanitizer and fuzz
-# builds (the tests' waits leave the compilers room).
-rm -f "$logs/release.status"
-{
-  if quietly release-build nice -n 19 scripts/setup.sh test release; then
-    nice ctest --preset release && echo passed >"$logs/release.status"
-  fi
-} &
-release_lane=$!
-checkers=0
-quietly checkers-build nice -n 19 scripts/setup.sh test checkers || checkers=1
-wait $release_lane || true
-result[release]=$(cat "$logs/release.status" 2>/dev/null || echo FAILED)
-if [ $checkers -ne 0 ]; then
+# Whatever became of the browser test, the builds go on.
+go_on() { # PID: it and its descendants continue
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do go_on "$child"; done
+  kill -CONT "$1" 2>/dev/null || true
+}
+go_on $builds
+echo "---- the native tests, beside the browser's functional checks ----"
+# The release tests as soon as their build is there, beside the sanitizer, thread-sanitizer and
+# fuzz builds (the tests' waits leave the compilers room).
+while [ ! -e "$logs/release.built" ] && kill -0 $builds 2>/dev/null; do sleep 0.5; done
+if [ -e "$logs/release.built" ]; then
+  run release nice ctest --preset release
+else
+  result[release]=FAILED
+fi
+wait $builds || true
+if [ ! -e "$logs/checkers.built" ]; then
   wait $web || true
-  echo "test.sh: the sanitizer, thread-sanitizer or fuzz build failed" >&2
+  echo "test.sh: a build failed" >&2
   exit 1
 fi
 run tsan nice ctest --preset tsan

@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import * as harness from "./harness.mjs";
-import { check, launchChromium, serveSite, sleep, tally, until } from "./harness.mjs";
+import { check, holdOthers, launchChromium, releaseOthers, serveSite, sleep, tally, until } from "./harness.mjs";
 
 const [siteDir, expectedDir, outDir, timingDone] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -417,6 +417,8 @@ async function phoneRun() {
 
 try {
   // ---- Load: size and time ---------------------------------------------------------------
+  // The checks of timing run between holdOthers() and releaseOthers(): alone on the machine.
+  await holdOthers();
   await page.goto(url, { waitUntil: "load" });
   await untilLoaded();
   const load = await page.evaluate(() => {
@@ -427,12 +429,14 @@ try {
   });
   measured.load = load;
   check(load.ms < 2000, `the game runs ${load.ms.toFixed(0)} ms after the page was opened`);
+  releaseOthers();
 
   // ---- Intro, a name with umlauts, the menu ------------------------------------------------
   await throughIntro("Jörg Müß", readRgb("name.rgb"));
   await move(300, 60);
   await sleep(200);
   await expectScreen(readRgb("menu.rgb"), "main menu after the intro");
+  await holdOthers();
   const stats = await page.evaluate(() => quadrelloPage.audioStats());
   check(stats.running, "audio runs after the intro's click");
   const level = await maxLevel(2000);
@@ -440,6 +444,7 @@ try {
 
   measured.cpuMenu = await cpuShare(5000, sleep);
   await framesKeepTime("the still menu");
+  releaseOthers();
   await mark("keys");
   // ---- The keyboard's comforts: the arrows move the pointer, F1 the help page ------------------
   for (const [key, n] of [["ArrowLeft", 3], ["ArrowDown", 2]]) {
@@ -494,6 +499,7 @@ try {
   await expectScreen(readRgb("menu.rgb"), "the menu as before the gamepad");
 
   await mark("hidden");
+  await holdOthers();
   // ---- A hidden page stands still: the machine's clock and the music hold --------------------
   const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
                                             audio: quadrelloPage.audioStats().time }));
@@ -524,6 +530,7 @@ try {
   check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
         "sound the system took comes back with the next click, without a gap counted");
 
+  releaseOthers();
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
   const upload = await page.$("#upload");
@@ -585,6 +592,7 @@ try {
   await expectScreen(readRgb("menu-loaded.rgb"), "menu after loading VORLAGE.PGS");
 
   await mark("cpu");
+  await holdOthers();
   // ---- CPU at the idle menu and with the pointer moving ------------------------------------
   measured.cpuIdle = await cpuShare(5000, sleep);
   measured.cpuPointer = await cpuShare(5000, async (ms) => {
@@ -627,6 +635,7 @@ try {
   await press(160, 100, "right");
   await sleep(600);
   await answers("the in-game menu");
+  releaseOthers();
   await mark("give up");
   await press(56, 57);
   await sleep(4000);
@@ -672,6 +681,7 @@ try {
   await page.screenshot({ path: path.join(outDir, "web-page.png") });
 
   await mark("music off");
+  await holdOthers();
   // ---- Music off: silence ----------------------------------------------------------------
   await press(102, 136);
   await sleep(1500);
@@ -681,9 +691,11 @@ try {
         `silent with the music switched off (level ${quiet.toFixed(6)})`);
   await move(300, 60);
   measured.cpuIdleSilent = await cpuShare(5000, sleep);
+  releaseOthers();
 
   // ---- Offline: the server is gone, a reload plays, the saved game comes back -----------------
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await holdOthers();
   await site.stop();
   const gone = await fetch(url).then(() => false, () => true);
   const requestsBefore = site.requests;
@@ -709,6 +721,7 @@ try {
   console.log(`      a returning player is at the name entry ${measured.returningPlayerNameMs} ms ` +
               `and at the menu ${measured.returningPlayerMenuMs} ms after the page was opened`);
   // The checks of time are over: what follows only waits for states, and may share the machine.
+  releaseOthers();
   if (timingDone) fs.writeFileSync(timingDone, "");
   await press(168, 123);
   await sleep(800);

@@ -19,6 +19,50 @@ export async function until(condition, timeout = 5000) {
   }
 }
 
+// ---- Other work on the machine, stopped while a check of timing runs ---------------------------
+// QUADRELLO_PAUSE_PID names a process (test.sh's builds) whose descendants may share the machine
+// with this test: between the checks of timing they run, during one they are stopped (SIGSTOP:
+// a compiler stopped uses no CPU and loses nothing). Without it nothing is stopped.
+const pauseRoot = Number(process.env.QUADRELLO_PAUSE_PID || 0);
+function descendants(root) {
+  const children = new Map();
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    let stat = "";
+    try { stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8"); } catch (e) { continue; }
+    const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(pid));
+  }
+  const all = [];
+  for (let todo = [root]; todo.length;) {
+    const pid = todo.pop();
+    all.push(pid);
+    todo.push(...(children.get(pid) || []));
+  }
+  return all;
+}
+function signalOthers(signal) {
+  for (const pid of descendants(pauseRoot)) {
+    try { process.kill(pid, signal); } catch (e) { /* ended meanwhile */ }
+  }
+}
+let othersHeld = false;
+export async function holdOthers() {
+  if (!pauseRoot || othersHeld) return;
+  othersHeld = true;
+  // Twice: a child started between the first look and its parent's stop is caught the second.
+  signalOthers("SIGSTOP");
+  signalOthers("SIGSTOP");
+  await sleep(100);
+}
+export function releaseOthers() {
+  if (!pauseRoot || !othersHeld) return;
+  othersHeld = false;
+  signalOthers("SIGCONT");
+}
+// Whatever ends this test, the others go on.
+process.on("exit", () => { if (othersHeld) signalOthers("SIGCONT"); });
+
 // Every check prints one line; a run fails if any check (or an error in a page) failed.
 export const tally = { failures: 0 };
 export function check(ok, what) {
