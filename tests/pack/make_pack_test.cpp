@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,45 @@ TEST(MakePack, TheContactSheetShowsEachPuzzleAndWhereItCameFrom) {
     bytes[40] ^= 0x10;
     EXPECT_FALSE(pack::bundle_sheet(bytes.data(), bytes.size(), sheet, error));
     EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
+
+// The record comes in bundles from anyone: only well-formed lines of puzzles 1 to 40 name a
+// puzzle's source, whatever else the file holds.
+TEST(MakePack, TheRecordNamesOnlyPuzzlesOfThePack) {
+    struct Case {
+        const char* line;
+        int number; // 0: not a puzzle's line
+        const char* source;
+    };
+    const Case cases[] = {
+        {"puzzle 1 holiday.jpg", 1, "holiday.jpg"},
+        {"puzzle 40 (built in)", 40, "(built in)"},
+        {"puzzle 7 two words.png", 7, "two words.png"},
+        {"puzzle 3 ", 3, ""},
+        {"puzzle 0 zero.jpg", 0, ""},
+        {"puzzle 41 beyond.jpg", 0, ""},
+        {"puzzle -1 minus.jpg", 0, ""},
+        {"puzzle 4294967297 wraps.jpg", 0, ""},
+        {"puzzle 7x seven.jpg", 0, ""},
+        {"puzzle  7 two spaces.jpg", 0, ""},
+        {"puzzle 7", 0, ""},
+        {"puzzles 7 plural.jpg", 0, ""},
+        {"quadrello-pack 1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        int number = -5;
+        std::string source = "untouched";
+        EXPECT_EQ(pack::read_record_puzzle(c.line, number, source), c.number != 0) << c.line;
+        if (c.number == 0) {
+            EXPECT_EQ(number, -5) << c.line;
+            continue;
+        }
+        EXPECT_EQ(number, c.number) << c.line;
+        EXPECT_EQ(source, c.source) << c.line;
+        std::ostringstream written;
+        pack::write_record_puzzle(written, number, source);
+        EXPECT_EQ(written.str(), std::string(c.line) + "\n");
+    }
 }
 
 } // namespace

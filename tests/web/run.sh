@@ -68,6 +68,10 @@ for shot in menu menu-loaded name pointer help en/name en/menu; do
   convert "$expected/$shot.png" -depth 8 "rgb:$expected/${shot/\//-}.rgb"
 done
 
+# The page's chip core, with only its OPL2 half in the sample loop, gives every sample of the
+# whole core.
+node "$root/build/web-build/bin/opl2_core_check.js"
+
 # Photos of our own making for a pack made in the page: a gradient, a noise texture, a
 # portrait stored on its side with the orientation tag that turns it (red above blue when
 # turned), a PNG with transparent corners, and a file that is no picture.

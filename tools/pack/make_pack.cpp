@@ -260,10 +260,9 @@ std::vector<bundle::Entry> pack_entries(const std::vector<const MadePicture*>& c
     std::ostringstream record;
     record << "quadrello-pack 1\nbundle 1\n";
     for (int k = 0; k < PACK_PUZZLES; ++k) {
-        record << "puzzle " << k + 1 << " "
-               << (size_t(k) < pictures.size() ? record_name(pictures[size_t(k)]->name)
-                                               : "(built in)")
-               << "\n";
+        write_record_puzzle(record, k + 1,
+                            size_t(k) < pictures.size() ? record_name(pictures[size_t(k)]->name)
+                                                        : BUILT_IN);
     }
     const std::string text = record.str();
 
@@ -274,6 +273,26 @@ std::vector<bundle::Entry> pack_entries(const std::vector<const MadePicture*>& c
     for (bundle::Entry& e : intro) entries.push_back(std::move(e));
     entries.push_back({bundle::RECORD, std::vector<uint8_t>(text.begin(), text.end())});
     return entries;
+}
+
+void write_record_puzzle(std::ostream& out, int number, const std::string& source) {
+    out << "puzzle " << number << " " << source << "\n";
+}
+
+bool read_record_puzzle(const std::string& line, int& number, std::string& source) {
+    constexpr size_t HEAD = 7; // "puzzle "
+    if (line.rfind("puzzle ", 0) != 0) return false;
+    const size_t space = line.find(' ', HEAD);
+    if (space == std::string::npos || space == HEAD || space > HEAD + 2) return false;
+    int n = 0;
+    for (size_t i = HEAD; i < space; ++i) {
+        if (line[i] < '0' || line[i] > '9') return false;
+        n = n * 10 + (line[i] - '0');
+    }
+    if (n < 1 || n > PACK_PUZZLES) return false;
+    number = n;
+    source = line.substr(space + 1);
+    return true;
 }
 
 bool bundle_sheet(const uint8_t* data, size_t size, ContactSheet& out, std::string& error) {
@@ -301,16 +320,12 @@ bool bundle_sheet(const uint8_t* data, size_t size, ContactSheet& out, std::stri
                   ContactSheet::WIDTH, (n % ContactSheet::COLS) * ContactSheet::THUMB_W,
                   (n / ContactSheet::COLS) * ContactSheet::THUMB_H);
     }
-    out.labels.assign(size_t(PACK_PUZZLES), "(built in)");
+    out.labels.assign(size_t(PACK_PUZZLES), BUILT_IN);
     std::istringstream lines(record);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("puzzle ", 0) != 0) continue;
-        const size_t space = line.find(' ', 7);
-        if (space == std::string::npos) continue;
-        const int n = std::atoi(line.c_str() + 7);
-        if (n >= 1 && n <= PACK_PUZZLES) out.labels[size_t(n - 1)] = line.substr(space + 1);
-    }
+    std::string line, source;
+    int n = 0;
+    while (std::getline(lines, line))
+        if (read_record_puzzle(line, n, source)) out.labels[size_t(n - 1)] = source;
     return true;
 }
 

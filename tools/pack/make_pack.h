@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace pack {
 // Puzzles in a pack, and the one whose picture the intro reveals.
 inline constexpr int PACK_PUZZLES = 40;
 inline constexpr int PACK_INTRO_PUZZLE = 7;
+
+// A pack's record (PACK.TXT) names what each puzzle was made from, a line "puzzle N SOURCE"
+// each; a puzzle left as the game's own says so.
+inline constexpr const char* BUILT_IN = "(built in)";
+void write_record_puzzle(std::ostream& out, int number, const std::string& source);
+// A record line's puzzle (1 to PACK_PUZZLES) and source; false for any other line.
+bool read_record_puzzle(const std::string& line, int& number, std::string& source);
 
 // Decoded pixels (w x h, 4 bytes a pixel, alpha not premultiplied) laid on black, cropped to
 // their largest 4:3 region and resampled with Lanczos-3 to 320 x 200 (3 bytes a pixel), so

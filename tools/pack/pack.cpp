@@ -11,6 +11,7 @@
 #include "tools/datagen/generate.h"
 #include "tools/datagen/motifs/measure.h"
 #include "tools/datagen/screens/labels.h"
+#include "tools/pack/make_pack.h"
 #include "tools/pack/palette_fit.h"
 #include "tools/pack/sheet.h"
 
@@ -459,16 +460,14 @@ std::string bundle_record(const std::string& pack_record) {
     std::ostringstream out;
     out << "quadrello-pack 1\nbundle 1\n";
     std::istringstream in(pack_record);
-    std::string line;
+    std::string line, source;
+    int n = 0;
     while (std::getline(in, line)) {
-        if (line.rfind("puzzle ", 0) != 0) continue;
-        const size_t space = line.find(' ', 7);
-        if (space == std::string::npos) continue;
-        std::string source = line.substr(space + 1);
-        if (source != "(built in)") source = base_name(source);
+        if (!read_record_puzzle(line, n, source)) continue;
+        if (source != BUILT_IN) source = base_name(source);
         for (char& c : source)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        out << line.substr(0, space) << " " << source << "\n";
+        write_record_puzzle(out, n, source);
     }
     return out.str();
 }
@@ -796,7 +795,7 @@ int run_pack(const Options& o) {
     }
 
     // The game's own data with the pictures put in.
-    std::vector<std::string> labels(PUZZLES, "(built in)");
+    std::vector<std::string> labels(PUZZLES, BUILT_IN);
     std::vector<datagen::Picture> puzzles = own.puzzles;
     std::vector<datagen::Screen> intro_screens;
     for (size_t k = 0; k < packed.size(); ++k) {
@@ -850,10 +849,9 @@ int run_pack(const Options& o) {
     std::ostringstream record;
     record << inputs;
     for (int k = 0; k < PUZZLES; ++k) {
-        record << "puzzle " << k + 1 << " "
-               << (size_t(k) < packed.size() ? absolute(packed[size_t(k)].source.path)
-                                             : "(built in)")
-               << "\n";
+        write_record_puzzle(record, k + 1,
+                            size_t(k) < packed.size() ? absolute(packed[size_t(k)].source.path)
+                                                      : BUILT_IN);
     }
 
     // Written beside its final name, then put in place in one step.

@@ -2,12 +2,16 @@
 # Fetches the Nuked OPL3 core from Debian's source package of adplug, through an apt
 # configuration of the build's own (the machine's sources with deb-src added), so that the
 # system's apt configuration is never touched. Nothing fetched is committed.
-#   platform/web/fetch_opl.sh OUTDIR     (leaves OUTDIR/nukedopl.c and OUTDIR/nukedopl.h)
+#   platform/opl/fetch_core.sh OUTDIR     (leaves OUTDIR/nukedopl.c and OUTDIR/nukedopl.h)
+# Every build configuration shares OUTDIR: the files are fetched beside it and put in place in
+# one step, so two configurations fetching at once never see half a core.
 set -euo pipefail
 out="$1"
 [ -f "$out/nukedopl.c" ] && [ -f "$out/nukedopl.h" ] && exit 0
-apt_dir="$out/apt"
-rm -rf "$apt_dir"
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d "$out.fetch-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+apt_dir="$work/apt"
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
   "$apt_dir/src"
 
@@ -48,5 +52,8 @@ fi
 c=$(find "$apt_dir/unpacked" -name nukedopl.c | head -n 1)
 h=$(find "$apt_dir/unpacked" -name nukedopl.h | head -n 1)
 [ -n "$c" ] && [ -n "$h" ] || { echo "nukedopl.c not found in $tarball" >&2; exit 1; }
-cp "$c" "$h" "$out"/
+mkdir -p "$work/core"
+cp "$c" "$h" "$work/core"/
+# Whoever comes second finds the core in place and keeps it.
+mv -T "$work/core" "$out" 2>/dev/null || [ -f "$out/nukedopl.c" ]
 echo "Nuked OPL3 core from $(basename "$tarball")"
