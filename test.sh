@@ -34,8 +34,9 @@ quietly() { # NAME COMMAND...: its lines into build/test-logs/NAME.log, their en
 # them while each runs (QUADRELLO_PAUSE_PID, harness.mjs), and let them go on in between.
 rm -f "$logs"/*.built
 {
-  quietly release-build nice -n 19 scripts/setup.sh test release && touch "$logs/release.built"
-  quietly checkers-build nice -n 19 scripts/setup.sh test checkers && touch "$logs/checkers.built"
+  for part in release sanitize checkers; do
+    quietly $part-build nice -n 19 scripts/setup.sh test $part && touch "$logs/$part.built"
+  done
 } &
 builds=$!
 echo "---- the browser tests (tests/web/run.sh), their lines marked browser:, pack:, packs: ----"
@@ -53,25 +54,25 @@ go_on() { # PID: it and its descendants continue
 }
 go_on $builds
 echo "---- the native tests, beside the browser's functional checks ----"
-# The release tests as soon as their build is there, beside the sanitizer, thread-sanitizer and
-# fuzz builds (the tests' waits leave the compilers room).
-while [ ! -e "$logs/release.built" ] && kill -0 $builds 2>/dev/null; do sleep 0.5; done
-if [ -e "$logs/release.built" ]; then
-  run release nice ctest --preset release
+# Each configuration's tests as soon as its build is there, beside the builds still to come (the
+# tests' waits leave the compilers room).
+built() { # PART: waits for its build; false if it failed
+  while [ ! -e "$logs/$1.built" ] && kill -0 $builds 2>/dev/null; do sleep 0.5; done
+  [ -e "$logs/$1.built" ]
+}
+for preset in release sanitize; do
+  if built $preset; then run $preset nice ctest --preset $preset; else result[$preset]=FAILED; fi
+done
+if built checkers; then
+  run tsan nice ctest --preset tsan
+  # The fuzzers alone: they run for a time, not for a number of inputs.
+  if [ -x build/fuzz/bin/fuzz_readers ]; then
+    run fuzz nice scripts/fuzz.sh 30
+  fi
 else
-  result[release]=FAILED
+  result[tsan]=FAILED
 fi
 wait $builds || true
-if [ ! -e "$logs/checkers.built" ]; then
-  wait $web || true
-  echo "test.sh: a build failed" >&2
-  exit 1
-fi
-run tsan nice ctest --preset tsan
-if [ -x build/fuzz/bin/fuzz_readers ]; then
-  run fuzz nice scripts/fuzz.sh 30
-fi
-run sanitize nice ctest --preset sanitize
 run web wait $web
 
 status=0

@@ -8,18 +8,18 @@
 #   scripts/setup.sh test       every package; the release and sanitizer builds of everything,
 #                               the fuzz targets when clang-14 is there, the browser page and
 #                               what its test drives it with
-#   scripts/setup.sh test page|release|checkers
-#                               the same in three parts, in this order: every package and what the
+#   scripts/setup.sh test page|release|sanitize|checkers
+#                               the same in four parts, in this order: every package and what the
 #                               browser tests need (the page, the robot, the pack tool, puppeteer);
-#                               the rest of the release build; the sanitizer, thread-sanitizer and
-#                               fuzz builds
+#                               the rest of the release build; the sanitizer build; the
+#                               thread-sanitizer and fuzz builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
 part="${2:-all}"
 case "$mode:$part" in
-  game:all|pictures:all|web:all|test:all|test:page|test:release|test:checkers) ;;
-  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|release|checkers]" >&2; exit 2 ;;
+  game:all|pictures:all|web:all|test:all|test:page|test:release|test:sanitize|test:checkers) ;;
+  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|release|sanitize|checkers]" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
@@ -105,9 +105,11 @@ fi
 if [ "$part" = all ] || [ "$part" = release ]; then
   cmake --build --preset release
 fi
+if [ "$part" = all ] || [ "$part" = sanitize ]; then
+  cmake --preset sanitize -DQUADRELLO_TESTS=ON >/dev/null
+  cmake --build --preset sanitize
+fi
 [ "$part" = all ] || [ "$part" = checkers ] || exit 0
-cmake --preset sanitize -DQUADRELLO_TESTS=ON >/dev/null
-cmake --build --preset sanitize
 # ThreadSanitizer on the tests that start the audio thread: its build preset makes only those.
 cmake --preset tsan -DQUADRELLO_TESTS=ON >/dev/null
 cmake --build --preset tsan
