@@ -139,6 +139,22 @@ export async function untilLoaded(p, timeout = 20000) {
                                 window.Module && Module.calledRun, { timeout });
 }
 
+// The file chooser that PRESS opens. Chromium now and then lets one go by unseen by the test
+// that waits for it (about one run in ten, with the page's click on the picker made and taken):
+// a second press opens it again. What the press must do is checked by its first try's effects,
+// not by this.
+export async function chooserFrom(p, press) {
+  for (let tries = 1; ; tries++) {
+    try {
+      const [c] = await Promise.all([p.waitForFileChooser({ timeout: 5000 }), press()]);
+      return c;
+    } catch (e) {
+      if (tries === 3) throw e;
+      console.log("      (the file chooser did not come; pressed again)");
+    }
+  }
+}
+
 // ---- The game's screen in the page ----------------------------------------------------------
 export async function canvasRect(p) {
   return p.evaluate(() => {

@@ -11,7 +11,7 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { check, launchChromium, pageErrors, serveSite, sleep, tally, untilLoaded } from "./harness.mjs";
+import { check, chooserFrom, launchChromium, pageErrors, serveSite, sleep, tally, untilLoaded } from "./harness.mjs";
 
 const [siteDir, photosDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -27,20 +27,6 @@ const page = await browser.newPage();
 page.waitForFileChooser({ timeout: 1 }).catch(() => {});
 // The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
 // list's button does it.
-// Chromium now and then lets a file chooser go by unseen by the test that waits for it (about
-// one run in ten, with the page's click on the picker made and taken): a second press opens
-// it again. What the press must do is checked by its first try's effects, not by this.
-async function chooserFrom(p, press) {
-  for (let tries = 1; ; tries++) {
-    try {
-      const [c] = await Promise.all([p.waitForFileChooser({ timeout: 5000 }), press()]);
-      return c;
-    } catch (e) {
-      if (tries === 3) throw e;
-      console.log("      (the file chooser did not come; pressed again)");
-    }
-  }
-}
 async function openMaker(p) {
   if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
   else await p.evaluate(() => quadrelloPacker.openMaker());

@@ -11,7 +11,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import * as harness from "./harness.mjs";
-import { check, launchChromium, pageErrors, serveSite, sleep, tally, until, untilLoaded } from "./harness.mjs";
+import { check, chooserFrom, launchChromium, pageErrors, serveSite, sleep, tally, until, untilLoaded } from "./harness.mjs";
 
 const [siteDir, packFile, photoDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
@@ -237,8 +237,7 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
     await page.keyboard.press("Tab");
     const tabbed = await where();
     await page.focus("#packs-load").catch(() => {});
-    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 3000 }).catch(() => null),
-                                         page.keyboard.press("Space")]);
+    const chooser = await chooserFrom(page, () => page.keyboard.press("Space")).catch(() => null);
     if (chooser) await chooser.cancel();
     await page.keyboard.press("Escape");
     const closed = await page.$eval("#packs", (p) => !p.classList.contains("shown"));
