@@ -9,6 +9,7 @@
 # own cost (the audio thread, rendering the FM chip) is told apart from the window's.
 #   scripts/bench_window.sh [BUILD_DIR] [SECONDS_PER_PHASE]
 # Needs Xvfb and xdotool. Prints one line per phase; 1.00 cores is one whole core.
+# QUADRELLO_BENCH_THREADS=1 adds each thread's share and its wake-ups a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -45,7 +46,7 @@ click() {
   xdotool mouseup "${3:-1}"
 }
 
-# CPU ticks per thread: "name ticks" lines.
+# CPU ticks and wake-ups (voluntary context switches) per thread: "name ticks wakeups" lines.
 threads() {
   for t in /proc/$game/task/*; do
     read -r line < "$t/stat" || continue
@@ -53,7 +54,9 @@ threads() {
     name=${name%%)*}
     local rest=${line##*) }
     read -r -a f <<< "$rest"
-    echo "${name// /_} $((f[11] + f[12]))"
+    local wakeups
+    wakeups=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2> /dev/null || echo 0)
+    echo "${name// /_} $((f[11] + f[12])) ${wakeups:-0}"
   done
 }
 # QUADRELLO_BENCH_SHOTS=DIR keeps a screenshot of each phase there, to see what was measured.
@@ -73,14 +76,16 @@ measure() {
   local t1
   t1=$(date +%s.%N)
   awk -v label="$label" -v wall="$(echo "$t1 - $t0" | bc -l)" -v hz="$ticks" '
-    NR == FNR { a[$1] += $2; next }
-    { b[$1] += $2 }
+    NR == FNR { a[$1] += $2; wa[$1] += $3; next }
+    { b[$1] += $2; wb[$1] += $3 }
     END {
       for (n in b) { d = (b[n] - a[n]) / hz / wall; all += d; if (n ~ /^SDLAudio/) audio += d }
       printf "%-34s game %.3f cores: audio thread %.3f, everything else %.3f\n",
              label, all, audio, all - audio
       if (ENVIRON["QUADRELLO_BENCH_THREADS"] != "")
-        for (n in b) if (b[n] > a[n]) printf "    %-20s %.4f\n", n, (b[n] - a[n]) / hz / wall
+        for (n in b) if (b[n] > a[n])
+          printf "    %-20s %.4f  %4.0f wake-ups/s\n", n, (b[n] - a[n]) / hz / wall,
+                 (wb[n] - wa[n]) / wall
     }' "$tmp/a" "$tmp/b"
 }
 
@@ -168,6 +173,9 @@ click 168 150
 sleep 4
 measure "highscore screens:"
 stop_game
+# QUADRELLO_BENCH_FIRST=1 ends here: the menu's phases and the highscore screens, for quick
+# comparisons of two builds.
+[ -n "${QUADRELLO_BENCH_FIRST:-}" ] && exit 0
 
 start_game measure
 click 102 110

@@ -1,9 +1,11 @@
 // Keeps a loop that polls for input without ever waiting from burning a core (and, in the
-// browser, from never giving the page its time back). A call of a kind made again within a
-// millisecond, with no wait in between, is a spin: it goes on only a millisecond after the
-// earlier one. Each kind counts on its own, so a loop that asks for a key and for the mouse in
-// turn is caught as surely as one that asks for the mouse alone; a frame that waits for the
-// refresh between its calls is never held.
+// browser, from never giving the page its time back). A call of a kind made a third time within
+// a millisecond, with no wait among the three, is a spin: it goes on only a millisecond after
+// the first of them. Two are allowed, as a frame reads the buttons after its refresh wait and
+// the pointer before the next one, both of the same kind and close together. Each kind counts
+// on its own, so a loop that asks for a key and for the mouse in turn is caught as surely as
+// one that asks for the mouse alone; a frame that waits for the refresh between its calls is
+// never held.
 #pragma once
 
 #include <array>
@@ -23,19 +25,21 @@ class InputPacer {
     uint64_t pace(InputCall call, uint64_t now_ns) {
         const auto i = static_cast<size_t>(call);
         uint64_t go_on = now_ns;
-        if (!waited_[i] && now_ns - last_ns_[i] < SPIN_WINDOW_NS)
-            go_on = last_ns_[i] + SPIN_WINDOW_NS;
+        if (calls_since_wait_[i] >= 2 && now_ns - before_last_ns_[i] < SPIN_WINDOW_NS)
+            go_on = before_last_ns_[i] + SPIN_WINDOW_NS;
+        before_last_ns_[i] = last_ns_[i];
         last_ns_[i] = go_on;
-        waited_[i] = false;
+        if (calls_since_wait_[i] < 2) ++calls_since_wait_[i];
         return go_on;
     }
     // The game waited (a delay, the refresh): the calls before it were no spin.
-    void waited() { waited_.fill(true); }
+    void waited() { calls_since_wait_.fill(0); }
 
   private:
     static constexpr size_t KINDS = 3;
     std::array<uint64_t, KINDS> last_ns_{};
-    std::array<bool, KINDS> waited_{true, true, true};
+    std::array<uint64_t, KINDS> before_last_ns_{};
+    std::array<uint8_t, KINDS> calls_since_wait_{};
 };
 
 } // namespace pc

@@ -35,17 +35,56 @@ ScreenRect screen_difference(const uint8_t* before, const uint8_t* after) {
     return r.empty() ? ScreenRect{} : r;
 }
 
-ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
-                              const uint8_t* dac_after) {
-    std::array<bool, 256> changed{};
+namespace {
+
+// Which of the 256 entries the new DAC shows differently: only the low 6 bits reach the screen.
+bool changed_entries(const uint8_t* dac_before, const uint8_t* dac_after,
+                     std::array<bool, 256>& changed) {
     bool any = false;
     for (size_t i = 0; i < changed.size(); ++i) {
-        // Only the low 6 bits reach the screen.
+        changed[i] = false;
         for (size_t k = 0; k < 3; ++k)
             if ((dac_before[i * 3 + k] ^ dac_after[i * 3 + k]) & 63) changed[i] = true;
         any = any || changed[i];
     }
-    if (!any) return {};
+    return any;
+}
+
+} // namespace
+
+ScreenRect ColourPlaces::palette_difference(const uint8_t* screen, const uint8_t* dac_before,
+                                            const uint8_t* dac_after) {
+    std::array<bool, 256> changed{};
+    if (!changed_entries(dac_before, dac_after, changed)) return {};
+    if (!known_) find(screen);
+    ScreenRect r;
+    for (size_t i = 0; i < changed.size(); ++i)
+        if (changed[i]) r = rect_union(r, places_[i]);
+    return r;
+}
+
+void ColourPlaces::find(const uint8_t* screen) {
+    places_.fill(ScreenRect{});
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const uint8_t* row = screen + y * SCREEN_WIDTH;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            ScreenRect& p = places_[row[x]];
+            if (p.empty()) {
+                p = {x, y, x + 1, y + 1};
+                continue;
+            }
+            p.x0 = std::min(p.x0, x);
+            p.x1 = std::max(p.x1, x + 1);
+            p.y1 = y + 1;
+        }
+    }
+    known_ = true;
+}
+
+ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
+                              const uint8_t* dac_after) {
+    std::array<bool, 256> changed{};
+    if (!changed_entries(dac_before, dac_after, changed)) return {};
     ScreenRect r{SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         const uint8_t* row = screen + y * SCREEN_WIDTH;

@@ -2,6 +2,7 @@
 // presents only that part (a moving pointer touches a few hundred pixels of 64000).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace pc {
@@ -21,5 +22,23 @@ ScreenRect screen_difference(const uint8_t* before, const uint8_t* after);
 // before and after): a palette that cycles a few entries repaints only where they show.
 ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
                               const uint8_t* dac_after);
+
+// The same answer for a frame whose pixels stand still while its palette cycles (the
+// highscore screens, every frame): where each colour shows is found once, with one look at
+// the pixels, and each new DAC then costs 256 steps instead of a look at 64000 pixels.
+class ColourPlaces {
+  public:
+    // The frame's pixels changed: the places are found again at the next palette change.
+    void forget() { known_ = false; }
+    // palette_difference(screen, dac_before, dac_after), for the screen as it was at the last
+    // forget() or since.
+    ScreenRect palette_difference(const uint8_t* screen, const uint8_t* dac_before,
+                                  const uint8_t* dac_after);
+
+  private:
+    void find(const uint8_t* screen);
+    bool known_ = false;
+    std::array<ScreenRect, 256> places_{};
+};
 
 } // namespace pc

@@ -75,6 +75,7 @@ class SdlBackend final : public Backend {
     std::array<uint8_t, 768> shown_dac{};
     uint8_t shown_mode = 0xFF;
     uint32_t shown_generation = ~0u;
+    ColourPlaces colour_places;
     bool must_present = true;
     uint64_t presented_refresh = ~uint64_t{0};
 
@@ -175,26 +176,28 @@ class SdlBackend final : public Backend {
         machine_exit();
     }
 
-    // Events are fetched at most once a millisecond: a frame's waits and input calls would
-    // otherwise ask the display server half a dozen times a frame for nothing.
-    uint64_t polled_ns = 0;
+    // Events are fetched once a refresh, when its wait ends and the game's frame begins: the
+    // frame reads the freshest input, and its other waits and input calls do not ask the display
+    // server again for nothing. Events keep their order, so a press and its release in one batch
+    // still reach the mouse's press latch as a click.
+    uint64_t polled_refresh = 0;
     bool polled_once = false;
 
     void pump() {
         end_if_asked();
         if (display_lost()) return;
-        const uint64_t now = clock_ns();
-        if (!polled_once || now - polled_ns >= NS_PER_MS) {
+        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
+        if (!polled_once || refresh != polled_refresh) {
             polled_once = true;
-            polled_ns = now;
+            polled_refresh = refresh;
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             check_fullscreen();
         }
         if (machine_paused()) stand_still();
-        const uint64_t refresh = clock_ns() / REFRESH_PERIOD_NS;
-        if (refresh != presented_refresh) {
-            presented_refresh = refresh;
+        const uint64_t shown = clock_ns() / REFRESH_PERIOD_NS;
+        if (shown != presented_refresh) {
+            presented_refresh = shown;
             present_if_changed();
         }
     }
@@ -309,12 +312,22 @@ class SdlBackend final : public Backend {
         ScreenRect changed;
         if (must_present || mode != shown_mode || (text_mode && generation_changed)) {
             changed = whole_screen(); // the mode or the text changed
+            colour_places.forget();
         } else if (!text_mode) {
-            changed = screen_difference(shown_screen.data(), vga_memory());
-            // A new DAC repaints only the pixels whose colours it changed.
-            if (generation_changed)
-                changed = rect_union(
-                    changed, palette_difference(vga_memory(), shown_dac.data(), dac_registers()));
+            const ScreenRect drawn = screen_difference(shown_screen.data(), vga_memory());
+            if (!drawn.empty()) colour_places.forget();
+            changed = drawn;
+            // A new DAC repaints only the pixels whose colours it changed. Where the colours
+            // show is kept while the pixels stand still; a frame that moved pixels is looked
+            // at whole, as the next one may move them again.
+            if (generation_changed) {
+                const ScreenRect recoloured =
+                    drawn.empty()
+                        ? colour_places.palette_difference(vga_memory(), shown_dac.data(),
+                                                           dac_registers())
+                        : palette_difference(vga_memory(), shown_dac.data(), dac_registers());
+                changed = rect_union(changed, recoloured);
+            }
         }
         shown_generation = video_generation();
         if (changed.empty()) return;

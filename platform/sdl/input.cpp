@@ -26,6 +26,9 @@ struct SdlInputState {
     // is let go with nothing else between its press and its release. None while no such key
     // waits for its release.
     HostKey alone = HostKey::Count;
+    // Buttons pressed to bring the paused window back: neither their press nor their release
+    // is the game's.
+    uint16_t waking_buttons = 0;
     void (*pointer)(int, int) = pointer_in_screen_pixels;
 };
 
@@ -165,6 +168,22 @@ void mouse_button(const SDL_MouseButtonEvent& b) {
     if (!bit) return;
     not_alone();
     const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    // A press in a window that thinks it lost the focus means the player is back: the window
+    // system's word that the focus came back can go missing (a keyboard grab in between), and
+    // a paused game that answers no click would be stuck until the focus went away and back.
+    if (down && !input.focused && !input.minimised) {
+        const bool was_paused = machine_paused();
+        input.focused = true;
+        window_state(input.minimised, input.focused);
+        if (was_paused) {
+            input.waking_buttons = static_cast<uint16_t>(input.waking_buttons | bit);
+            return;
+        }
+    }
+    if (input.waking_buttons & bit) {
+        if (!down) input.waking_buttons = static_cast<uint16_t>(input.waking_buttons & ~bit);
+        return;
+    }
     input.button_word =
         static_cast<uint16_t>(down ? (input.button_word | bit) : (input.button_word & ~bit));
     mouse_set_buttons(input.button_word);

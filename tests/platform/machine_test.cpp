@@ -323,7 +323,7 @@ TEST(Machine, ConsolePixelsDrawEachGlyphInItsCellInBothLayouts) {
 
 // The pacing both real backends apply to input calls: each step is a call at a time (ms) that
 // goes on at the time given, or a wait.
-TEST(InputPacing, OnlyACallRepeatedWithoutAWaitIsHeld) {
+TEST(InputPacing, OnlyAThirdCallWithoutAWaitIsHeld) {
     enum class Do : uint8_t { Mouse, Key, Wait };
     struct Step {
         Do what;
@@ -334,9 +334,28 @@ TEST(InputPacing, OnlyACallRepeatedWithoutAWaitIsHeld) {
         const char* what;
         std::vector<Step> steps;
     } cases[] = {
-        {"the mouse alone", {{D::Mouse, 0, 0}, {D::Mouse, 0.02, 1}, {D::Mouse, 1.02, 2}}},
+        {"the mouse alone",
+         {{D::Mouse, 0, 0},
+          {D::Mouse, 0.02, 0.02},
+          {D::Mouse, 0.04, 1},
+          {D::Mouse, 1.02, 1.02},
+          {D::Mouse, 1.03, 2}}},
         {"a key and the mouse in turn",
-         {{D::Key, 0, 0}, {D::Mouse, 0.02, 0.02}, {D::Key, 0.04, 1}, {D::Mouse, 1.02, 1.02}}},
+         {{D::Key, 0, 0},
+          {D::Mouse, 0.02, 0.02},
+          {D::Key, 0.04, 0.04},
+          {D::Mouse, 0.06, 0.06},
+          {D::Key, 0.08, 1},
+          {D::Mouse, 1.02, 1.02},
+          {D::Mouse, 1.04, 1.06}}},
+        // The buttons read after one refresh wait and the pointer before the next.
+        {"a frame's two readings between its waits",
+         {{D::Wait, 0, 0},
+          {D::Mouse, 0, 0},
+          {D::Mouse, 0.3, 0.3},
+          {D::Wait, 0, 0},
+          {D::Mouse, 14.3, 14.3},
+          {D::Mouse, 14.5, 14.5}}},
         {"a frame that waits between its calls",
          {{D::Mouse, 0, 0},
           {D::Wait, 0, 0},

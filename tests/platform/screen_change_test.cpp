@@ -60,3 +60,38 @@ TEST(ScreenChange, APaletteChangeCoversThePixelsOfItsEntries) {
     EXPECT_EQ(pc::palette_difference(screen.data(), before.data(), after.data()),
               (pc::ScreenRect{20, 50, 301, 121}));
 }
+
+// The kept places answer as the look at every pixel does, frame after frame of a cycling
+// palette, and again after pixels moved (the caller says so with forget()).
+TEST(ScreenChange, KeptColourPlacesAnswerAsALookAtEveryPixel) {
+    std::vector<uint8_t> screen(pc::SCREEN_BYTES, 0);
+    // Bands of the cycled entries 32 to 47, a few lone pixels, an entry in one corner only.
+    for (int y = 40; y < 60; ++y)
+        for (int x = 16; x < 304; ++x)
+            screen[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>(32 + (x / 8) % 16);
+    screen[5 * 320 + 7] = 40;
+    screen[190 * 320 + 250] = 33;
+    screen[199 * 320 + 319] = 200;
+    std::array<uint8_t, 768> dac{};
+    for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(i * 7 % 64);
+    pc::ColourPlaces places;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        std::array<uint8_t, 768> next = dac;
+        // Rotate 32..47 by one entry, as the cycling screens do.
+        for (size_t e = 32; e < 48; ++e)
+            for (size_t k = 0; k < 3; ++k) next[e * 3 + k] = dac[(e == 47 ? 32 : e + 1) * 3 + k];
+        if (frame == 10) next[200 * 3] ^= 1; // the corner's entry alone
+        if (frame == 20 || frame == 30) {
+            // Pixels move: a cycled colour appears where none was, another goes.
+            screen[static_cast<size_t>((100 + frame) * 320 + 3 * frame)] = 45;
+            screen[5 * 320 + 7] = 0;
+            places.forget();
+        }
+        EXPECT_EQ(places.palette_difference(screen.data(), dac.data(), next.data()),
+                  pc::palette_difference(screen.data(), dac.data(), next.data()));
+        dac = next;
+    }
+    // No entry changed: nothing to repaint.
+    EXPECT_TRUE(places.palette_difference(screen.data(), dac.data(), dac.data()).empty());
+}

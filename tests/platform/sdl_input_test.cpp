@@ -12,6 +12,7 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl_testing/test_input.h"
+#include "platform/settings/settings.h"
 #include "tests/support/mouse_driver.h"
 
 namespace {
@@ -192,6 +193,27 @@ TEST_F(SdlInput, FocusAndMinimisePauseTheMachine) {
     EXPECT_TRUE(window(TestWindow::Minimised));
     EXPECT_TRUE(window(TestWindow::FocusGained)); // still minimised
     EXPECT_FALSE(window(TestWindow::Restored));
+}
+
+// A click on the paused window brings the game back even when the window system's word of
+// the focus never came; that click only wakes it. With the pause off a click is a click.
+TEST_F(SdlInput, AClickOnThePausedWindowEndsThePause) {
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause on" : "pause off");
+        pc::settings.pause_when_unfocused = pause;
+        pc::sdl_test_window(TestWindow::FocusLost);
+        EXPECT_EQ(pc::machine_paused(), pause);
+        EXPECT_EQ(presses_of({"mouse+", "mouse-"}), (Presses{pause ? 0 : 1, 0}));
+        EXPECT_FALSE(pc::machine_paused());
+        EXPECT_EQ(presses_of({"mouse+", "mouse-"}), (Presses{1, 0}));
+        // (The headless machine resumes a pause by itself once it has nothing to wait for, so
+        // each case starts its click at once.)
+        pc::sdl_test_window(TestWindow::FocusLost);
+        EXPECT_EQ(presses_of({"rmouse+", "mouse+", "mouse-", "rmouse-", "mouse+", "mouse-"}),
+                  (Presses{2, pause ? 0 : 1}));
+        EXPECT_FALSE(pc::machine_paused());
+    }
+    pc::settings.pause_when_unfocused = true;
 }
 
 TEST_F(SdlInput, TabEnterEscAndThePadReachTheControlsThroughSdlsQueue) {

@@ -35,8 +35,9 @@ std::vector<uint8_t> busy_song() {
     return data;
 }
 
-void BM_BareChip(benchmark::State& state) {
-    pc::OplSynth* chip = pc::nuked_synth();
+// The synth the game plays through, and the same core through the library's own stream call.
+void BM_BareChip(benchmark::State& state, pc::OplSynth* (*synth)()) {
+    pc::OplSynth* chip = synth();
     chip->reset();
     const FmInstrument ins = sine_instrument();
     for (uint8_t v = 0; v < 9; ++v) {
@@ -57,7 +58,8 @@ void BM_BareChip(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
 }
-BENCHMARK(BM_BareChip)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareChip, game, pc::nuked_synth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareChip, stream, pc::nuked_stream_synth)->Unit(benchmark::kMillisecond);
 
 // The same core with every voice silent: the floor of what rendering costs.
 void BM_BareChipSilent(benchmark::State& state) {
