@@ -42,10 +42,15 @@ void autosave_report_at_exit(bool wait) {
     pc::console_print(tr("FORTSCHRITT NICHT GESPEICHERT!"));
     pc::console_set_cursor(1, 3);
     pc::console_print(autosave_state.message.data());
-    // A few seconds to read it; a key or a press ends them sooner.
+    // A few seconds to read it; a key or a press ends them sooner. The press on ENDE may still
+    // be held (or its quick release still kept for the game to see): only a press after the
+    // buttons were seen up is the player's answer.
     constexpr int READ_MS = 5000, STEP_MS = 10;
+    bool let_go = false;
     for (int waited_ms = 0; wait && waited_ms < READ_MS; waited_ms += STEP_MS) {
-        if (pc::key_waiting() || mouse_buttons() != 0) break;
+        const bool pressed = mouse_buttons() != 0;
+        if (pc::key_waiting() || (pressed && let_go)) break;
+        let_go = let_go || !pressed;
         pc::delay_ms(STEP_MS);
     }
 }

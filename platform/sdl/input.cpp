@@ -26,6 +26,8 @@ struct SdlInputState {
     // is let go with nothing else between its press and its release. None while no such key
     // waits for its release.
     HostKey alone = HostKey::Count;
+    // Keys SDL presses for us as the focus comes back: they were held down in another window.
+    std::bitset<SDL_NUM_SCANCODES> held_over;
     // Buttons pressed to bring the paused window back: neither their press nor their release
     // is the game's.
     uint16_t waking_buttons = 0;
@@ -37,6 +39,31 @@ SdlInputState input;
 // Something else happened while a comfort key was down: it was part of a chord.
 void not_alone() { input.alone = HostKey::Count; }
 
+// Whether SDL's queue holds a window event of this kind, behind the event being handled.
+bool window_event_waiting(Uint8 which) {
+    constexpr int LOOK_AHEAD = 16;
+    SDL_Event waiting[LOOK_AHEAD];
+    const int n =
+        SDL_PeepEvents(waiting, LOOK_AHEAD, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (waiting[i].window.event == which) return true;
+    return false;
+}
+
+// As the focus comes, SDL says so and then presses the keys held at that moment: those presses
+// wait on the queue behind the focus event.
+void note_keys_held_over() {
+    input.held_over.reset();
+    constexpr int LOOK_AHEAD = 16;
+    SDL_Event waiting[LOOK_AHEAD];
+    const int n = SDL_PeepEvents(waiting, LOOK_AHEAD, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Scancode scan = waiting[i].key.keysym.scancode;
+        if (scan > SDL_SCANCODE_UNKNOWN && scan < SDL_NUM_SCANCODES)
+            input.held_over.set(static_cast<size_t>(scan));
+    }
+}
+
 bool comfort_button_of(SDL_Keycode sym, HostKey& key) {
     switch (sym) {
     case SDLK_LCTRL:
@@ -47,13 +74,16 @@ bool comfort_button_of(SDL_Keycode sym, HostKey& key) {
     }
 }
 
-void comfort_button_key(HostKey key, bool down, bool others_held) {
+void comfort_button_key(HostKey key, bool down, bool others_held, bool held_over) {
     if (down) {
-        input.alone = others_held || input.button_word != 0 ? HostKey::Count : key;
+        input.alone = others_held || held_over || input.button_word != 0 ? HostKey::Count : key;
         return;
     }
     if (input.alone != key) return;
     input.alone = HostKey::Count;
+    // SDL lets go of every key held as the focus goes, before it says the focus went: that
+    // release was no player's.
+    if (window_event_waiting(SDL_WINDOWEVENT_FOCUS_LOST)) return;
     host_key(key, true);
     host_key(key, false);
 }
@@ -92,9 +122,15 @@ bool others_held(const SDL_Keysym& k, bool down) {
 bool key_event(const SDL_KeyboardEvent& k, bool down) {
     const SDL_Keycode sym = k.keysym.sym;
     const bool others = !k.repeat && others_held(k.keysym, down);
+    const SDL_Scancode scan = k.keysym.scancode;
+    bool held_over = false;
+    if (scan > SDL_SCANCODE_UNKNOWN && scan < SDL_NUM_SCANCODES) {
+        held_over = input.held_over.test(static_cast<size_t>(scan));
+        input.held_over.reset(static_cast<size_t>(scan));
+    }
     HostKey key{};
     if (comfort_button_of(sym, key)) {
-        if (!k.repeat) comfort_button_key(key, down, others);
+        if (!k.repeat) comfort_button_key(key, down, others, held_over);
         return true;
     }
     // Any other key, pressed or let go, makes a button key held now a modifier.
@@ -202,6 +238,7 @@ void window_event(const SDL_WindowEvent& w) {
         // Keys let go in another window never come back as releases here.
         input.held_keys.reset();
         not_alone();
+        if (input.focused) note_keys_held_over();
         break;
     default: return;
     }

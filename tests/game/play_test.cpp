@@ -8,6 +8,7 @@
 
 #include "core/font.h"
 #include "core/state.h"
+#include "game/autosave.h"
 #include "game/hint_menu.h"
 #include "game/play.h"
 #include "game/screens.h"
@@ -277,6 +278,36 @@ TEST_F(Play, EveryWaitForThePlayerYields) {
         const uint64_t ms = pc::clock_ns() / pc::NS_PER_MS;
         EXPECT_GE(ms, 2000u); // it waited for the player
         EXPECT_LE(pc::headless_input_calls(), 3 * ms) << "input calls in " << ms << " ms";
+    }
+}
+
+// A failed autosave is said once more at ENDE, for a few seconds or until a press: the press on
+// ENDE itself, still held or just let go, is not that press.
+TEST_F(Play, TheWordOnAFailedAutosaveAtEndeOutlastsThePressThatChoseEnde) {
+    const struct {
+        const char* what;
+        bool another_press;
+        uint64_t at_least, at_most;
+    } cases[] = {{"the reading time", false, 4 * SECOND, 6 * SECOND},
+                 {"a new press ends it", true, SECOND, 2 * SECOND}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input = Input{};
+        start_input();
+        autosave_state = AutosaveState{};
+        autosave_state.failed = true;
+        // ENDE was chosen on this press (the menu read it); it is let go two frames later.
+        pc::mouse_set_buttons(1);
+        for (int ms = 0; ms < 100 && mouse_buttons() == 0; ++ms) pc::delay_ms(1);
+        ASSERT_EQ(mouse_buttons(), 1);
+        input.at(pc::clock_ns() + 2 * FRAME, [] { pc::mouse_set_buttons(0); });
+        if (c.another_press) input.click(pc::clock_ns() + SECOND, 150, 100);
+        input.give_up_after(pc::clock_ns() + 20 * SECOND);
+        const uint64_t from = pc::clock_ns();
+        autosave_report_at_exit(true);
+        const uint64_t took = pc::clock_ns() - from;
+        EXPECT_GE(took, c.at_least);
+        EXPECT_LE(took, c.at_most);
     }
 }
 

@@ -323,7 +323,7 @@ TEST(Machine, ConsolePixelsDrawEachGlyphInItsCellInBothLayouts) {
 
 // The pacing both real backends apply to input calls: each step is a call at a time (ms) that
 // goes on at the time given, or a wait.
-TEST(InputPacing, OnlyAThirdCallWithoutAWaitIsHeld) {
+TEST(InputPacing, FromTheThirdCallWithoutAWaitASpinIsHeld) {
     enum class Do : uint8_t { Mouse, Key, Wait };
     struct Step {
         Do what;
@@ -334,20 +334,21 @@ TEST(InputPacing, OnlyAThirdCallWithoutAWaitIsHeld) {
         const char* what;
         std::vector<Step> steps;
     } cases[] = {
+        // A spin goes on once a millisecond, however fast it asks.
         {"the mouse alone",
          {{D::Mouse, 0, 0},
           {D::Mouse, 0.02, 0.02},
-          {D::Mouse, 0.04, 1},
-          {D::Mouse, 1.02, 1.02},
-          {D::Mouse, 1.03, 2}}},
+          {D::Mouse, 0.04, 1.02},
+          {D::Mouse, 1.04, 2.02},
+          {D::Mouse, 2.03, 3.02}}},
         {"a key and the mouse in turn",
          {{D::Key, 0, 0},
           {D::Mouse, 0.02, 0.02},
           {D::Key, 0.04, 0.04},
           {D::Mouse, 0.06, 0.06},
-          {D::Key, 0.08, 1},
-          {D::Mouse, 1.02, 1.02},
-          {D::Mouse, 1.04, 1.06}}},
+          {D::Key, 0.08, 1.04},
+          {D::Mouse, 1.06, 1.06},
+          {D::Mouse, 1.08, 2.06}}},
         // The buttons read after one refresh wait and the pointer before the next.
         {"a frame's two readings between its waits",
          {{D::Wait, 0, 0},

@@ -117,7 +117,10 @@ Presses presses_of(const std::vector<std::string>& steps) {
             pc::headless_run_until(pc::clock_ns() + 2 * pc::NS_PER_MS);
         }
     };
-    for (const std::string& step : steps) {
+    // A step of several events ("alt-,blur") puts them on the queue together, as SDL does when
+    // the focus goes (it lets go of the keys held, then says the focus went) or comes back
+    // (it says so, then presses the keys still held).
+    auto queue = [](const std::string& step) {
         const bool down = step.back() == '+';
         const std::string name = step.substr(0, step.size() - 1);
         if (step == "blur") pc::sdl_test_queue_window(TestWindow::FocusLost);
@@ -131,6 +134,12 @@ Presses presses_of(const std::vector<std::string>& steps) {
                 {"c", TestKey::LetterC},     {"right", TestKey::Right},
                 {"enter", TestKey::Enter}};
             pc::sdl_test_queue_key(keys.at(name), down);
+        }
+    };
+    for (const std::string& step : steps) {
+        for (size_t from = 0, comma = 0; comma != std::string::npos; from = comma + 1) {
+            comma = step.find(',', from);
+            queue(step.substr(from, comma == std::string::npos ? comma : comma - from));
         }
         pc::sdl_test_pump();
         watch(40);
@@ -161,7 +170,11 @@ TEST_F(SdlInput, AButtonKeyClicksOnlyWhenPressedAndReleasedAlone) {
         {{"alt+", "blur", "alt-"}, {0, 0}}, // let go in another window
         {{"alt+", "blur", "focus", "alt-"}, {0, 0}},
         {{"alt+", "blur"}, {0, 0}},
-        {{"alt+", "mouse+", "mouse-", "alt-"}, {1, 0}}, // the mouse's own click only
+        {{"alt+", "alt-,blur"}, {0, 0}}, // SDL's own release as the focus goes
+        {{"ctrl+", "ctrl-,blur", "focus"}, {0, 0}},
+        {{"alt+", "alt-,blur", "focus,alt+", "alt-"}, {0, 0}},    // Alt+Tab away and back
+        {{"alt+", "alt-,blur", "focus", "alt+", "alt-"}, {0, 1}}, // back, then Alt alone
+        {{"alt+", "mouse+", "mouse-", "alt-"}, {1, 0}},           // the mouse's own click only
         {{"mouse+", "alt+", "alt-", "mouse-"}, {1, 0}},
         {{"ctrl+", "rmouse+", "rmouse-", "ctrl-"}, {0, 1}},
         {{"blur", "focus", "alt+", "alt-"}, {0, 1}}, // focus back: Alt alone again

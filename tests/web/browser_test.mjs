@@ -569,13 +569,32 @@ try {
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("NEGATIV"));
   check(Buffer.from((await negativ()) || []).equals(saveBytes(-5)),
         "a saved game with a negative total (as the game writes one) is taken");
-  for (const [answer, want, what] of [["#confirm-no", -5, "no keeps the old one"],
+  // The keyboard alone: the bar is walked by Tab to the upload, and the question takes the
+  // focus and keeps its keys (Tab stays in it, Escape is no).
+  await page.focus("#fullscreen");
+  const walked = [];
+  for (let i = 0; i < 8 && !walked.includes("upload-button"); ++i) {
+    await page.keyboard.press("Tab");
+    walked.push(await page.evaluate(() => document.activeElement.id));
+  }
+  check(walked.includes("upload-button"), `Tab walks the bar to the upload (${walked.join(" ")})`);
+  for (const [answer, want, what] of [["Escape", -5, "Escape keeps the old one"],
+                                      ["#confirm-no", -5, "no keeps the old one"],
                                       ["#confirm-yes", -7, "yes replaces it"]]) {
     await uploadAs("up2", saveBytes(-7));
     await page.waitForSelector("#confirm.shown", { timeout: 3000 });
-    await page.click(answer);
+    if (answer === "Escape") {
+      await page.keyboard.press("Tab");
+      check(await page.evaluate(() => document.getElementById("confirm")
+                                        .contains(document.activeElement)),
+            "the question has the focus, and Tab keeps it there");
+      await page.keyboard.press("Escape");
+    } else {
+      await page.click(answer);
+    }
     await sleep(300);
-    check(Buffer.from((await negativ()) || []).equals(saveBytes(want)),
+    const answered = await page.evaluate(() => !document.querySelector("#confirm.shown"));
+    check(answered && Buffer.from((await negativ()) || []).equals(saveBytes(want)),
           `an upload under the name of a saved game asks first; ${what}`);
   }
 
