@@ -8,12 +8,18 @@
 #   scripts/setup.sh test       every package; the release and sanitizer builds of everything,
 #                               the fuzz targets when clang-14 is there, the browser page and
 #                               what its test drives it with
+#   scripts/setup.sh test page|release|sanitize|checkers
+#                               the same in four parts, in this order: every package and what the
+#                               browser tests need (the page, the robot, the pack tool, puppeteer);
+#                               the rest of the release build; the sanitizer build; the
+#                               thread-sanitizer and fuzz builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
-case "$mode" in
-  game|pictures|web|test) ;;
-  *) echo "usage: scripts/setup.sh game|pictures|web|test" >&2; exit 2 ;;
+part="${2:-all}"
+case "$mode:$part" in
+  game:all|pictures:all|web:all|test:all|test:page|test:release|test:sanitize|test:checkers) ;;
+  *) echo "usage: scripts/setup.sh game|pictures|web|test [page|release|sanitize|checkers]" >&2; exit 2 ;;
 esac
 
 # What the game needs to build and run.
@@ -43,6 +49,7 @@ if [ "$mode" = test ]; then
              appstream dpkg-dev clang-14 libclang-rt-14-dev libomp-14-dev clang-format clang-tidy)
 fi
 missing=()
+[ "$part" = all ] || [ "$part" = page ] || packages=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -85,10 +92,24 @@ if [ "$mode" != test ]; then
   exit 0
 fi
 
-for preset in release sanitize; do
-  cmake --preset "$preset" -DQUADRELLO_TESTS=ON >/dev/null
-  cmake --build --preset "$preset"
-done
+if [ "$part" = all ] || [ "$part" = page ]; then
+  cmake --preset release -DQUADRELLO_TESTS=ON >/dev/null
+  cmake --build --preset release --target quadrello-robot quadrello-pack game_data game_icons
+  build_web
+  # puppeteer-core for the browser test, pinned by tests/web/package-lock.json.
+  mkdir -p build/web-test
+  cp tests/web/package.json tests/web/package-lock.json build/web-test/
+  [ -d build/web-test/node_modules/puppeteer-core ] ||
+    (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
+fi
+if [ "$part" = all ] || [ "$part" = release ]; then
+  cmake --build --preset release
+fi
+if [ "$part" = all ] || [ "$part" = sanitize ]; then
+  cmake --preset sanitize -DQUADRELLO_TESTS=ON >/dev/null
+  cmake --build --preset sanitize
+fi
+[ "$part" = all ] || [ "$part" = checkers ] || exit 0
 # ThreadSanitizer on the tests that start the audio thread: its build preset makes only those.
 cmake --preset tsan -DQUADRELLO_TESTS=ON >/dev/null
 cmake --build --preset tsan
@@ -96,9 +117,3 @@ if command -v clang++-14 >/dev/null; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz
 fi
-build_web
-# puppeteer-core for the browser test, pinned by tests/web/package-lock.json.
-mkdir -p build/web-test
-cp tests/web/package.json tests/web/package-lock.json build/web-test/
-[ -d build/web-test/node_modules/puppeteer-core ] ||
-  (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)

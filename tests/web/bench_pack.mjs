@@ -4,29 +4,13 @@
 // processes, where the page, its worker and the image decoders run).
 //   node bench_pack.mjs SITE_DIR PHOTOS_DIR      (tests/web/bench_pack.sh makes the photos)
 import fs from "node:fs";
-import http from "node:http";
+import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launchChromium, serveSite, untilLoaded } from "./harness.mjs";
 
 const [siteDir, photosDir] = process.argv.slice(2);
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(siteDir, name === "" ? "index.html" : name);
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    return res.end();
-  }
-  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-  res.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-
-const profile = fs.mkdtempSync("/tmp/bench-pack-profile-");
-const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+const site = await serveSite(siteDir);
+const { browser, profile } = await launchChromium(os.tmpdir());
 const page = await browser.newPage();
 // The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
 // list's button does it.
@@ -52,9 +36,8 @@ function rendererKb() {
   return { rss, pss, most };
 }
 
-await page.goto(`http://127.0.0.1:${server.address().port}/`);
-await page.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
-                           { timeout: 30000 });
+await page.goto(site.url);
+await untilLoaded(page, 30000);
 await openMaker(page);
 const files = fs.readdirSync(photosDir).filter((f) => /\.jpe?g$/i.test(f)).sort()
   .map((f) => path.join(photosDir, f));
@@ -84,5 +67,5 @@ console.log(`${files.length} photos: read, resampled, quantised and measured in 
 console.log(`renderer memory before: RSS ${before.rss} KB (PSS ${before.pss} KB); peak: RSS ` +
             `${peak.rss} KB, PSS ${peak.pss} KB, largest single renderer ${peak.most} KB`);
 await browser.close();
-server.close();
+await site.stop();
 fs.rmSync(profile, { recursive: true, force: true });

@@ -8,5 +8,5 @@ cd "$(dirname "$0")/../.."
 echo "---- the desktop tool ----"
 tests/pack/bench_pack.sh build/release
 echo "---- the page ----"
-cp tests/web/bench_pack.mjs build/web-test/
+cp tests/web/bench_pack.mjs tests/web/harness.mjs build/web-test/
 node build/web-test/bench_pack.mjs "$PWD/build/web" "$PWD/build/release/bench_pack/photos"

@@ -7,29 +7,11 @@
 // timer wakes a second and the sound's underruns.
 //   node bench_still.mjs ROUNDS WINDOW_MS LABEL=SITE_DIR...     (tests/web/bench_still.sh)
 import fs from "node:fs";
-import http from "node:http";
+import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launchChromium, serveSite, sleep } from "./harness.mjs";
 
 const [rounds, windowMs, ...builds] = process.argv.slice(2);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const TYPES = { ".html": "text/html", ".js": "text/javascript",
-                ".webmanifest": "application/manifest+json" };
-
-function serve(siteDir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-    const file = path.join(siteDir, name === "" ? "index.html" : name);
-    if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      return res.end();
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                         "Cache-Control": "no-cache" });
-    res.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 // CPU ticks (1/100 s) of this browser's renderer processes, in all and by thread name.
 function rendererTicks(profile) {
@@ -55,14 +37,8 @@ function rendererTicks(profile) {
 }
 
 async function open(label, siteDir) {
-  const server = await serve(path.resolve(siteDir));
-  const profile = fs.mkdtempSync(`/tmp/bench-still-${label}-`);
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--autoplay-policy=user-gesture-required", `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
-                                           args, defaultViewport: { width: 960, height: 760 } });
+  const server = await serveSite(path.resolve(siteDir));
+  const { browser, profile } = await launchChromium(os.tmpdir());
   const page = await browser.newPage();
   // The page's timer wakes, counted before any of its own scripts runs.
   await page.evaluateOnNewDocument(() => {
@@ -72,7 +48,7 @@ async function open(label, siteDir) {
       setTimeoutOfPage(() => { ++window.benchWakes; f(); }, ...rest);
   });
   page.on("pageerror", (e) => console.log(`${label}: page error: ${e.message}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(server.url);
   return { label, server, profile, browser, page, windows: [] };
 }
 
@@ -143,6 +119,6 @@ for (const b of opened) {
               ` ${median(b.windows.map((w) => w.wakes)).toFixed(1)} wakes/s,` +
               ` ${b.windows.reduce((n, w) => n + w.underruns, 0)} underruns`);
   await b.browser.close();
-  b.server.close();
+  await b.server.stop();
   fs.rmSync(b.profile, { recursive: true, force: true });
 }

@@ -9,5 +9,5 @@ rounds=${1:-4}
 window_ms=${2:-5000}
 shift $(($# < 2 ? $# : 2))
 [ $# -gt 0 ] || set -- "this=$PWD/build/web"
-cp tests/web/bench_still.mjs build/web-test/
+cp tests/web/bench_still.mjs tests/web/harness.mjs build/web-test/
 node build/web-test/bench_still.mjs "$rounds" "$window_ms" "$@"

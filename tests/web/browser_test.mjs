@@ -2,24 +2,19 @@
 // protocol with real mouse, key and touch events, on the game's own real-time clock. A laptop
 // (German) and a phone (English, touch, portrait and landscape) play it; the test serves the
 // site itself, so that it can take the server away and see the page play offline.
-//   node browser_test.mjs SITE_DIR EXPECTED_DIR OUT_DIR
+//   node browser_test.mjs SITE_DIR EXPECTED_DIR OUT_DIR [TIMING_DONE]
 // EXPECTED_DIR holds the robot's shots as raw RGB (menu.rgb, menu-loaded.rgb, name.rgb,
 // pointer.rgb, help.rgb, en-name.rgb, en-menu.rgb) and the saved game VORLAGE.PGS; OUT_DIR gets
-// screenshots, downloads and measurements.json.
+// screenshots, downloads and measurements.json. TIMING_DONE is made once the checks of timing
+// (which want the machine to themselves) are over.
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
-import puppeteer from "puppeteer-core";
+import * as harness from "./harness.mjs";
+import { check, holdOthers, launchChromium, releaseOthers, serveSite, sleep, tally, until } from "./harness.mjs";
 
-const [siteDir, expectedDir, outDir] = process.argv.slice(2);
+const [siteDir, expectedDir, outDir, timingDone] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? "ok    " : "FAIL  ") + what);
-  if (!ok) ++failures;
-}
 const measured = { marks: [] };
 // The page's own time at each step, to place any gap in the sound.
 async function mark(label) {
@@ -27,81 +22,21 @@ async function mark(label) {
 }
 
 // ---- A static server of the site, which the test can stop and start again ------------------
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
-                ".webmanifest": "application/manifest+json" };
-const site = { server: null, port: 0, requests: 0, rebuild: null };
-function serve(req, res) {
-  ++site.requests;
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(siteDir, name === "" ? "index.html" : name);
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    return res.end();
-  }
-  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                       "Cache-Control": "no-cache" });
-  let body = fs.readFileSync(file);
-  // Another build of the same files: only its name differs.
-  if (site.rebuild && /(^|\/)(index\.html|sw\.js)$/.test(file))
-    body = body.toString("utf8").replaceAll(site.rebuild[0], site.rebuild[1]);
-  res.end(body);
-}
-async function startServer() {
-  site.server = http.createServer(serve);
-  await new Promise((resolve) => site.server.listen(site.port, "127.0.0.1", resolve));
-  site.port = site.server.address().port;
-}
-async function stopServer() {
-  const closed = new Promise((resolve) => site.server.close(resolve));
-  site.server.closeAllConnections();
-  await closed;
-}
-await startServer();
-const url = `http://127.0.0.1:${site.port}/`;
+const site = await serveSite(siteDir);
+const url = site.url;
 
-const browserProfile = fs.mkdtempSync(path.join(outDir, "profile-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-              "--autoplay-policy=user-gesture-required",
-              `--user-data-dir=${browserProfile}`];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
-                                         args, defaultViewport: { width: 960, height: 760 } });
+const { browser, profile: browserProfile } = await launchChromium(outDir);
 // The browser's language as a page reads it (navigator.language).
-async function speaks(p, locale) {
-  const cdp = await p.createCDPSession();
-  await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(),
-                                                     acceptLanguage: locale });
-}
+const speaks = (p, locale) => harness.speaks(browser, p, locale);
 const page = await browser.newPage();
 await speaks(page, "de-DE");
-page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+harness.pageErrors(page);
 
 // ---- Helpers: the game's screen coordinates through the letterbox --------------------------
-async function canvasRect(p = page) {
-  return p.evaluate(() => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-}
-async function toPage(x, y, p = page) {
-  const r = await canvasRect(p);
-  // The middle of driver position 2x + 1, y: the game's mouse_x is the driver's x / 2.
-  return [r.left + (2 * x + 1.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200];
-}
-async function move(x, y, p = page) {
-  const [px, py] = await toPage(x, y, p);
-  await p.mouse.move(px, py);
-}
-// A press held for a quarter second, as the robot's tests do.
-async function press(x, y, button = "left", p = page) {
-  await move(x, y, p);
-  await sleep(50);
-  await p.mouse.down({ button });
-  await sleep(250);
-  await p.mouse.up({ button });
-  await sleep(50);
-}
+const canvasRect = (p = page) => harness.canvasRect(p);
+const toPage = (x, y, p = page) => harness.toPage(p, x, y);
+const move = (x, y, p = page) => harness.move(p, x, y);
+const press = (x, y, button = "left", p = page) => harness.press(p, x, y, button);
 async function canvasPixels(p = page) {
   const b64 = await p.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -152,10 +87,7 @@ async function maxLevel(ms) {
     level = Math.max(level, await page.evaluate(() => quadrelloPage.audioLevel()));
   return level;
 }
-async function untilLoaded(p = page) {
-  await p.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
-                          { timeout: 15000 });
-}
+const untilLoaded = (p = page) => harness.untilLoaded(p, 15000);
 // Puppeteer's keyboard knows only a US layout: a letter beyond it (ö, ü, ß) would come as
 // inserted text with no key event at all. A German keyboard sends each of them as a real key,
 // as these do (the key, its text, the key code a German layout gives it).
@@ -281,9 +213,10 @@ async function twoFingerTap(p, cdp, x, y) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await sleep(300);
 }
-// The picture fits without scrolling, 4:3, and no control covers it.
+// The picture fits without scrolling, 4:3, and no control covers it (once the page has laid
+// itself out for a new size).
 async function checkLayout(p, what, controlsBeside) {
-  const l = await p.evaluate(() => {
+  const measure = () => p.evaluate(() => {
     const rect = (el) => { const r = el.getBoundingClientRect();
                            return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
     const c = rect(document.getElementById("canvas"));
@@ -293,12 +226,17 @@ async function checkLayout(p, what, controlsBeside) {
              scrollW: document.documentElement.scrollWidth,
              scrollH: document.documentElement.scrollHeight };
   });
-  const w = l.c.r - l.c.l, h = l.c.b - l.c.t;
-  const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
-  const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
-  check(l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
-        l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
-        l.controls.every((b) => b.b - b.t >= 44),
+  let l, w, h;
+  const fits = () => {
+    w = l.c.r - l.c.l;
+    h = l.c.b - l.c.t;
+    const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
+    const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
+    return l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
+      l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
+      l.controls.every((b) => b.b - b.t >= 44);
+  };
+  check(await until(async () => { l = await measure(); return fits(); }, 3000),
         `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh}, no scrolling, ` +
         `the controls ${controlsBeside ? "beside" : "below"} it, none over it, each 44 px high`);
   return w;
@@ -386,7 +324,7 @@ async function phoneRun() {
   await mark("phone");
   const context = await browser.createBrowserContext();
   const phone = await context.newPage();
-  phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
+  harness.pageErrors(phone, "phone page");
   await speaks(phone, "en-US");
   await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true });
@@ -399,9 +337,8 @@ async function phoneRun() {
 
   await sleep(14500);
   await tap(phone, cdp, 160, 100);
-  await sleep(800);
-  check(await phone.evaluate(() => quadrelloPage.textActive() &&
-                                   document.activeElement.id === "text"),
+  check(await until(() => phone.evaluate(() => quadrelloPage.textActive() &&
+                                               document.activeElement.id === "text")),
         "the name entry brings up a real text field (the phone's keyboard)");
   // A soft keyboard's text: inserted text and a composition, no key events; one letter too
   // many, taken back with the keyboard's backspace (an input that deletes).
@@ -418,8 +355,8 @@ async function phoneRun() {
                      "the robot's shot", 3000, 9, phone);
   await phone.keyboard.press("Enter");
   await sleep(10000);
-  check(await phone.evaluate(() => !quadrelloPage.textActive() &&
-                                   document.activeElement.id !== "text"),
+  check(await until(() => phone.evaluate(() => !quadrelloPage.textActive() &&
+                                               document.activeElement.id !== "text")),
         "after Enter the text field is gone");
   // A tap acts where it lands: on empty space nothing, on a switch it switches.
   const menuEn = readRgb("en-menu.rgb");
@@ -429,8 +366,7 @@ async function phoneRun() {
   const menuShown = (await canvasPixels(phone)).rgb;
   const toggled = async (what) => {
     await tap(phone, cdp, 300, 60);
-    await sleep(200);
-    check(differing((await canvasPixels(phone)).rgb, menuShown) > 0, what);
+    check(await until(async () => differing((await canvasPixels(phone)).rgb, menuShown) > 0), what);
   };
   await tap(phone, cdp, 102, 123);
   await toggled("phone: a tap on a switch switches it");
@@ -468,18 +404,21 @@ async function phoneRun() {
   await sleep(4000);
   const board = (await canvasPixels(phone)).rgb;
   await phone.tap("#c-menu");
-  await sleep(800);
-  const gameMenu = (await canvasPixels(phone)).rgb;
-  check(differing(gameMenu, board) > 2000, "phone: the menu control opens the in-game menu");
+  let gameMenu = null;
+  check(await until(async () => differing(gameMenu = (await canvasPixels(phone)).rgb, board) > 2000),
+        "phone: the menu control opens the in-game menu");
+  await sleep(800); // the menu drawn whole before it is taken away again
+  gameMenu = (await canvasPixels(phone)).rgb;
   await phone.tap("#c-menu");
-  await sleep(800);
-  check(differing((await canvasPixels(phone)).rgb, gameMenu) > 2000,
+  check(await until(async () => differing((await canvasPixels(phone)).rgb, gameMenu) > 2000),
         "phone: and closes it again");
   await context.close();
 }
 
 try {
   // ---- Load: size and time ---------------------------------------------------------------
+  // The checks of timing run between holdOthers() and releaseOthers(): alone on the machine.
+  await holdOthers();
   await page.goto(url, { waitUntil: "load" });
   await untilLoaded();
   const load = await page.evaluate(() => {
@@ -490,12 +429,14 @@ try {
   });
   measured.load = load;
   check(load.ms < 2000, `the game runs ${load.ms.toFixed(0)} ms after the page was opened`);
+  releaseOthers();
 
   // ---- Intro, a name with umlauts, the menu ------------------------------------------------
   await throughIntro("Jörg Müß", readRgb("name.rgb"));
   await move(300, 60);
   await sleep(200);
   await expectScreen(readRgb("menu.rgb"), "main menu after the intro");
+  await holdOthers();
   const stats = await page.evaluate(() => quadrelloPage.audioStats());
   check(stats.running, "audio runs after the intro's click");
   const level = await maxLevel(2000);
@@ -503,6 +444,7 @@ try {
 
   measured.cpuMenu = await cpuShare(5000, sleep);
   await framesKeepTime("the still menu");
+  releaseOthers();
   await mark("keys");
   // ---- The keyboard's comforts: the arrows move the pointer, F1 the help page ------------------
   for (const [key, n] of [["ArrowLeft", 3], ["ArrowDown", 2]]) {
@@ -557,6 +499,7 @@ try {
   await expectScreen(readRgb("menu.rgb"), "the menu as before the gamepad");
 
   await mark("hidden");
+  await holdOthers();
   // ---- A hidden page stands still: the machine's clock and the music hold --------------------
   const clock = () => page.evaluate(() => ({ machine: Module._web_machine_ms(),
                                             audio: quadrelloPage.audioStats().time }));
@@ -587,6 +530,7 @@ try {
   check(taken.state === "suspended" && given.running && given.underruns === taken.underruns,
         "sound the system took comes back with the next click, without a gap counted");
 
+  releaseOthers();
   await mark("menu");
   // ---- Uploads: a saved game goes into the list, anything else is refused ------------------
   // No saved game yet: no empty list in the bar.
@@ -675,6 +619,7 @@ try {
   await expectScreen(readRgb("menu-loaded.rgb"), "menu after loading VORLAGE.PGS");
 
   await mark("cpu");
+  await holdOthers();
   // ---- CPU at the idle menu and with the pointer moving ------------------------------------
   measured.cpuIdle = await cpuShare(5000, sleep);
   measured.cpuPointer = await cpuShare(5000, async (ms) => {
@@ -717,6 +662,7 @@ try {
   await press(160, 100, "right");
   await sleep(600);
   await answers("the in-game menu");
+  releaseOthers();
   await mark("give up");
   await press(56, 57);
   await sleep(4000);
@@ -762,6 +708,7 @@ try {
   await page.screenshot({ path: path.join(outDir, "web-page.png") });
 
   await mark("music off");
+  await holdOthers();
   // ---- Music off: silence ----------------------------------------------------------------
   await press(102, 136);
   await sleep(1500);
@@ -771,10 +718,12 @@ try {
         `silent with the music switched off (level ${quiet.toFixed(6)})`);
   await move(300, 60);
   measured.cpuIdleSilent = await cpuShare(5000, sleep);
+  releaseOthers();
 
   // ---- Offline: the server is gone, a reload plays, the saved game comes back -----------------
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-  await stopServer();
+  await holdOthers();
+  await site.stop();
   const gone = await fetch(url).then(() => false, () => true);
   const requestsBefore = site.requests;
   const reloadAt = Date.now();
@@ -798,6 +747,9 @@ try {
   measured.returningPlayerMenuMs = Date.now() - reloadAt;
   console.log(`      a returning player is at the name entry ${measured.returningPlayerNameMs} ms ` +
               `and at the menu ${measured.returningPlayerMenuMs} ms after the page was opened`);
+  // The checks of time are over: what follows only waits for states, and may share the machine.
+  releaseOthers();
+  if (timingDone) fs.writeFileSync(timingDone, "");
   await press(168, 123);
   await sleep(800);
   await press(100, 35 + 11 * await rowOf("WEBTEST.PGS"));
@@ -811,7 +763,7 @@ try {
   check(differing(beforeReload.rgb, readRgb("menu.rgb")) > 0,
         "the values brought back are not those of a new game");
 
-  await startServer();
+  await site.start();
   // ---- A second tab: it offers to take the game over, and then the first one stops -----------
   // A new build on the server: the next start is that build, and its offline cache alone
   // is left (no mix of the old build's files and the new).
@@ -846,11 +798,11 @@ try {
   await smallWindowRun();
 } catch (e) {
   console.log("FAIL  " + (e && e.stack || e));
-  ++failures;
+  ++tally.failures;
   await page.screenshot({ path: path.join(outDir, "failure.png") }).catch(() => {});
 } finally {
   await browser.close();
 }
 fs.writeFileSync(path.join(outDir, "measurements.json"), JSON.stringify(measured, null, 2));
 console.log("measured: " + JSON.stringify(measured));
-process.exit(failures ? 1 : 0);
+process.exit(tally.failures ? 1 : 0);

@@ -10,68 +10,28 @@
 // 30000 x 30000).
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { check, chooserFrom, launchChromium, pageErrors, serveSite, sleep, tally, untilLoaded } from "./harness.mjs";
 
 const [siteDir, photosDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? "ok    " : "FAIL  ") + what);
-  if (!ok) ++failures;
-}
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".png": "image/png", ".webmanifest": "application/manifest+json" };
 // The site served: the build under test, later a newer one; none while "offline".
-let served = siteDir;
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(served || "/nonexistent", name === "" ? "index.html" : name);
-  if (!served || !file.startsWith(served) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    return res.end();
-  }
-  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                       "Cache-Control": "no-cache" });
-  res.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const site = await serveSite(siteDir);
+const url = site.url;
 
-const profile = fs.mkdtempSync(path.join(outDir, "profile-"));
-const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
-                                         args, defaultViewport: { width: 960, height: 760 } });
+const { browser } = await launchChromium(outDir);
 const page = await browser.newPage();
 // The browser takes a file chooser for the test only once told to, and that word can arrive
 // after the press that opens one (then the chooser is cancelled unseen): told at once here.
 page.waitForFileChooser({ timeout: 1 }).catch(() => {});
 // The maker's panel: from the bar's button, or where the page keeps a list of packs, as that
 // list's button does it.
-// Chromium now and then lets a file chooser go by unseen by the test that waits for it (about
-// one run in ten, with the page's click on the picker made and taken): a second press opens
-// it again. What the press must do is checked by its first try's effects, not by this.
-async function chooserFrom(p, press) {
-  for (let tries = 1; ; tries++) {
-    try {
-      const [c] = await Promise.all([p.waitForFileChooser({ timeout: 5000 }), press()]);
-      return c;
-    } catch (e) {
-      if (tries === 3) throw e;
-      console.log("      (the file chooser did not come; pressed again)");
-    }
-  }
-}
 async function openMaker(p) {
   if (await p.$eval("#packmake-open", (b) => !b.hidden)) await p.click("#packmake-open");
   else await p.evaluate(() => quadrelloPacker.openMaker());
 }
-page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+pageErrors(page);
 
 // ---- The bundle read here only to look at its pictures (the game's reader judges it) --------
 function entries(bytes) {
@@ -103,8 +63,7 @@ function meanOf(rgb, y0, y1) {
 
 try {
   await page.goto(url);
-  await page.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
-                             { timeout: 20000 });
+  await untilLoaded(page);
 
   // ---- Photos in through the panel's own picker -------------------------------------------
   const focusBefore = await page.evaluate(() => document.activeElement.id);
@@ -328,12 +287,11 @@ try {
   const context = await browser.createBrowserContext();
   const phone = await context.newPage();
   phone.waitForFileChooser({ timeout: 1 }).catch(() => {}); // told at once, as above
-  phone.on("pageerror", (e) => { console.log("phone page error: " + e.message); ++failures; });
+  pageErrors(phone, "phone page");
   await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true });
   await phone.goto(url);
-  await phone.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
-                              { timeout: 20000 });
+  await untilLoaded(phone);
   await openMaker(phone);
   const phoneChooser = await chooserFrom(phone, () => phone.tap("#packmake .pm-pick"));
   await phoneChooser.accept(["portrait.jpg", "plasma.webp"].map((n) => path.join(photosDir, n)));
@@ -405,7 +363,7 @@ try {
   // That page starts its maker's worker later, and offline: its files must come from its own
   // build's cache. Once no page of the older build is left, that cache goes.
   const old = await browser.newPage();
-  old.on("pageerror", (e) => { console.log("old page error: " + e.message); ++failures; });
+  pageErrors(old, "old page");
   await old.goto(url);
   // (It waits behind the box that says the game runs in another tab; the maker is there.)
   await old.waitForFunction(() => window.quadrelloPacker && navigator.serviceWorker.controller,
@@ -418,7 +376,7 @@ try {
     const at = path.join(newer, f);
     fs.writeFileSync(at, fs.readFileSync(at, "latin1").replaceAll(oldBuild, newBuild), "latin1");
   }
-  served = newer;
+  site.dir = newer;
   await old.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   // The newer worker has its cache and has finished taking over.
   await old.waitForFunction(async (n) => {
@@ -430,7 +388,7 @@ try {
   const afterUpdate = await cachesNow();
   check(afterUpdate.includes("quadrello-" + newBuild) && afterUpdate.includes("quadrello-" + oldBuild),
         "a newer build's worker keeps the cache of a build still open: " + JSON.stringify(afterUpdate));
-  served = null;
+  site.dir = null;
   await old.setOfflineMode(true);
   const offlineCheck = await old.evaluate(async (b64) => {
     const b = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
@@ -440,13 +398,12 @@ try {
   }, bundle.toString("base64"));
   check(offlineCheck.ok, "offline, that page's maker still starts: " + JSON.stringify(offlineCheck));
   await old.setOfflineMode(false);
-  served = newer;
+  site.dir = newer;
   await old.close();
   await page.close();
   const fresh = await browser.newPage();
   await fresh.goto(url);
-  await fresh.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0,
-                              { timeout: 20000 });
+  await untilLoaded(fresh);
   const gone = await fresh.waitForFunction(async (o) => !(await caches.keys()).includes(o),
                                            { timeout: 10000 }, "quadrello-" + oldBuild)
     .then(() => true, () => false);
@@ -457,7 +414,7 @@ try {
   check(false, "the run: " + (e && e.stack || e));
 } finally {
   await browser.close();
-  server.close();
+  await site.stop();
 }
-console.log(failures ? `${failures} FAILED` : "all passed");
-process.exit(failures ? 1 : 0);
+console.log(tally.failures ? `${tally.failures} FAILED` : "all passed");
+process.exit(tally.failures ? 1 : 0);

@@ -9,18 +9,12 @@
 // (exported.qpack) and screenshots.
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import * as harness from "./harness.mjs";
+import { check, chooserFrom, launchChromium, pageErrors, serveSite, sleep, tally, until, untilLoaded } from "./harness.mjs";
 
 const [siteDir, packFile, photoDir, outDir, robot] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? "ok    " : "FAIL  ") + what);
-  if (!ok) ++failures;
-}
 const original = fs.readFileSync(packFile);
 
 // ---- The pack file's layout, to damage it one fault at a time (docs/bundle.md) -------------
@@ -109,45 +103,20 @@ function puzzlePictures(bundle) {
 const pictures = puzzlePictures(original);
 
 // ---- A static server of the site ---------------------------------------------------------------
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
-                ".webmanifest": "application/manifest+json" };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "");
-  const file = path.join(siteDir, name === "" ? "index.html" : name);
-  if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    return res.end();
-  }
-  res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                       "Cache-Control": "no-cache" });
-  res.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const site = await serveSite(siteDir);
+const url = site.url;
 
 async function launch(locale) {
-  const profile = fs.mkdtempSync(path.join(outDir, "profile-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-sync",
-                "--disable-background-networking", "--disable-component-update",
-                `--user-data-dir=${profile}`, `--lang=${locale}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
-                                           args, defaultViewport: { width: 960, height: 760 } });
+  const { browser } = await launchChromium(outDir, { lang: locale });
   const page = await browser.newPage();
   // The browser takes a file chooser for the test only once told to, and that word can arrive
   // after the press that opens one (then the chooser is cancelled unseen): told at once here.
   page.waitForFileChooser({ timeout: 1 }).catch(() => {});
-  const cdp = await page.createCDPSession();
-  await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(),
-                                                     acceptLanguage: locale });
-  page.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+  const cdp = await harness.speaks(browser, page, locale);
+  pageErrors(page);
   await page.goto(url);
   await untilLoaded(page);
   return { browser, page, cdp };
-}
-async function untilLoaded(p) {
-  await p.waitForFunction(() => window.quadrelloPage && quadrelloPage.loadedMs > 0 &&
-                                window.Module && Module.calledRun, { timeout: 20000 });
 }
 const stored = (p) => p.evaluate(() => quadrelloPacks.stored());
 const messageOf = (p) => p.$eval("#packs-message", (m) => m.textContent);
@@ -176,22 +145,7 @@ const gameFiles = (p) => p.evaluate(() => new Promise((resolve) => {
 }));
 
 // ---- The game's screen, for playing a puzzle ----------------------------------------------------
-async function toPage(p, x, y) {
-  const r = await p.evaluate(() => {
-    const b = document.getElementById("canvas").getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  return [r.left + (2 * x + 1.5) * r.width / 640, r.top + (y + 0.5) * r.height / 200];
-}
-async function press(p, x, y) {
-  const [px, py] = await toPage(p, x, y);
-  await p.mouse.move(px, py);
-  await sleep(50);
-  await p.mouse.down();
-  await sleep(250);
-  await p.mouse.up();
-  await sleep(50);
-}
+const press = harness.press;
 async function canvasRgb(p, id) {
   const data = await p.evaluate((id) => {
     const c = document.getElementById(id);
@@ -256,11 +210,15 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   // its keys; Space presses its buttons (the file picker too), Escape closes it, and the game
   // under it gets none of them.
   {
+    // Each key handed to the game is noted, also through a function the page's module puts
+    // in place later (a plain wrapper was replaced now and then, and then saw nothing).
     await page.evaluate(() => {
       window.gameKeys = [];
       for (const name of ["_web_key", "_web_host_key", "_web_focus_key"]) {
-        const f = Module[name];
-        Module[name] = (...a) => { gameKeys.push(name + " " + a); return f(...a); };
+        let f = Module[name];
+        const noted = (...a) => { gameKeys.push(name + " " + a); return f(...a); };
+        Object.defineProperty(Module, name, { configurable: true, get: () => noted,
+                                              set: (g) => { f = g; } });
       }
     });
     const where = () => page.evaluate(() => {
@@ -279,8 +237,7 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
     await page.keyboard.press("Tab");
     const tabbed = await where();
     await page.focus("#packs-load").catch(() => {});
-    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 3000 }).catch(() => null),
-                                         page.keyboard.press("Space")]);
+    const chooser = await chooserFrom(page, () => page.keyboard.press("Space")).catch(() => null);
     if (chooser) await chooser.cancel();
     await page.keyboard.press("Escape");
     const closed = await page.$eval("#packs", (p) => !p.classList.contains("shown"));
@@ -446,10 +403,13 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   await press(page, 102, 136);                 // the menu's play, then a new game
   await sleep(200);
   await press(page, 102, 110);
+  // The board is whole once every cell shows another piece of the picture.
   await sleep(3000);
-  const screen = await canvasRgb(page, "canvas");
-  const board = readBoard(screen.rgb, madePictures[0]);
-  const permutation = new Set(board).size === 40;
+  let board = [];
+  const permutation = await until(async () => {
+    board = readBoard((await canvasRgb(page, "canvas")).rgb, madePictures[0]);
+    return new Set(board).size === 40;
+  }, 10000);
   check(permutation, `the board shows the pack's first picture, shuffled (${board.join(" ")})`);
   if (permutation) for (const cell of solveClicks(board)) await press(page, cell % 8 * 40 + 20,
                                                                      Math.floor(cell / 8) * 40 + 20);
@@ -472,7 +432,7 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
   // written meanwhile, not with those of the moment it opened.
   {
     const second = await browser.newPage();
-    second.on("pageerror", (e) => { console.log("page error: " + e.message); ++failures; });
+    pageErrors(second);
     await second.goto(url);
     await second.waitForSelector("#elsewhere.shown", { timeout: 20000 });
     await page.evaluate(() => quadrelloPage.storeFile("LATE.PGS", new Uint8Array([4, 0, 4, 0])));
@@ -655,6 +615,6 @@ let madeHere = Buffer.alloc(0);   // the pack made in the page, as it was given 
         `${same ? "the pack's" : "not the pack's"}, highscore ${kept ? "kept" : "missing"})`);
 }
 
-server.close();
-console.log(failures ? `${failures} check(s) failed` : "all pack checks passed");
-process.exit(failures ? 1 : 0);
+await site.stop();
+console.log(tally.failures ? `${tally.failures} check(s) failed` : "all pack checks passed");
+process.exit(tally.failures ? 1 : 0);

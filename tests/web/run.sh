@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# The browser test: the robot makes the screens to compare with, and Debian's chromium plays
-# build/web from a static server of the test's own (browser_test.mjs), which it also stops to
-# play offline.
-#   tests/web/run.sh      (after scripts/setup.sh test)
+# The browser tests: the robot makes the screens to compare with, and Debian's chromium plays
+# build/web from a static server of the tests' own (harness.mjs), which they also stop to play
+# offline. browser_test.mjs plays the page as a laptop and a phone, pack_test.mjs makes a pack of
+# photos in it, packs_test.mjs keeps packs in it.
+#   tests/web/run.sh [--after-timing FILE]      (after scripts/setup.sh test)
+# The checks of the page's timing (frames for refreshes, gaps in the sound, how fast it answers,
+# its CPU figures, the returning player's seconds) come first and want the machine to
+# themselves. FILE is made once they are over (or the run ended early): what is left only waits
+# for states and may share the machine, and here the three tests' rest runs side by side.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+after_timing=
+if [ "${1:-}" = --after-timing ] && [ -n "${2:-}" ]; then
+  after_timing=$2
+elif [ $# -gt 0 ]; then
+  echo "usage: tests/web/run.sh [--after-timing FILE]" >&2
+  exit 2
+fi
 out=$root/build/web-test
 mkdir -p "$out"
 expected=$out/expected
@@ -60,12 +72,6 @@ done
 # whole core.
 node "$root/build/web-build/bin/opl2_core_check.js"
 
-# Beside its node_modules (scripts/setup.sh test installs puppeteer-core there).
-cp "$root/tests/web/browser_test.mjs" "$root/tests/web/pack_test.mjs" "$root/tests/web/packs_test.mjs" \
-  "$out/"
-status=0
-node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results" || status=1
-
 # Photos of our own making for a pack made in the page: a gradient, a noise texture, a
 # portrait stored on its side with the orientation tag that turns it (red above blue when
 # turned), a PNG with transparent corners, and a file that is no picture.
@@ -98,7 +104,6 @@ ihdr = struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0)
 row = zlib.compress(b"\0" * (1 + 30000 * 4) * 8)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", row) + chunk(b"IEND", b""))
 PY
-node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" || status=1
 
 # Picture packs kept in the page: a pack file made by the desktop tool from pictures of our own
 # making is taken, shown, renamed and given away; the same pictures packed in the page (the
@@ -117,6 +122,31 @@ rm -rf "$packs" && mkdir -p "$packs/photos"
   convert -size 640x480 radial-gradient:white-darkgreen 06-radial.jpg &&
   convert -seed 5 -size 640x480 plasma:fractal -blur 0x2 07-fractal.jpg)
 "$root/build/release/bin/quadrello-pack" --bundle "$packs/pack.qpack" "$packs/photos" >/dev/null
-node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/photos" "$packs/results" \
-  "$robot" || status=1
+
+# Beside their node_modules (scripts/setup.sh test installs puppeteer-core there).
+cp "$root"/tests/web/{harness,browser_test,pack_test,packs_test}.mjs "$out/"
+timing_done=$out/timing.done
+rm -f "$timing_done"
+finish() { [ -z "$after_timing" ] || touch "$after_timing"; }
+trap finish EXIT
+# Each test's lines with its name in front, as the three run side by side.
+tagged() { # NAME COMMAND...
+  local name=$1
+  shift
+  "$@" 2>&1 | sed -u "s/^/$name: /"
+}
+tagged browser node "$out/browser_test.mjs" "$root/build/web" "$expected" "$out/results" \
+  "$timing_done" &
+browser=$!
+while [ ! -e "$timing_done" ] && kill -0 $browser 2>/dev/null; do sleep 0.2; done
+finish
+tagged pack node "$out/pack_test.mjs" "$root/build/web" "$photos" "$out/pack" "$robot" &
+pack=$!
+tagged packs node "$out/packs_test.mjs" "$root/build/web" "$packs/pack.qpack" "$packs/photos" \
+  "$packs/results" "$robot" &
+packs=$!
+status=0
+for test in browser pack packs; do
+  if wait "${!test}"; then echo "web: $test passed"; else echo "web: $test FAILED"; status=1; fi
+done
 exit $status
