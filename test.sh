@@ -47,10 +47,21 @@ web=$!
 # run.sh makes the file when the checks of timing are over, or when it stops early.
 while [ ! -e "$after_timing" ] && kill -0 $web 2>/dev/null; do sleep 0.5; done
 # Whatever became of the browser test, the builds go on.
-go_on() { # PID: it and its descendants continue
-  local child
-  for child in $(ps -o pid= --ppid "$1"); do go_on "$child"; done
-  kill -CONT "$1" 2>/dev/null || true
+go_on() { # PID: it and its descendants continue (read from /proc: a minimal system has no ps)
+  local -A children=()
+  local stat line pid fields todo=("$1")
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    read -ra fields <<<"${line##*) }"
+    pid=${stat#/proc/}
+    children[${fields[1]}]+=" ${pid%/stat}"
+  done
+  while [ ${#todo[@]} -gt 0 ]; do
+    pid=${todo[0]}
+    todo=("${todo[@]:1}")
+    kill -CONT "$pid" 2>/dev/null || true
+    todo+=(${children[$pid]:-})
+  done
 }
 go_on $builds
 echo "---- the native tests, beside the browser's functional checks ----"
