@@ -98,7 +98,7 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-const opened = await Promise.all(builds.map((spec) => open(...spec.split("="))));
+const opened = await Promise.all(builds.map((labelled) => open(...labelled.split("="))));
 await Promise.all(opened.map(toMenu));
 for (let r = 0; r < Number(rounds); ++r) {
   for (const b of opened) {
