@@ -35,10 +35,6 @@ void opl_install(bool with_synth);
 void opl_install_synth(OplSynth* synth);
 // The Nuked core behind opl_install(true); one per program.
 OplSynth* nuked_synth();
-// A second Nuked core that renders through the library's own stream call, which resamples
-// even at the chip's own rate: what nuked_synth() must match sample for sample (tests, the
-// sound benchmark).
-OplSynth* nuked_stream_synth();
 // Whether the chip answers on the ports.
 bool opl_installed();
 

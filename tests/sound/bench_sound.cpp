@@ -35,9 +35,8 @@ std::vector<uint8_t> busy_song() {
     return data;
 }
 
-// The synth the game plays through, and the same core through the library's own stream call.
-void BM_BareChip(benchmark::State& state, pc::OplSynth* (*synth)()) {
-    pc::OplSynth* chip = synth();
+void BM_BareChip(benchmark::State& state) {
+    pc::OplSynth* chip = pc::nuked_synth();
     chip->reset();
     const FmInstrument ins = sine_instrument();
     for (uint8_t v = 0; v < 9; ++v) {
@@ -58,8 +57,7 @@ void BM_BareChip(benchmark::State& state, pc::OplSynth* (*synth)()) {
         benchmark::DoNotOptimize(buffer.data());
     }
 }
-BENCHMARK_CAPTURE(BM_BareChip, game, pc::nuked_synth)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareChip, stream, pc::nuked_stream_synth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChip)->Unit(benchmark::kMillisecond);
 
 // The same core with every voice silent: the floor of what rendering costs.
 void BM_BareChipSilent(benchmark::State& state) {

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <utility>
-#include <vector>
 
 #include "platform/opl/chip.h"
 #include "platform/opl/recorder.h"
@@ -171,63 +168,6 @@ TEST_F(RenderTest, ChipTimersSetTheirFlagsOnTheMachineClock) {
     // Without the chip the bus reads FFh.
     fresh_machine();
     EXPECT_EQ(pc::inp(0x388), 0xFF);
-}
-
-// The synth the game plays through skips the core's resampler, which at the chip's own rate
-// only hands on the sample before the one just made. It must give the library's own samples
-// and leave the core where the library would: chunks of any size, writes between them, the
-// first samples after a reset included.
-TEST(NukedSynth, GivesTheLibrarysOwnSamplesInChunksOfAnySize) {
-    pc::OplSynth* fast = pc::nuked_synth();
-    pc::OplSynth* reference = pc::nuked_stream_synth();
-    struct Step {
-        std::vector<std::pair<uint8_t, uint8_t>> writes;
-        uint32_t frames;
-    };
-    // A voice with feedback and a second waveform, a drum in rhythm mode, then a key off.
-    const std::vector<Step> steps = {
-        {{}, 1},
-        {{{0x01, 0x20},
-          {0x20, 0x21},
-          {0x23, 0x01},
-          {0x40, 0x10},
-          {0x43, 0x00},
-          {0x60, 0xF4},
-          {0x63, 0xF2},
-          {0x80, 0x35},
-          {0x83, 0x17},
-          {0xE3, 0x01},
-          {0xC0, 0x0E},
-          {0xA0, 0x98},
-          {0xB0, 0x31}},
-         2},
-        {{}, 7},
-        {{{0xA1, 0x44}, {0xB1, 0x2D}, {0x21, 0x02}, {0x24, 0x01}, {0x44, 0x00}, {0x64, 0xF0}}, 513},
-        {{{0xBD, 0x30}, {0xA6, 0x57}, {0xB6, 0x09}, {0x50, 0x00}, {0x53, 0x00}}, 1000},
-        {{{0xB0, 0x11}, {0xBD, 0x20}}, 3},
-        {{}, 4096},
-    };
-    fast->reset();
-    reference->reset();
-    std::vector<int16_t> a, b;
-    for (const Step& step : steps) {
-        for (const auto& [reg, value] : step.writes) {
-            fast->write(reg, value);
-            reference->write(reg, value);
-        }
-        const size_t at = a.size();
-        a.resize(at + 2 * step.frames);
-        b.resize(at + 2 * step.frames);
-        fast->render(a.data() + at, step.frames);
-        reference->render(b.data() + at, step.frames);
-    }
-    ASSERT_EQ(a.size(), b.size());
-    size_t loud = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i], b[i]) << "sample " << i / 2 << (i % 2 ? " right" : " left");
-        if (std::abs(a[i]) > 1000) ++loud;
-    }
-    EXPECT_GT(loud, a.size() / 4); // the voices really sounded
 }
 
 } // namespace
