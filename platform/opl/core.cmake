@@ -35,8 +35,7 @@ function(quadrello_opl_core result)
   set_target_properties(nukedopl PROPERTIES UNITY_BUILD OFF)
 
   set(whole_names OPL3_Generate OPL3_GenerateResampled OPL3_Reset OPL3_WriteReg
-      OPL3_WriteRegBuffered OPL3_GenerateStream envelope_gen nuked_synth nuked_stream_synth
-      opl_install)
+      OPL3_WriteRegBuffered OPL3_GenerateStream envelope_gen nuked_synth opl_install)
   add_library(nukedopl_whole STATIC ${dir}/adplug/nukedopl.c
               ${PROJECT_SOURCE_DIR}/platform/opl/nuked.cpp)
   quadrello_target(nukedopl_whole)

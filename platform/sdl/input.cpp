@@ -39,12 +39,17 @@ SdlInputState input;
 // Something else happened while a comfort key was down: it was part of a chord.
 void not_alone() { input.alone = HostKey::Count; }
 
-// Whether SDL's queue holds a window event of this kind, behind the event being handled.
+// The next events of one type on SDL's queue, behind the event being handled, left there.
+constexpr int LOOK_AHEAD = 16;
+int peek_waiting(Uint32 type, SDL_Event (&waiting)[LOOK_AHEAD]) {
+    const int n = SDL_PeepEvents(waiting, LOOK_AHEAD, SDL_PEEKEVENT, type, type);
+    return n > 0 ? n : 0;
+}
+
+// Whether SDL's queue holds a window event of this kind.
 bool window_event_waiting(Uint8 which) {
-    constexpr int LOOK_AHEAD = 16;
     SDL_Event waiting[LOOK_AHEAD];
-    const int n =
-        SDL_PeepEvents(waiting, LOOK_AHEAD, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const int n = peek_waiting(SDL_WINDOWEVENT, waiting);
     for (int i = 0; i < n; ++i)
         if (waiting[i].window.event == which) return true;
     return false;
@@ -54,9 +59,8 @@ bool window_event_waiting(Uint8 which) {
 // wait on the queue behind the focus event.
 void note_keys_held_over() {
     input.held_over.reset();
-    constexpr int LOOK_AHEAD = 16;
     SDL_Event waiting[LOOK_AHEAD];
-    const int n = SDL_PeepEvents(waiting, LOOK_AHEAD, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    const int n = peek_waiting(SDL_KEYDOWN, waiting);
     for (int i = 0; i < n; ++i) {
         const SDL_Scancode scan = waiting[i].key.keysym.scancode;
         if (scan > SDL_SCANCODE_UNKNOWN && scan < SDL_NUM_SCANCODES)
@@ -204,9 +208,9 @@ void mouse_button(const SDL_MouseButtonEvent& b) {
     if (!bit) return;
     not_alone();
     const bool down = b.type == SDL_MOUSEBUTTONDOWN;
-    // A press in a window that thinks it lost the focus means the player is back: the window
-    // system's word that the focus came back can go missing (a keyboard grab in between), and
-    // a paused game that answers no click would be stuck until the focus went away and back.
+    // A press in a window that thinks it lost the focus means the player is back: without a
+    // window manager a click gives no focus, and a paused game that answered no click would
+    // stay paused until the focus went elsewhere and came back.
     if (down && !input.focused && !input.minimised) {
         const bool was_paused = machine_paused();
         input.focused = true;
