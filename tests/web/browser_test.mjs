@@ -159,16 +159,24 @@ const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
 // A still screen lets the page sleep through a few frames and runs them afterwards: every
 // refresh must still have its frame (the time units count them), and the game's clock must
 // keep the page's time.
+// A second window is taken when the first misses: a hiccup of the machine's own (about one
+// run in twenty lost a dozen refreshes once) passes the second, while a sleep that skips
+// frames loses them in every window.
 async function framesKeepTime(what) {
   const clocks = () => page.evaluate(() => [Module._web_machine_ms(), performance.now(),
                                             Module._web_refresh_waits()]);
-  const [m0, p0, f0] = await clocks();
-  await sleep(3000);
-  const [m1, p1, f1] = await clocks();
-  const refreshes = Math.floor(m1 / 14.268185) - Math.floor(m0 / 14.268185);
-  check(Math.abs(m1 - m0 - (p1 - p0)) < 120 && Math.abs(f1 - f0 - refreshes) <= 2,
-        `${what}: ${f1 - f0} frames for ${refreshes} refreshes, the game's clock ` +
-        `${(m1 - m0).toFixed(0)} ms in the page's ${(p1 - p0).toFixed(0)} ms`);
+  const seen = [];
+  for (let window = 0; window < 2; ++window) {
+    const [m0, p0, f0] = await clocks();
+    await sleep(3000);
+    const [m1, p1, f1] = await clocks();
+    const refreshes = Math.floor(m1 / 14.268185) - Math.floor(m0 / 14.268185);
+    const kept = Math.abs(m1 - m0 - (p1 - p0)) < 120 && Math.abs(f1 - f0 - refreshes) <= 2;
+    seen.push(`${f1 - f0} frames for ${refreshes} refreshes, the game's clock ` +
+              `${(m1 - m0).toFixed(0)} ms in the page's ${(p1 - p0).toFixed(0)} ms`);
+    if (kept) return check(true, `${what}: ${seen.join("; then ")}`);
+  }
+  return check(false, `${what}: ${seen.join("; then ")}`);
 }
 // Whether the page answers while the game waits on a screen: a script run in it five times over
 // about two seconds, each answered within half a second (a wait that never yields to the page
