@@ -71,7 +71,7 @@ constexpr uint32_t MAX_FRAMES = 8192;
 // LONG_SLEEP_NS: the frames it sleeps through come at once afterwards, so the game still runs
 // every one of them (its counters and time units stay exact), and an input wakes it at once.
 constexpr int STILL_REFRESHES = 3;
-constexpr uint64_t LONG_SLEEP_NS = 4 * REFRESH_PERIOD_NS; // 57 ms
+constexpr uint64_t LONG_SLEEP_NS = 8 * REFRESH_PERIOD_NS; // 114 ms
 constexpr int SPIN_CREDIT = 1;
 constexpr uint64_t SPIN_LOOP_NS = 3 * REFRESH_PERIOD_NS;
 
