@@ -434,6 +434,19 @@ async function phoneRun() {
   check(!(await tappable()), "phone, landscape: a tap beside them closes them");
   await expectScreen(menuEn, "phone, landscape: and the game under them took no tap",
                      "the robot's shot", 1000, 0, phone);
+  // A question over the picture is answered by a tap (here the language's "start again now?",
+  // answered no, and the language set back).
+  for (const language of ["de", "en"]) {
+    await phone.tap("#c-more");
+    await until(tappable, 2000);
+    await phone.select("#language", language);
+    const question = () => phone.evaluate(() =>
+      document.getElementById("confirm").classList.contains("shown"));
+    await until(question, 2000);
+    await phone.tap("#confirm-no");
+    check(await until(async () => !(await question()), 2000),
+          `phone: a tap on "No" answers the question (language ${language})`);
+  }
   await phone.setViewport({ width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true,
                             hasTouch: true });
   await sleep(300);
