@@ -244,7 +244,10 @@ async function twoFingerTap(p, cdp, x, y) {
   await sleep(300);
 }
 // The picture fits without scrolling, 4:3, and no control covers it (once the page has laid
-// itself out for a new size).
+// itself out for a new size). It is as large as fits beside the controls (below them upright):
+// the page's other controls take none of that room, a whole multiple of the game's pixels where
+// that loses at most 15 % of the size. Every control of the page is on the screen, 30 px high
+// at least (the ones beside the picture 44).
 async function checkLayout(p, what, controlsBeside) {
   const measure = () => p.evaluate(() => {
     const rect = (el) => { const r = el.getBoundingClientRect();
@@ -252,23 +255,33 @@ async function checkLayout(p, what, controlsBeside) {
     const c = rect(document.getElementById("canvas"));
     const controls = [...document.querySelectorAll("#controls button")]
                        .filter((b) => b.offsetParent).map(rect);
-    return { c, controls, vw: innerWidth, vh: innerHeight,
+    const others = [...document.querySelectorAll("#bar button, #bar select")]
+                     .filter((b) => b.getClientRects().length > 0).map(rect);
+    return { c, controls, others, column: rect(document.getElementById("controls")),
+             vw: innerWidth, vh: innerHeight, ratio: devicePixelRatio,
              scrollW: document.documentElement.scrollWidth,
              scrollH: document.documentElement.scrollHeight };
   });
-  let l, w, h;
+  let l, w, h, want;
   const fits = () => {
     w = l.c.r - l.c.l;
     h = l.c.b - l.c.t;
-    const overlaps = l.controls.some((b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t);
+    const room = controlsBeside ? [l.column.l, l.vh] : [l.vw, l.vh - (l.column.b - l.column.t)];
+    const fit = Math.min(room[0] * l.ratio / 320, room[1] * l.ratio / 240);
+    const whole = Math.floor(fit);
+    want = 320 * (whole >= 1 && whole / fit >= 0.85 ? whole : fit) / l.ratio;
+    const over = (b) => b.l < l.c.r && b.r > l.c.l && b.t < l.c.b && b.b > l.c.t;
+    const onScreen = (b) => b.l >= 0 && b.t >= 0 && b.r <= l.vw && b.b <= l.vh;
     const beside = l.controls.every((b) => controlsBeside ? b.l >= l.c.r : b.t >= l.c.b);
-    return l.scrollW <= l.vw && l.scrollH <= l.vh && l.c.l >= 0 && l.c.t >= 0 && l.c.r <= l.vw &&
-      l.c.b <= l.vh && Math.abs(w * 3 - h * 4) < 4 && !overlaps && beside &&
-      l.controls.every((b) => b.b - b.t >= 44);
+    return l.scrollW <= l.vw && l.scrollH <= l.vh && onScreen(l.c) &&
+      Math.abs(w * 3 - h * 4) < 4 && Math.abs(w - want) < 1 && beside &&
+      ![...l.controls, ...l.others].some(over) && [...l.controls, ...l.others].every(onScreen) &&
+      l.controls.every((b) => b.b - b.t >= 44) && l.others.every((b) => b.b - b.t >= 30);
   };
   check(await until(async () => { l = await measure(); return fits(); }, 3000),
-        `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh}, no scrolling, ` +
-        `the controls ${controlsBeside ? "beside" : "below"} it, none over it, each 44 px high`);
+        `${what}: the picture ${w.toFixed(0)} x ${h.toFixed(0)} of ${l.vw} x ${l.vh} ` +
+        `(the largest beside the controls ${want.toFixed(0)} wide), no scrolling, ` +
+        `the controls ${controlsBeside ? "beside" : "below"} it, none over it or off the screen`);
   return w;
 }
 // A browser's screenshot as RGBA rows: 8-bit, non-interlaced PNG, the only kind it writes.
@@ -418,11 +431,44 @@ async function phoneRun() {
   await expectScreen(menuEn, "phone: and back", "the robot's shot", 3000, 0, phone);
   await phone.screenshot({ path: path.join(outDir, "phone-portrait.png") });
 
-  await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
-                            hasTouch: true });
-  await sleep(300);
-  await checkLayout(phone, "phone, landscape", true);
+  // On its side the height holds the picture back: the page's bar takes none of it.
+  for (const [width, height] of [[568, 320], [844, 390]]) {
+    await phone.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true,
+                              hasTouch: true });
+    await sleep(300);
+    await checkLayout(phone, `phone, landscape ${width} x ${height}`, true);
+  }
   await phone.screenshot({ path: path.join(outDir, "phone-landscape.png") });
+  // There the bar's controls open from "More", every one on the screen and tappable; a tap
+  // beside them closes them and reaches nothing under them.
+  const barIds = ["fullscreen", "language", "packs-open", "download", "upload-button"];
+  const tappable = () => phone.evaluate((ids) => ids.every((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return r.height >= 30 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth &&
+      r.bottom <= innerHeight &&
+      document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2).closest("#" + id);
+  }), barIds);
+  check(!(await tappable()), "phone, landscape: the bar's controls are folded away");
+  await phone.tap("#c-more");
+  check(await until(tappable, 2000),
+        "phone, landscape: More opens the bar's controls, each tappable");
+  await tap(phone, cdp, 102, 123);
+  check(!(await tappable()), "phone, landscape: a tap beside them closes them");
+  await expectScreen(menuEn, "phone, landscape: and the game under them took no tap",
+                     "the robot's shot", 1000, 0, phone);
+  // A question over the picture is answered by a tap (here the language's "start again now?",
+  // answered no, and the language set back).
+  for (const language of ["de", "en"]) {
+    await phone.tap("#c-more");
+    await until(tappable, 2000);
+    await phone.select("#language", language);
+    const question = () => phone.evaluate(() =>
+      document.getElementById("confirm").classList.contains("shown"));
+    await until(question, 2000);
+    await phone.tap("#confirm-no");
+    check(await until(async () => !(await question()), 2000),
+          `phone: a tap on "No" answers the question (language ${language})`);
+  }
   await phone.setViewport({ width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true,
                             hasTouch: true });
   await sleep(300);
