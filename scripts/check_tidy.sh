@@ -19,23 +19,37 @@ declare -A wanted
 while read -r f; do wanted[$root/$f]=1; done < <(git ls-files '*.cpp' "${pattern[@]}")
 # A unity build compiles a target's sources through a file of includes; clang-tidy then parses
 # the shared headers once for all of them, and the findings in each source still carry its name
-# (the header filter takes every file). A unit is tidied when a wanted source is in it.
-units=()
-covered=0
-while read -r unit; do
-    if [[ $unit == */Unity/unity_*.cxx ]]; then
-        mapfile -t sources < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$unit")
-    else
-        sources=("$unit")
-    fi
+# (the header filter takes every file). tidy_units.py joins the unity units of each floor in the
+# same way, and lists every unit with a wanted source in it.
+tidy=$build/tidy
+rm -rf "$tidy"
+mkdir -p "$tidy/out"
+mapfile -t lines < <(printf '%s\n' "${!wanted[@]}" | python3 scripts/tidy_units.py "$build" "$tidy")
+covered=$(cat "$tidy/covered")
+tidy_one() { # UNIT DB N: clang-tidy's words on UNIT into $tidy/out/N
+    clang-tidy -p "$2" --config-file=.clang-tidy --quiet "$1" >"$tidy/out/$3" 2>/dev/null || true
+}
+export -f tidy_one
+export tidy
+for i in "${!lines[@]}"; do printf '%s\0%s\0' "${lines[$i]%%$'\t'*}" "$i"; done |
+    xargs -0 -n 2 -P "$(nproc)" bash -c 'tidy_one "$1" "$tidy" "$2"' _
+# A joined unit that does not compile (two files of a floor with the same file-local name) is
+# tidied part by part, as the build compiles it.
+for i in "${!lines[@]}"; do
+    parts=${lines[$i]#*$'\t'}
+    [ -n "$parts" ] && grep -q 'clang-diagnostic-error' "$tidy/out/$i" || continue
+    echo "clang-tidy: ${lines[$i]%%$'\t'*} does not compile as one, its parts one by one" >&2
+    : >"$tidy/out/$i"
     n=0
-    for s in "${sources[@]}"; do [ -n "${wanted[$s]:-}" ] && n=$((n + 1)); done
-    [ $n -gt 0 ] && units+=("$unit") && covered=$((covered + n))
-done < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u)
-out=$(printf '%s\n' "${units[@]}" |
-      xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null || true)
+    for part in $parts; do
+        tidy_one "$part" "$build" "$i.$n"
+        n=$((n + 1))
+    done
+done
+out=$(cat "$tidy/out/"*)
 # The unity files' own includes of .cpp files are the build's doing, not ours.
-findings=$(grep -E '(warning|error):' <<<"$out" | grep -Ev '/Unity/unity_[0-9]+_cxx\.cxx:' |
+findings=$(grep -E '(warning|error):' <<<"$out" |
+           grep -Ev '(/Unity/unity_[0-9]+_cxx|/tidy/tidy_[a-z-]+)\.cxx:' |
            sed "s#^$root/##" | sort -u || true)
 if [ -n "$findings" ]; then
     echo "$findings"

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 
 #include "tools/datagen/screens/screens.h"
 
@@ -59,10 +62,28 @@ TEST(DataFiles, TheEnglishScreensHaveTheGermanClickFields) {
 }
 
 TEST(DataFiles, UsageErrorsAreRefused) {
-    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " >/dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(std::system((std::string(DATAGEN_EXE) + " --preview >/dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(
-        std::system((std::string(DATAGEN_EXE) + " /proc/no/such/dir >/dev/null 2>&1").c_str()), 0);
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"", "usage:"},
+        {"--preview", "usage:"},
+        // A folder that cannot be made, and a file in the folder's place: named, nothing made.
+        {"/proc/no/such/dir", "cannot write into /proc/no/such/dir"},
+        {DATAGEN_EXE, "cannot write into"},
+    };
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("quadrello_datagen_usage_" + std::to_string(getpid())))
+                                .string();
+    for (const auto& c : cases) {
+        const int status =
+            std::system((std::string(DATAGEN_EXE) + " " + c.args + " >" + out + " 2>&1").c_str());
+        const Bytes said = read_bytes(out);
+        EXPECT_NE(status, 0) << c.args;
+        EXPECT_NE(std::string(said.begin(), said.end()).find(c.says), std::string::npos)
+            << c.args << ": " << std::string(said.begin(), said.end());
+    }
+    std::filesystem::remove(out);
 }
 
 TEST(Font, HasEveryGlyphTheGameWritesAndNothingOutsideFiveColumns) {

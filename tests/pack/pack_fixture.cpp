@@ -6,7 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace packtest {
 
@@ -30,9 +33,102 @@ ToolRun shell(const std::string& command) {
 
 ToolRun pack(const std::string& args) { return shell(quote(PACK_EXE) + " " + args); }
 
+namespace {
+
+// 64-bit FNV-1a: a name for a fixture that is the same in every process.
+uint64_t fnv(const std::string& bytes, uint64_t h = 0xcbf29ce484222325ull) {
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+// The words of a command line that quote() made, unquoted, with where each starts and ends.
+struct Quoted {
+    size_t from, to;
+    std::string text;
+};
+std::vector<Quoted> quoted_words(const std::string& args) {
+    std::vector<Quoted> out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != '\'' || (i > 0 && args[i - 1] != ' ')) continue;
+        Quoted q{i, i, ""};
+        size_t j = i + 1;
+        for (; j < args.size(); ++j) {
+            if (args.compare(j, 4, "'\\''") == 0) {
+                q.text += '\'';
+                j += 3;
+            } else if (args[j] == '\'') {
+                break;
+            } else {
+                q.text += args[j];
+            }
+        }
+        if (j >= args.size()) break;
+        q.to = j + 1;
+        out.push_back(q);
+        i = j;
+    }
+    return out;
+}
+
+// Where made fixtures are kept: QUADRELLO_TEST_FIXTURES, else the folder the build was told.
+std::string fixture_cache() {
+    if (const char* e = std::getenv("QUADRELLO_TEST_FIXTURES")) return e;
+    return PACK_FIXTURE_CACHE;
+}
+
+} // namespace
+
+// ImageMagick's pictures are most of these tests' time, and the release and sanitizer runs and
+// many tests make the same ones. A made picture is kept under the name of what made it: the
+// command with each input file's place taken by its bytes, and the convert that ran it. So a
+// changed input (a tool's output fed back in) or another ImageMagick makes a new one.
 void convert(const std::string& args) {
+    const std::string cache = fixture_cache();
+    const std::vector<Quoted> words = quoted_words(args);
+    std::string output;
+    std::string key;
+    if (!cache.empty() && !words.empty() && words.back().to == args.size()) {
+        static const std::string version = shell("convert -version").output;
+        output = words.back().text;
+        const size_t colon = output.find(':');
+        std::string format;
+        if (colon != std::string::npos && output.find('/') > colon) {
+            format = output.substr(0, colon + 1);
+            output.erase(0, colon + 1);
+        }
+        std::string named = version;
+        size_t at = 0;
+        for (const Quoted& w : words) {
+            named += args.substr(at, w.from - at);
+            at = w.to;
+            if (&w == &words.back()) {
+                named += "OUT " + format + std::filesystem::path(output).extension().string();
+            } else if (std::filesystem::is_regular_file(w.text)) {
+                const std::vector<uint8_t> in = read_file(w.text);
+                named += "IN " + std::to_string(fnv(std::string(in.begin(), in.end())));
+            } else {
+                named += args.substr(w.from, w.to - w.from);
+            }
+        }
+        char name[17];
+        std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(fnv(named)));
+        key = cache + "/" + name + std::filesystem::path(output).extension().string();
+        std::error_code ec;
+        if (std::filesystem::copy_file(key, output,
+                                       std::filesystem::copy_options::overwrite_existing, ec))
+            return;
+    }
     const ToolRun r = shell("convert " + args);
     ASSERT_EQ(r.status, 0) << "convert " << args << "\n" << r.output;
+    if (key.empty()) return;
+    // Kept under a name of its own first, so that another process never reads half of it.
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    const std::string part = key + ".part" + std::to_string(getpid());
+    if (std::filesystem::copy_file(output, part, std::filesystem::copy_options::overwrite_existing,
+                                   ec))
+        std::filesystem::rename(part, key, ec);
+    if (ec) std::filesystem::remove(part, ec);
 }
 
 void make_photo(const std::string& path, int w, int h, int seed) {

@@ -582,5 +582,18 @@ TEST_F(Pack, DamagedFilesOfEveryFormatNeverCrashTheTool) {
     }
 }
 
+// The fixtures ImageMagick made are kept for the next run: one made from a file is made anew
+// when that file's bytes change, whatever its name.
+TEST_F(Pack, AKeptFixtureFollowsTheBytesOfItsInput) {
+    for (const char* colour : {"#ff0000", "#0000ff", "#ff0000"}) {
+        convert("-size 8x8 xc:'" + std::string(colour) + "' " + quote(at("in.png")));
+        convert(quote(at("in.png")) + " -depth 8 " + quote("rgb:" + at("out.rgb")));
+        const std::vector<uint8_t> rgb = read_file(at("out.rgb"));
+        ASSERT_EQ(rgb.size(), 8u * 8u * 3u) << colour;
+        EXPECT_EQ(rgb[0], colour[1] == 'f' ? 255 : 0) << colour;
+        EXPECT_EQ(rgb[2], colour[5] == 'f' ? 255 : 0) << colour;
+    }
+}
+
 } // namespace
 } // namespace packtest

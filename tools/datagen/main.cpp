@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) {
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
     }
     const char* dir = argv[argc - 1];
     mkdir(dir, 0755);
+    // A folder that cannot take the files is refused before the seconds of drawing.
+    struct stat st {};
+    if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || access(dir, W_OK) != 0) {
+        std::fprintf(stderr, "quadrello-datagen: cannot write into %s\n", dir);
+        return 1;
+    }
     const datagen::GameData data = datagen::build_game_data();
     const bool ok =
         preview ? datagen::write_preview(data, dir) : datagen::write_game_data(data, dir);

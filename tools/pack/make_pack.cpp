@@ -80,16 +80,6 @@ uint8_t to_byte(float v) {
     return static_cast<uint8_t>(c < 0 ? 0 : c > 255 ? 255 : c);
 }
 
-datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
-    datagen::RgbImage img;
-    for (int p = 0; p < datagen::PIXELS; ++p) {
-        img.px[size_t(p)] = {float(rgb[size_t(p) * 3]) / 255.f,
-                             float(rgb[size_t(p) * 3 + 1]) / 255.f,
-                             float(rgb[size_t(p) * 3 + 2]) / 255.f};
-    }
-    return img;
-}
-
 std::string record_name(const std::string& name) {
     // Only the file's own name, without folders, and nothing that could steer a terminal.
     std::string base = name.substr(
@@ -125,6 +115,16 @@ void thumbnail(const uint8_t* rgb, int w, int h, uint8_t* sheet, int sheet_w, in
 }
 
 } // namespace
+
+datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
+    datagen::RgbImage img;
+    for (int p = 0; p < datagen::PIXELS; ++p) {
+        img.px[size_t(p)] = {float(rgb[size_t(p) * 3]) / 255.f,
+                             float(rgb[size_t(p) * 3 + 1]) / 255.f,
+                             float(rgb[size_t(p) * 3 + 2]) / 255.f};
+    }
+    return img;
+}
 
 Crop crop_4_3(int w, int h, Align align) {
     Crop c;

@@ -32,6 +32,9 @@ bool read_record_puzzle(const std::string& line, int& number, std::string& sourc
 // that they fill the 4:3 screen with its tall pixels. Empty when w or h is not positive.
 std::vector<uint8_t> screen_from_rgba(const uint8_t* rgba, int w, int h, Align align);
 
+// 320 x 200 x 3 bytes as the generator's picture of colours from 0 to 1.
+datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb);
+
 // One picture of a pack: in the game's colours and measured as the desktop tool measures.
 struct MadePicture {
     std::string name;

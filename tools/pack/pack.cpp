@@ -419,15 +419,6 @@ bool write_pack_files(const OwnData& own, const std::vector<datagen::Picture>& p
     return ok && write_bytes(dir + "/" + MANIFEST, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-datagen::RgbImage to_rgb_image(const std::vector<uint8_t>& rgb) {
-    datagen::RgbImage img;
-    for (int p = 0; p < datagen::PIXELS; ++p) {
-        img.px[p] = {float(rgb[p * 3]) / 255.f, float(rgb[p * 3 + 1]) / 255.f,
-                     float(rgb[p * 3 + 2]) / 255.f};
-    }
-    return img;
-}
-
 struct Prepared {
     bool done = false, ok = false;
     Packed packed;

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The translation units scripts/check_tidy.sh gives clang-tidy, one a line.
+
+  scripts/tidy_units.py BUILD_DIR OUT_DIR < wanted sources (absolute paths, one a line)
+
+A unit of the build is tidied when one of the wanted sources is in it. The unity units of one
+floor (platform, a tool, the game's floors) are joined into one file of OUT_DIR, so that the
+headers they share (SDL's, libvips's, the standard library's) are parsed and checked once
+instead of once a unit: the sources are the same, and each finding still carries its own file.
+OUT_DIR/compile_commands.json holds the build's units and the joined ones; a joined one is
+compiled with the flags of all its parts. OUT_DIR/covered: how many wanted sources are tidied. Each line printed is "UNIT<TAB>PARTS", PARTS the
+units it joins (for check_tidy.sh to tidy one by one if the join does not compile), or empty.
+"""
+import json
+import os
+import re
+import shlex
+import sys
+
+
+def floor_of(build, unit):
+    """The floor a unit of the build belongs to: its folder's first part (tools: the tool)."""
+    rel = os.path.relpath(unit, build).split(os.sep)
+    if rel[0] == "tools" and len(rel) > 1:
+        return "tools-" + rel[1]
+    return rel[0]
+
+
+def main():
+    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    wanted = {line.strip() for line in sys.stdin if line.strip()}
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    unity = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
+    groups = {}
+    singles = []
+    covered = set()
+    for e in entries:
+        unit = e["file"]
+        if unity.search(unit):
+            with open(unit, encoding="utf-8") as f:
+                sources = re.findall(r'^#include "(.*)"$', f.read(), re.M)
+        else:
+            sources = [unit]
+        if not any(s in wanted for s in sources):
+            continue
+        covered.update(s for s in sources if s in wanted)
+        # A source compiled alone was kept out of its unity unit for a reason (names that clash
+        # with another file's), so it stays alone here too; so does the tests' code.
+        if unity.search(unit) and "/tests/" not in unit:
+            groups.setdefault(floor_of(build, unit), []).append((e, sources))
+        else:
+            singles.append(e)
+    os.makedirs(out, exist_ok=True)
+    db = list(entries)
+    lines = [f"{e['file']}\t" for e in singles]
+    for name, parts in sorted(groups.items()):
+        if len(parts) == 1:
+            lines.append(f"{parts[0][0]['file']}\t")
+            continue
+        joined = os.path.join(out, f"tidy_{name}.cxx")
+        text = "".join(f'#include "{s}"\n' for _, sources in parts for s in sources)
+        with open(joined, "w", encoding="utf-8") as f:
+            f.write(text)
+        first = parts[0][0]
+        args = shlex.split(first["command"])
+        seen = set(args)
+        # Every part's include folders and definitions, after the first part's own.
+        extra = []
+        for e, _ in parts[1:]:
+            a = shlex.split(e["command"])
+            i = 0
+            while i < len(a):
+                flag = a[i]
+                if flag in ("-isystem", "-I", "-D", "-include") and i + 1 < len(a):
+                    pair = (flag, a[i + 1])
+                    if pair not in extra and not (flag == "-isystem" and a[i + 1] in seen):
+                        extra.append(pair)
+                    i += 2
+                    continue
+                if (flag.startswith("-I") or flag.startswith("-D") or flag == "-fopenmp") \
+                        and flag not in seen:
+                    extra.append((flag,))
+                    seen.add(flag)
+                i += 1
+        at = args.index("-c") if "-c" in args else len(args) - 1
+        # A file-scope name of one part shadows a local of another only because they are
+        # joined; the compiler's own -Wshadow sees each target as it is built.
+        extra.append(("-Wno-shadow",))
+        command = args[:at] + [x for pair in extra for x in pair] + args[at:]
+        command = [joined if x == first["file"] else x for x in command]
+        if "-o" in command:
+            command[command.index("-o") + 1] = joined + ".o"
+        db.append({"directory": first["directory"], "file": joined,
+                   "command": shlex.join(command)})
+        lines.append(f"{joined}\t{' '.join(e['file'] for e, _ in parts)}")
+    with open(os.path.join(out, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(db, f, indent=1)
+    with open(os.path.join(out, "covered"), "w", encoding="utf-8") as f:
+        f.write(f"{len(covered)}\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
