@@ -32,9 +32,11 @@ EM_JS(void, page_present,
 // Where the chip stream should be: the frame that Web Audio plays now plus the lead, or -1
 // while the page has no running audio (then the game's clock sets the pace, silently).
 EM_JS(double, page_audio_target, (), { return quadrelloPage.audioTarget(); });
-EM_JS(void, page_audio_submit, (const int16_t* stereo, int frames, double first_frame), {
-    quadrelloPage.audioSubmit(HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2),
-                              first_frame);
+// The piece as Web Audio keeps it: the left channel's frames, then the right's, as floats.
+EM_JS(void, page_audio_submit, (const float* planar, int frames, double first_frame), {
+    const left = planar >> 2;
+    quadrelloPage.audioSubmit(HEAPF32.subarray(left, left + frames),
+                              HEAPF32.subarray(left + frames, left + 2 * frames), first_frame);
 });
 // Resolves once IndexedDB has committed the file.
 EM_ASYNC_JS(void, page_store_file, (const char* name, const uint8_t* data, int length), {
@@ -71,7 +73,7 @@ constexpr uint32_t MAX_FRAMES = 8192;
 // LONG_SLEEP_NS: the frames it sleeps through come at once afterwards, so the game still runs
 // every one of them (its counters and time units stay exact), and an input wakes it at once.
 constexpr int STILL_REFRESHES = 3;
-constexpr uint64_t LONG_SLEEP_NS = 4 * REFRESH_PERIOD_NS; // 57 ms
+constexpr uint64_t LONG_SLEEP_NS = 8 * REFRESH_PERIOD_NS; // 114 ms
 constexpr int SPIN_CREDIT = 1;
 constexpr uint64_t SPIN_LOOP_NS = 3 * REFRESH_PERIOD_NS;
 
@@ -105,6 +107,7 @@ class WebBackend final : public Backend {
     uint64_t presented_refresh = ~uint64_t{0};
     std::array<uint8_t, TEXT_WIDTH * TEXT_HEIGHT * 4> rgba{};
     std::array<int16_t, MAX_FRAMES * 2> samples{};
+    std::array<float, MAX_FRAMES * 2> planar{};
 
     InputPacer pacer;
 
@@ -291,8 +294,15 @@ class WebBackend final : public Backend {
             const auto n = static_cast<uint32_t>(frames < MAX_FRAMES ? frames : MAX_FRAMES);
             const uint64_t first = chip_stream_position();
             chip_stream_render(samples.data(), n);
-            if (target >= 0)
-                page_audio_submit(samples.data(), static_cast<int>(n), static_cast<double>(first));
+            if (target >= 0) {
+                // Here rather than in the page's script, where it cost more than the copy.
+                // Every 16-bit sample over 32768 is exact as a float.
+                for (uint32_t i = 0; i < n; ++i) {
+                    planar[i] = static_cast<float>(samples[2 * i]) / 32768.0F;
+                    planar[n + i] = static_cast<float>(samples[2 * i + 1]) / 32768.0F;
+                }
+                page_audio_submit(planar.data(), static_cast<int>(n), static_cast<double>(first));
+            }
             frames -= n;
         }
     }

@@ -112,6 +112,12 @@ for (let r = 0; r < Number(rounds); ++r) {
   }
 }
 for (const b of opened) {
+  const a = await b.page.evaluate(() => quadrelloPage.audioStats());
+  console.log(`${b.label}: audio at ${a.sampleRate} Hz, base latency ${a.baseLatencyMs.toFixed(1)} ms,` +
+              ` output latency ${a.outputLatencyMs.toFixed(1)} ms, clock step ${a.clockStepFrames}` +
+              ` frames, lead ${a.leadMinMs.toFixed(0)} to ${a.leadMaxMs.toFixed(0)} ms`);
+}
+for (const b of opened) {
   const page = b.windows.map((w) => w.page), renderer = b.windows.map((w) => w.renderer);
   console.log(`${b.label}: page ${Math.min(...page).toFixed(1)} to ${Math.max(...page).toFixed(1)} %` +
               ` (median ${median(page).toFixed(1)}), renderer ${Math.min(...renderer).toFixed(1)}` +

@@ -158,22 +158,44 @@ async function cpuShare(ms, action) {
 const readRgb = (name) => fs.readFileSync(path.join(expectedDir, name));
 // A still screen lets the page sleep through a few frames and runs them afterwards: every
 // refresh must still have its frame (the time units count them), and the game's clock must
-// keep the page's time.
+// keep the page's time. While the page sleeps, the game's clock is held at the refresh it waits
+// for (so that an input meanwhile lands on that frame) and is behind the page's by up to the
+// sleep; at the start of a sleep it is current. So the clocks are read there: as the game
+// calls the page's sleep, or, on a screen that moves and so never sleeps long, at once.
 // A second window is taken when the first misses: a hiccup of the machine's own (about one
 // run in twenty lost a dozen refreshes once) passes the second, while a sleep that skips
 // frames loses them in every window.
+const CLOCK_TOLERANCE_MS = 12;
+function currentClocks() {
+  return page.evaluate(() => new Promise((resolve) => {
+    const read = (at) => [Module._web_machine_ms(), performance.now(), Module._web_refresh_waits(),
+                          at];
+    const sleepOfPage = quadrelloPage.sleep;
+    let timer = 0;
+    const done = (clocks) => {
+      clearTimeout(timer);
+      quadrelloPage.sleep = sleepOfPage;
+      resolve(clocks);
+    };
+    quadrelloPage.sleep = (ms) => {
+      done(read("asleep"));
+      return sleepOfPage(ms);
+    };
+    timer = setTimeout(() => done(read("moving")), 1000);
+  }));
+}
 async function framesKeepTime(what) {
-  const clocks = () => page.evaluate(() => [Module._web_machine_ms(), performance.now(),
-                                            Module._web_refresh_waits()]);
   const seen = [];
   for (let window = 0; window < 2; ++window) {
-    const [m0, p0, f0] = await clocks();
+    const [m0, p0, f0, at0] = await currentClocks();
     await sleep(3000);
-    const [m1, p1, f1] = await clocks();
+    const [m1, p1, f1, at1] = await currentClocks();
     const refreshes = Math.floor(m1 / 14.268185) - Math.floor(m0 / 14.268185);
-    const kept = Math.abs(m1 - m0 - (p1 - p0)) < 120 && Math.abs(f1 - f0 - refreshes) <= 2;
+    const kept = Math.abs(m1 - m0 - (p1 - p0)) < CLOCK_TOLERANCE_MS &&
+                 Math.abs(f1 - f0 - refreshes) <= 1;
     seen.push(`${f1 - f0} frames for ${refreshes} refreshes, the game's clock ` +
-              `${(m1 - m0).toFixed(0)} ms in the page's ${(p1 - p0).toFixed(0)} ms`);
+              `${(m1 - m0).toFixed(1)} ms in the page's ${(p1 - p0).toFixed(1)} ms ` +
+              `(read ${at0}, ${at1})`);
     if (kept) return check(true, `${what}: ${seen.join("; then ")}`);
   }
   return check(false, `${what}: ${seen.join("; then ")}`);
