@@ -456,6 +456,27 @@ async function phoneRun() {
   check(!(await tappable()), "phone, landscape: a tap beside them closes them");
   await expectScreen(menuEn, "phone, landscape: and the game under them took no tap",
                      "the robot's shot", 1000, 0, phone);
+  // By keys: Enter on "More" opens them at the first, Tab goes round them, Escape closes them
+  // and gives the focus back.
+  // (Download is no stop while there is no saved game to download.) The page lays itself out
+  // again a few frames after the panel closed: the focus must still be there after that.
+  const stops = await phone.evaluate(
+    (ids) => ids.filter((id) => !document.getElementById(id).disabled), barIds);
+  await phone.focus("#c-more");
+  await phone.keyboard.press("Enter");
+  const walked = [];
+  for (let i = 0; i <= stops.length; ++i) {
+    walked.push(await phone.evaluate(() => document.activeElement.id));
+    await phone.keyboard.press("Tab");
+  }
+  check(walked.join(" ") === [...stops, stops[0]].join(" "),
+        `phone, landscape: Enter on More opens them, Tab goes round them (${walked.join(" ")})`);
+  await phone.keyboard.press("Escape");
+  await phone.evaluate(async () => {
+    for (let i = 0; i < 5; ++i) await new Promise((r) => requestAnimationFrame(r));
+  });
+  check(!(await tappable()) && await phone.evaluate(() => document.activeElement.id === "c-more"),
+        "phone, landscape: Escape closes them, the focus back on More");
   // A question over the picture is answered by a tap (here the language's "start again now?",
   // answered no, and the language set back).
   for (const language of ["de", "en"]) {
