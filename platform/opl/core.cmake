@@ -21,9 +21,16 @@ function(quadrello_opl_core result)
     endif()
   endif()
   set(opl2 ${CMAKE_CURRENT_BINARY_DIR}/nukedopl_opl2.c)
+  # In wasm the core's calls through its tables of functions cost a quarter of its time; gcc's
+  # native code does better with the tables.
+  set(opl2_options)
+  if(EMSCRIPTEN)
+    set(opl2_options --switch)
+  endif()
   add_custom_command(
     OUTPUT ${opl2}
-    COMMAND sh ${PROJECT_SOURCE_DIR}/platform/opl/opl2_core.sh ${dir}/adplug/nukedopl.c ${opl2}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/platform/opl/opl2_core.sh ${opl2_options}
+            ${dir}/adplug/nukedopl.c ${opl2}
     DEPENDS ${dir}/adplug/nukedopl.c ${PROJECT_SOURCE_DIR}/platform/opl/opl2_core.sh
     VERBATIM)
   # Someone else's code: optimised in every configuration and left out of the sanitizers, as
