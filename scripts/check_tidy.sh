@@ -49,7 +49,7 @@ done
 out=$(cat "$tidy/out/"*)
 # The unity files' own includes of .cpp files are the build's doing, not ours.
 findings=$(grep -E '(warning|error):' <<<"$out" |
-           grep -Ev '(/Unity/unity_[0-9]+_cxx|/tidy/tidy_[a-z-]+)\.cxx:' |
+           grep -Ev '(/Unity/unity_[0-9]+_cxx|/tidy/tidy_[a-z0-9_-]+)\.cxx:' |
            sed "s#^$root/##" | sort -u || true)
 if [ -n "$findings" ]; then
     echo "$findings"

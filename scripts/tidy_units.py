@@ -46,16 +46,22 @@ def main():
             continue
         covered.update(s for s in sources if s in wanted)
         # A source compiled alone was kept out of its unity unit for a reason (names that clash
-        # with another file's), so it stays alone here too; so does the tests' code.
-        if unity.search(unit) and "/tests/" not in unit:
-            groups.setdefault(floor_of(build, unit), []).append((e, sources))
-        else:
+        # with another file's), so it stays alone here too. A test's batch is tidied alone, and
+        # only for its wanted sources (the game's code it compiles in, like the page's chip
+        # stream), not for the tests' own code unless they are wanted too.
+        if not unity.search(unit):
             singles.append(e)
+        elif "/tests/" in unit:
+            target = os.path.basename(os.path.dirname(os.path.dirname(unit)))
+            groups.setdefault("test-" + target.removesuffix(".dir"),
+                              []).append((e, [s for s in sources if s in wanted]))
+        else:
+            groups.setdefault(floor_of(build, unit), []).append((e, sources))
     os.makedirs(out, exist_ok=True)
     db = list(entries)
     lines = [f"{e['file']}\t" for e in singles]
     for name, parts in sorted(groups.items()):
-        if len(parts) == 1:
+        if len(parts) == 1 and not name.startswith("test-"):
             lines.append(f"{parts[0][0]['file']}\t")
             continue
         joined = os.path.join(out, f"tidy_{name}.cxx")
@@ -93,7 +99,7 @@ def main():
             command[command.index("-o") + 1] = joined + ".o"
         db.append({"directory": first["directory"], "file": joined,
                    "command": shlex.join(command)})
-        lines.append(f"{joined}\t{' '.join(e['file'] for e, _ in parts)}")
+        lines.append(f"{joined}\t{' '.join(e['file'] for e, _ in parts) if len(parts) > 1 else ''}")
     with open(os.path.join(out, "compile_commands.json"), "w", encoding="utf-8") as f:
         json.dump(db, f, indent=1)
     with open(os.path.join(out, "covered"), "w", encoding="utf-8") as f:
