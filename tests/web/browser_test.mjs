@@ -643,6 +643,22 @@ try {
     error: document.getElementById("message").className === "error",
     listed: Module.FS.readdir("/player").includes("KAPUTT.PGS") }));
   check(refused.error && !refused.listed, "an upload that is no saved game is refused with a message");
+  // A window whose bar has just room for its row: a message long enough to wrap it is in sight
+  // (the bar may fold for it, then it opens to be read).
+  await page.setViewport({ width: 1150, height: 770 });
+  const longName = path.join(outDir, "Der Spielstand von unserem letzten Sommerurlaub.pgs");
+  fs.writeFileSync(longName, Buffer.alloc(216));
+  await upload.uploadFile(longName);
+  await page.waitForFunction(() => document.getElementById("message").textContent.includes("Sommer"));
+  const said = await page.evaluate(async () => {
+    for (let i = 0; i < 3; ++i) await new Promise((r) => requestAnimationFrame(r));
+    const m = document.getElementById("message"), r = m.getBoundingClientRect();
+    const seen = r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.right <= innerWidth &&
+      m.contains(document.elementFromPoint(r.left + 5, (r.top + r.bottom) / 2));
+    return { seen, folded: document.body.classList.contains("folded") };
+  });
+  check(said.seen, `a message that wraps the bar's row is in sight (folded: ${said.folded})`);
+  await page.setViewport({ width: 960, height: 760 });
   await upload.uploadFile(path.join(expectedDir, "VORLAGE.PGS"));
   await page.waitForFunction(() => document.getElementById("message").textContent.includes("VORLAGE"));
   check(await page.evaluate(() => Module.FS.readdir("/player").includes("VORLAGE.PGS")),
