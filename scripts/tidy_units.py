@@ -26,6 +26,21 @@ def floor_of(build, unit):
     return rel[0]
 
 
+def search_flags(args):
+    """A command's include folders, definitions and OpenMP, each as the words that make it."""
+    flags = []
+    i = 0
+    while i < len(args):
+        if args[i] in ("-isystem", "-I", "-D") and i + 1 < len(args):
+            flags.append(tuple(args[i:i + 2]))
+            i += 2
+            continue
+        if args[i].startswith(("-I", "-D")) or args[i] == "-fopenmp":
+            flags.append((args[i],))
+        i += 1
+    return flags
+
+
 def main():
     build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = {line.strip() for line in sys.stdin if line.strip()}
@@ -37,7 +52,8 @@ def main():
     covered = set()
     for e in entries:
         unit = e["file"]
-        if unity.search(unit):
+        batch = unity.search(unit) is not None
+        if batch:
             with open(unit, encoding="utf-8") as f:
                 sources = re.findall(r'^#include "(.*)"$', f.read(), re.M)
         else:
@@ -49,7 +65,7 @@ def main():
         # with another file's), so it stays alone here too. A test's batch is tidied alone, and
         # only for its wanted sources (the game's code it compiles in, like the page's chip
         # stream), not for the tests' own code unless they are wanted too.
-        if not unity.search(unit):
+        if not batch:
             singles.append(e)
         elif "/tests/" in unit:
             target = os.path.basename(os.path.dirname(os.path.dirname(unit)))
@@ -70,25 +86,12 @@ def main():
             f.write(text)
         first = parts[0][0]
         args = shlex.split(first["command"])
-        seen = set(args)
         # Every part's include folders and definitions, after the first part's own.
-        extra = []
+        extra = search_flags(args)
+        own = len(extra)
         for e, _ in parts[1:]:
-            a = shlex.split(e["command"])
-            i = 0
-            while i < len(a):
-                flag = a[i]
-                if flag in ("-isystem", "-I", "-D", "-include") and i + 1 < len(a):
-                    pair = (flag, a[i + 1])
-                    if pair not in extra and not (flag == "-isystem" and a[i + 1] in seen):
-                        extra.append(pair)
-                    i += 2
-                    continue
-                if (flag.startswith("-I") or flag.startswith("-D") or flag == "-fopenmp") \
-                        and flag not in seen:
-                    extra.append((flag,))
-                    seen.add(flag)
-                i += 1
+            extra += [f for f in search_flags(shlex.split(e["command"])) if f not in extra]
+        extra = extra[own:]
         at = args.index("-c") if "-c" in args else len(args) - 1
         # A file-scope name of one part shadows a local of another only because they are
         # joined; the compiler's own -Wshadow sees each target as it is built.
